@@ -1,0 +1,39 @@
+#pragma once
+
+// The record-line syntax of the folder-list file: escaped fields, each followed by a comma.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// Applies the escapes of the record syntax (CR dropped; LF, tab, blank, quote, comma and
+// backslash written as backslash pairs).
+std::string CSVEncode(std::string_view value);
+// Undoes CSVEncode; an unknown escape keeps the escaped byte, a trailing backslash is dropped.
+std::string CSVDecode(std::string_view text);
+
+using TCSVValue = std::variant<std::string, bool, std::int32_t>;
+// Each value by its type, each followed by one comma: texts encoded, Booleans "1"/"0",
+// integers in decimal.
+std::string MakeCSVLine(const std::vector<TCSVValue> &values);
+
+// Optional minus sign then decimal digits from the start; 0 when there are none.
+std::int32_t LeadingInt(std::string_view text);
+
+// The fields of one record line, split by the comma-text rules.
+class TStringCSV
+{
+public:
+    explicit TStringCSV(std::string_view line);
+
+    int Count() const { return int(m_fields.size()); }
+    std::string GetField(int index) const;
+    std::string GetText(int index) const { return CSVDecode(GetField(index)); }
+    bool GetBool(int index) const { return GetField(index) == "1"; }
+    std::int32_t GetInt(int index) const { return LeadingInt(GetField(index)); }
+
+private:
+    std::vector<std::string> m_fields;
+};

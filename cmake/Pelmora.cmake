@@ -23,7 +23,7 @@ function(pelmora_add_tests folder)
     get_filename_component(unit ${source} NAME_WE)
     set(target ${folder}_${unit})
     add_executable(${target} ${source})
-    target_link_libraries(${target} PRIVATE pelmora_${folder} pelmora_testsupport ${ARG_DEPS})
+    target_link_libraries(${target} PRIVATE pelmora_${folder} pelmora_testsupport pelmora_version ${ARG_DEPS})
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
       TIMEOUT 300

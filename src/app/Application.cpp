@@ -1,13 +1,30 @@
 #include "Application.h"
 
+#include "Main.h"
+#include "TerminationSignals.h"
+#include "platform/Prompt.h"
+#include "settings/IniParam.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <memory>
 
 int RunPelmora(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pelmora");
-    QMainWindow window;
-    window.show();
-    return app.exec();
+    QApplication::setWindowIcon(QIcon::fromTheme("video-x-generic"));
+
+    auto window = std::make_unique<TForm1>();
+    CloseOnTerminationSignals(window.get());
+    window->show();
+    const int result = app.exec();
+    window.reset(); // the shut-down steps put the window's state into the settings
+
+    // The settings are written last, once the main window is gone.
+    try {
+        InitParam.Save();
+    } catch (const std::exception &error) {
+        Prompt::Error(nullptr, QString::fromLocal8Bit(error.what()));
+    }
+    return result;
 }

@@ -19,13 +19,24 @@ using TCSVValue = std::variant<std::string, bool, std::int32_t>;
 // integers in decimal.
 std::string MakeCSVLine(const std::vector<TCSVValue> &values);
 
-// Optional minus sign then decimal digits from the start; 0 when there are none.
+// Optional minus sign then decimal digits from the start; 0 when there are none. Too many
+// digits wrap around modulo 2^32 (no overflow check).
 std::int32_t LeadingInt(std::string_view text);
+
+// The comma-text list form shared by record lines and list-valued settings. Splitting skips
+// blanks and control bytes, takes a double-quoted item up to its closing quote (a doubled
+// quote inside stands for one; a missing closing quote ends the item at the end of the text),
+// ends an unquoted item at a comma, blank or control byte; a comma at the very end adds no
+// item, two commas in a row enclose an empty one.
+std::vector<std::string> SplitCommaText(std::string_view text);
+// The item as it is, or in double quotes with inner quotes doubled when it holds a quote,
+// a comma, a blank or a control byte.
+std::string QuoteCommaItem(std::string_view item);
 
 // The fields of one record line, split by the comma-text rules.
 class TStringCSV
 {
-public:
+  public:
     explicit TStringCSV(std::string_view line);
 
     int Count() const { return int(m_fields.size()); }
@@ -34,6 +45,6 @@ public:
     bool GetBool(int index) const { return GetField(index) == "1"; }
     std::int32_t GetInt(int index) const { return LeadingInt(GetField(index)); }
 
-private:
+  private:
     std::vector<std::string> m_fields;
 };

@@ -9,15 +9,16 @@
 
 struct TFolderRec
 {
-    std::string Path;      // one or more folders ending in "/", joined by commas
+    std::string Path; // one or more folders ending in "/", joined by commas
     bool Recursive = false;
     std::string ExtFilter; // empty: every file
     std::int32_t RoundSize = 0;
+    bool operator==(const TFolderRec &) const = default;
 };
 
 class TFolderLists
 {
-public:
+  public:
     // Index of the record with exactly this Path (left unchanged), or of a new record.
     int AddFolder(const std::string &path, bool recursive, std::int32_t roundSize,
                   const std::string &extFilter);
@@ -35,6 +36,6 @@ public:
     // leaves the previous file whole. Throws std::runtime_error naming the file and reason.
     void SaveToFile(const std::string &fileName) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<TFolderRec>> m_items;
 };

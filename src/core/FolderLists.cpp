@@ -1,0 +1,64 @@
+#include "FolderLists.h"
+
+#include "CommaDB.h"
+#include "SafeWrite.h"
+#include "TextLines.h"
+
+#include <algorithm>
+
+int TFolderLists::AddFolder(const std::string &path, bool recursive, std::int32_t roundSize,
+                            const std::string &extFilter)
+{
+    const auto same = std::find_if(m_items.begin(), m_items.end(),
+                                   [&](const auto &rec) { return rec->Path == path; });
+    if (same != m_items.end())
+        return int(same - m_items.begin());
+    m_items.push_back(
+        std::make_unique<TFolderRec>(TFolderRec{path, recursive, extFilter, roundSize}));
+    return Count() - 1;
+}
+
+void TFolderLists::Remove(const TFolderRec *rec)
+{
+    const auto held = std::find_if(m_items.begin(), m_items.end(),
+                                   [&](const auto &item) { return item.get() == rec; });
+    if (held != m_items.end())
+        m_items.erase(held);
+}
+
+void TFolderLists::Clear()
+{
+    m_items.clear();
+}
+
+TFolderRec *TFolderLists::Get(int index) const
+{
+    return m_items.at(std::size_t(index)).get();
+}
+
+void TFolderLists::LoadFromFile(const std::string &fileName)
+{
+    Clear();
+    std::string contents;
+    if (!ReadWholeFile(fileName, contents))
+        return;
+    // The program ends its lines with CR LF. A lone LF or a lone CR is taken as a line end
+    // too (never part of a field: the escapes write neither), so files edited with other
+    // tools still load.
+    for (const std::string_view line : SplitLines(contents)) {
+        const TStringCSV fields(line);
+        if (fields.Count() != 4)
+            break;
+        AddFolder(fields.GetText(0), fields.GetBool(1), fields.GetInt(2), fields.GetText(3));
+    }
+}
+
+void TFolderLists::SaveToFile(const std::string &fileName) const
+{
+    std::string contents;
+    for (const auto &rec : m_items) {
+        contents += MakeCSVLine({rec->Path, rec->Recursive, rec->RoundSize, rec->ExtFilter});
+        contents += "\r\n";
+    }
+    WriteFileAtomically(fileName, contents);
+}

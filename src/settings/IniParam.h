@@ -31,7 +31,7 @@ std::string RectToStr(const TRect &rect);
 // The settings file as its lines; keys are found without regard to letter case.
 class TInitFile
 {
-public:
+  public:
     // Reads the file when it exists; throws std::runtime_error naming the file and the
     // reason when it exists but cannot be read (the object is then not constructed).
     explicit TInitFile(std::string fileName);
@@ -54,7 +54,7 @@ public:
     const std::vector<std::string> &Lines() const { return m_lines; }
     bool Modified() const { return m_modified; }
 
-private:
+  private:
     int Find(std::string_view key) const;
 
     std::string m_fileName;
@@ -65,7 +65,7 @@ private:
 // What ApplyWindowInfo and StoreWindowInfo need of a window.
 class TPlacementTarget
 {
-public:
+  public:
     virtual ~TPlacementTarget() = default;
     virtual TWindowState State() const = 0;
     virtual void SetState(TWindowState state) = 0;
@@ -79,7 +79,7 @@ public:
 
 class TInitParam
 {
-public:
+  public:
     std::string IniFileName;
     TWindowInfo WindowInfo;
     std::string LastOpen;

@@ -16,7 +16,8 @@ std::string CSVDecode(std::string_view text);
 
 using TCSVValue = std::variant<std::string, bool, std::int32_t>;
 // Each value by its type, each followed by one comma: texts encoded, Booleans "1"/"0",
-// integers in decimal.
+// integers in decimal. An encoded text that still holds a control byte (other than tab, LF
+// and CR, which the escapes cover) is double-quoted so the byte cannot split the line.
 std::string MakeCSVLine(const std::vector<TCSVValue> &values);
 
 // Optional minus sign then decimal digits from the start; 0 when there are none. Too many

@@ -25,6 +25,8 @@ struct TWindowInfo
 std::string CommaTextEncode(const std::vector<std::string> &items);
 std::vector<std::string> CommaTextDecode(std::string_view text);
 
+// Four numbers as Left, Top, Right, Bottom; the zero rectangle for any other count of items
+// or when one of them is not a number.
 TRect StrToRect(std::string_view text);
 std::string RectToStr(const TRect &rect);
 
@@ -38,10 +40,13 @@ class TInitFile
 
     std::string ReadString(std::string_view key, std::string_view def) const;
     void WriteString(std::string_view key, std::string_view value);
+    // The default also when the value is not a decimal number within 32 bits.
     std::int32_t ReadInteger(std::string_view key, std::int32_t def) const;
     void WriteInteger(std::string_view key, std::int32_t value);
     bool ReadBool(std::string_view key, bool def) const;
     void WriteBool(std::string_view key, bool value);
+    // wsNormal and the zero rectangle unless there are exactly five items; a state other
+    // than 0..2 gives wsNormal, a non-number among the four others the zero rectangle.
     TWindowInfo ReadWindowInfo(std::string_view key) const;
     void WriteWindowInfo(std::string_view key, const TWindowInfo &info);
 

@@ -11,6 +11,7 @@ namespace {
 struct Seams
 {
     std::deque<QMessageBox::StandardButton> answers;
+    std::deque<int> choices;
     std::deque<std::optional<QString>> inputs;
     std::deque<std::optional<QString>> folders;
     std::deque<std::optional<QString>> openFiles;
@@ -51,6 +52,24 @@ QMessageBox::StandardButton Message(QWidget *parent, QMessageBox::Icon icon, con
     return QMessageBox::StandardButton(box.exec());
 }
 
+int Choose(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+           const QStringList &buttonTexts, int defaultIndex, int escapeIndex)
+{
+    seams().shown << text;
+    int queued;
+    if (takeQueued(seams().choices, queued))
+        return queued;
+    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    for (const QString &buttonText : buttonTexts)
+        buttons << box.addButton(buttonText, QMessageBox::ActionRole);
+    box.setDefaultButton(qobject_cast<QPushButton *>(buttons.value(defaultIndex)));
+    box.setEscapeButton(buttons.value(escapeIndex));
+    box.exec();
+    const int chosen = int(buttons.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeIndex;
+}
+
 void Error(QWidget *parent, const QString &text)
 {
     Message(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok,
@@ -89,6 +108,7 @@ std::optional<QString> ChooseOpenFile(QWidget *parent, const QString &title,
 }
 
 void SetNextAnswer(QMessageBox::StandardButton answer) { seams().answers.push_back(answer); }
+void SetNextChoice(int index) { seams().choices.push_back(index); }
 void SetNextInput(std::optional<QString> text) { seams().inputs.push_back(std::move(text)); }
 void SetNextFolder(std::optional<QString> folder) { seams().folders.push_back(std::move(folder)); }
 void SetNextOpenFile(std::optional<QString> file) { seams().openFiles.push_back(std::move(file)); }

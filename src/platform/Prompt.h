@@ -19,6 +19,11 @@ QMessageBox::StandardButton Message(QWidget *parent, QMessageBox::Icon icon, con
                                     QMessageBox::StandardButton defaultButton,
                                     QMessageBox::StandardButton escapeButton);
 
+// A question with buttons of its own, in the given order; returns the index of the button
+// chosen. escapeIndex is the answer for Esc and the close box.
+int Choose(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+           const QStringList &buttonTexts, int defaultIndex, int escapeIndex);
+
 // The application's error report: an error message with OK.
 void Error(QWidget *parent, const QString &text);
 
@@ -35,6 +40,7 @@ std::optional<QString> ChooseOpenFile(QWidget *parent, const QString &title,
 
 // --- test seams -------------------------------------------------------------------------
 void SetNextAnswer(QMessageBox::StandardButton answer);
+void SetNextChoice(int index);
 void SetNextInput(std::optional<QString> text);
 void SetNextFolder(std::optional<QString> folder);
 void SetNextOpenFile(std::optional<QString> file);

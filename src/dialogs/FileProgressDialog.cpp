@@ -1,0 +1,130 @@
+#include "FileProgressDialog.h"
+
+#include "platform/Prompt.h"
+#include "platform/Text.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Button order of the conflict question, matching ConflictChoice.
+const QStringList kConflictButtons = {"Replace", "Skip", "Replace All", "Skip All", "Cancel"};
+const QStringList kErrorButtons = {"Skip", "Cancel"};
+
+} // namespace
+
+FileProgressDialog::FileProgressDialog(FileOperation &operation, QWidget *parent)
+    : QDialog(parent), m_operation(operation), m_currentPath(new QLabel(this)),
+      m_files(new QLabel(this)), m_bytes(new QLabel(this)), m_bar(new QProgressBar(this)),
+      m_cancel(new QPushButton("Cancel", this))
+{
+    setObjectName("FileProgressDialog");
+    setWindowTitle(operation.kind() == FileOpKind::Copy ? "Copying" : "Moving");
+    setModal(true);
+    m_currentPath->setObjectName("currentPath");
+    m_currentPath->setTextFormat(Qt::PlainText);
+    m_currentPath->setMinimumWidth(420);
+    m_files->setObjectName("files");
+    m_bytes->setObjectName("bytes");
+    m_bar->setObjectName("progressBar");
+    m_bar->setRange(0, 1000);
+    m_bar->setValue(0);
+    m_cancel->setObjectName("cancelButton");
+
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::rejected, this, &FileProgressDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_currentPath);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_files);
+    layout->addWidget(m_bytes);
+    layout->addWidget(buttons);
+
+    connect(&m_operation, &FileOperation::progress, this, &FileProgressDialog::showProgress);
+    connect(&m_operation, &FileOperation::finished, this, &QDialog::accept);
+    // The questions come from the operation's thread and wait for the answer given here.
+    m_operation.setConflictResolver([this](const std::string &target) {
+        ConflictChoice choice = ConflictChoice::Cancel;
+        QMetaObject::invokeMethod(
+            this, [this, &target] { return askConflict(target); }, Qt::BlockingQueuedConnection,
+            &choice);
+        return choice;
+    });
+    m_operation.setErrorResolver([this](const std::string &path, const std::string &reason) {
+        ErrorChoice choice = ErrorChoice::Cancel;
+        QMetaObject::invokeMethod(
+            this, [this, &path, &reason] { return askError(path, reason); },
+            Qt::BlockingQueuedConnection, &choice);
+        return choice;
+    });
+}
+
+FileOpResult FileProgressDialog::runOperation()
+{
+    m_operation.start();
+    exec();
+    return m_operation.result();
+}
+
+void FileProgressDialog::reject()
+{
+    m_operation.cancel();
+    m_cancel->setEnabled(false);
+}
+
+void FileProgressDialog::showProgress(const FileOpProgress &progress)
+{
+    const QLocale locale;
+    m_currentPath->setText(ToDisplay(progress.currentPath));
+    m_files->setText(QString("%1 of %2 files").arg(progress.filesDone).arg(progress.filesTotal));
+    m_bytes->setText(QString("%1 of %2")
+                         .arg(locale.formattedDataSize(progress.bytesDone),
+                              locale.formattedDataSize(progress.bytesTotal)));
+    const double done =
+        progress.bytesTotal > 0   ? double(progress.bytesDone) / double(progress.bytesTotal)
+        : progress.filesTotal > 0 ? double(progress.filesDone) / double(progress.filesTotal)
+                                  : 0.0;
+    m_bar->setValue(int(done * m_bar->maximum()));
+}
+
+ConflictChoice FileProgressDialog::askConflict(const std::string &target)
+{
+    const int chosen =
+        Prompt::Choose(this, QMessageBox::Question,
+                       "The destination already holds\n" + ToDisplay(target) + "\nReplace it?",
+                       kConflictButtons, int(ConflictChoice::Skip), int(ConflictChoice::Cancel));
+    return ConflictChoice(chosen);
+}
+
+ErrorChoice FileProgressDialog::askError(const std::string &path, const std::string &reason)
+{
+    const QString verb = m_operation.kind() == FileOpKind::Copy ? "copy" : "move";
+    const int chosen = Prompt::Choose(
+        this, QMessageBox::Warning,
+        "Cannot " + verb + "\n" + ToDisplay(path) + "\n" + QString::fromStdString(reason),
+        kErrorButtons, int(ErrorChoice::Skip), int(ErrorChoice::Cancel));
+    return ErrorChoice(chosen);
+}
+
+FileOpResult RunFileOperation(QWidget *parent, FileOpKind kind, std::vector<std::string> sources,
+                              std::string destFolder)
+{
+    if (destFolder.empty())
+        return {};
+    FileOperation operation(kind, std::move(sources), std::move(destFolder));
+    if (const std::string refusal = operation.refusal(); !refusal.empty()) {
+        Prompt::Error(parent, ToDisplay(refusal));
+        FileOpResult result;
+        result.refusal = refusal;
+        return result;
+    }
+    FileProgressDialog dialog(operation, parent);
+    return dialog.runOperation();
+}

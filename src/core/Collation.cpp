@@ -1,0 +1,82 @@
+#include "core/Collation.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
+
+namespace {
+
+constexpr UChar32 replacementChar = 0xFFFD;
+
+} // namespace
+
+std::string UserCollationLocale()
+{
+    std::string name;
+    for (const char *variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char *value = std::getenv(variable);
+        if (value && *value) {
+            name = value;
+            break;
+        }
+    }
+    name = name.substr(0, name.find_first_of(".@"));
+    return name == "C" || name == "POSIX" ? std::string() : name;
+}
+
+TCollator::TCollator(const std::string &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    m_collator = ucol_open(locale.c_str(), &status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        m_collator = ucol_open("", &status);
+    }
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("cannot open a collator: ") + u_errorName(status));
+    ucol_setStrength(m_collator, UCOL_SECONDARY);
+}
+
+TCollator::~TCollator()
+{
+    ucol_close(m_collator);
+}
+
+void TCollator::AppendSortKey(std::string_view text, std::string &keys) const
+{
+    // Every UTF-8 byte becomes at most one UTF-16 unit.
+    m_utf16.resize(text.size() + 1);
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(m_utf16.data(), int32_t(m_utf16.size()), &length, text.data(),
+                         int32_t(text.size()), replacementChar, nullptr, &status);
+    const size_t start = keys.size();
+    size_t room = std::max<size_t>(64, text.size() * 4);
+    for (;;) {
+        keys.resize(start + room);
+        const int32_t needed =
+            ucol_getSortKey(m_collator, m_utf16.data(), length,
+                            reinterpret_cast<uint8_t *>(keys.data() + start), int32_t(room));
+        if (size_t(needed) <= room) {
+            keys.resize(start + size_t(needed));
+            return;
+        }
+        room = size_t(needed);
+    }
+}
+
+std::string TCollator::SortKey(std::string_view text) const
+{
+    std::string key;
+    AppendSortKey(text, key);
+    return key;
+}
+
+int TCollator::Compare(std::string_view a, std::string_view b) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    return ucol_strcollUTF8(m_collator, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()),
+                            &status);
+}

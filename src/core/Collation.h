@@ -1,0 +1,35 @@
+#pragma once
+
+// Name comparison of the user's locale with letter case ignored (ICU, strength secondary).
+// Names are UTF-8 bytes; bytes that are not valid UTF-8 compare as U+FFFD.
+
+#include <string>
+#include <string_view>
+
+struct UCollator;
+
+// The locale named by LC_ALL, LC_COLLATE or LANG (the first one set), without its encoding
+// and modifier ("de_DE.UTF-8@euro" gives "de_DE"); "" (the root order) for C and POSIX.
+std::string UserCollationLocale();
+
+class TCollator
+{
+  public:
+    explicit TCollator(const std::string &locale = UserCollationLocale());
+    ~TCollator();
+    TCollator(const TCollator &) = delete;
+    TCollator &operator=(const TCollator &) = delete;
+
+    // Appends the sort key of text including its terminating zero byte (keys hold no other
+    // zero byte); two texts compare equal exactly when their keys are equal, and keys order
+    // as the texts do under strcmp. Not thread-safe: it reuses buffers.
+    void AppendSortKey(std::string_view text, std::string &keys) const;
+    std::string SortKey(std::string_view text) const;
+
+    // <0, 0 or >0.
+    int Compare(std::string_view a, std::string_view b) const;
+
+  private:
+    UCollator *m_collator = nullptr;
+    mutable std::u16string m_utf16;
+};

@@ -1,0 +1,194 @@
+#include "core/DirList.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int64_t secondsPerDay = 86400;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+std::int64_t DaysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const std::int64_t era = FloorDiv(year, 400);
+    const int yearOfEra = int(year - era * 400);
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void CivilFromDays(std::int64_t days, int &year, int &month, int &day)
+{
+    days += 719468;
+    const std::int64_t era = FloorDiv(days, 146097);
+    const int dayOfEra = int(days - era * 146097);
+    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int monthIndex = (5 * dayOfYear + 2) / 153;
+    day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    year = int(yearOfEra + era * 400 + (month <= 2));
+}
+
+const std::int64_t firstLocalSecond = DaysFromCivil(1980, 1, 1) * secondsPerDay;
+const std::int64_t lastLocalSecond = DaysFromCivil(2107, 12, 31) * secondsPerDay + 86398;
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// The caller's identity, for telling from the mode bits whether it may write an entry.
+struct TWriter
+{
+    uid_t Uid = ::geteuid();
+    gid_t Gid = ::getegid();
+    std::vector<gid_t> Groups;
+
+    TWriter()
+    {
+        const int count = ::getgroups(0, nullptr);
+        if (count > 0) {
+            Groups.resize(size_t(count));
+            Groups.resize(size_t(std::max(0, ::getgroups(count, Groups.data()))));
+        }
+    }
+
+    bool MayWrite(const struct stat &st) const
+    {
+        if (Uid == 0)
+            return true;
+        if (st.st_uid == Uid)
+            return st.st_mode & S_IWUSR;
+        if (st.st_gid == Gid || std::find(Groups.begin(), Groups.end(), st.st_gid) != Groups.end())
+            return st.st_mode & S_IWGRP;
+        return st.st_mode & S_IWOTH;
+    }
+};
+
+// The entry's own status, following a link to its target; a link whose target is missing
+// keeps the link's own status. False when the entry is gone.
+bool StatEntry(int dirFd, const dirent &entry, struct stat &st, bool &isLink)
+{
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
+        isLink = false;
+        return ::fstatat(dirFd, entry.d_name, &st, 0) == 0;
+    }
+    if (::fstatat(dirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    isLink = S_ISLNK(st.st_mode);
+    if (isLink) {
+        struct stat target;
+        if (::fstatat(dirFd, entry.d_name, &target, 0) == 0)
+            st = target;
+    }
+    return true;
+}
+
+} // namespace
+
+std::uint32_t PackTime(const TPackedFields &f)
+{
+    return std::uint32_t(f.Year - 1980) << 25 | std::uint32_t(f.Month) << 21 |
+           std::uint32_t(f.Day) << 16 | std::uint32_t(f.Hour) << 11 | std::uint32_t(f.Minute) << 5 |
+           std::uint32_t(f.Second / 2);
+}
+
+TPackedFields UnpackTime(std::uint32_t packed)
+{
+    return {int(packed >> 25) + 1980, int(packed >> 21 & 0x0F), int(packed >> 16 & 0x1F),
+            int(packed >> 11 & 0x1F), int(packed >> 5 & 0x3F),  int(packed & 0x1F) * 2};
+}
+
+bool IsValidPacked(const TPackedFields &f)
+{
+    return f.Month >= 1 && f.Month <= 12 && f.Day >= 1 && f.Day <= DaysInMonth(f.Year, f.Month) &&
+           f.Hour <= 23 && f.Minute <= 59 && f.Second <= 59;
+}
+
+long TLocalTimePacker::OffsetOf(std::time_t utc)
+{
+    const std::int64_t quarter = FloorDiv(utc, 900);
+    Slot &slot = m_cache[size_t(quarter & std::int64_t(m_cache.size() - 1))];
+    if (slot.Quarter != quarter) {
+        struct tm local;
+        slot.Offset = ::localtime_r(&utc, &local) ? local.tm_gmtoff : 0;
+        slot.Quarter = quarter;
+    }
+    return slot.Offset;
+}
+
+std::uint32_t TLocalTimePacker::Pack(std::time_t utc)
+{
+    const std::int64_t local = std::clamp<std::int64_t>(std::int64_t(utc) + OffsetOf(utc),
+                                                        firstLocalSecond, lastLocalSecond);
+    const std::int64_t days = FloorDiv(local, secondsPerDay);
+    const int seconds = int(local - days * secondsPerDay);
+    TPackedFields f{};
+    CivilFromDays(days, f.Year, f.Month, f.Day);
+    f.Hour = seconds / 3600;
+    f.Minute = seconds / 60 % 60;
+    f.Second = seconds % 60;
+    return PackTime(f);
+}
+
+bool ListDirectory(const std::string &folder, TLocalTimePacker &packer,
+                   std::vector<TDirEntry> &entries)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    struct statvfs volume;
+    const bool readOnlyVolume = ::fstatvfs(fd, &volume) == 0 && (volume.f_flag & ST_RDONLY);
+    static const TWriter writer;
+
+    const size_t start = entries.size();
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        struct stat st;
+        bool isLink = false;
+        if (!StatEntry(fd, *entry, st, isLink))
+            continue; // removed while we list
+        TDirEntry &added = entries.emplace_back();
+        added.Name = name;
+        added.IsLink = isLink;
+        if (S_ISDIR(st.st_mode))
+            added.Attr |= faDirectory;
+        else
+            added.Size = st.st_size;
+        if (name[0] == '.')
+            added.Attr |= faHidden;
+        if (readOnlyVolume || !writer.MayWrite(st))
+            added.Attr |= faReadOnly;
+        added.Time = packer.Pack(st.st_mtim.tv_sec);
+    }
+    const bool complete = errno == 0;
+    ::closedir(dir);
+    if (!complete)
+        entries.resize(start);
+    return complete;
+}

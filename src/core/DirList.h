@@ -1,0 +1,62 @@
+#pragma once
+
+// Directory listing with the attribute bits and packed local times the file list keeps.
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+// Attribute bits of a listed entry.
+constexpr std::uint32_t faReadOnly = 0x01;  // the user may not write it
+constexpr std::uint32_t faHidden = 0x02;    // the name begins with "."
+constexpr std::uint32_t faSysFile = 0x04;   // never set on Linux
+constexpr std::uint32_t faVolumeID = 0x08;  // never set on Linux
+constexpr std::uint32_t faDirectory = 0x10; // a folder, or a link to one
+constexpr std::uint32_t faArchive = 0x20;   // never set on Linux
+
+// One entry of a listing. A symbolic link carries the size, time and kind of its target (the
+// link's own when the target is missing) and IsLink, so recursive scans can leave it alone.
+struct TDirEntry
+{
+    std::string Name;
+    std::int64_t Size = 0; // 0 for folders
+    std::uint32_t Attr = 0;
+    std::uint32_t Time = 0; // packed local time
+    bool IsLink = false;
+};
+
+// The fields of a packed time: bits 25-31 year - 1980, 21-24 month, 16-20 day, 11-15 hour,
+// 5-10 minute, 0-4 seconds / 2.
+struct TPackedFields
+{
+    int Year, Month, Day, Hour, Minute, Second;
+};
+
+// Packs the fields; the year must lie in 1980..2107 and the seconds are rounded down to even.
+std::uint32_t PackTime(const TPackedFields &fields);
+TPackedFields UnpackTime(std::uint32_t packed);
+bool IsValidPacked(const TPackedFields &fields);
+
+// Packs file times as local time, clamped to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
+// Remembers the UTC offset per quarter hour, since asking the C library for every entry of a
+// large scan costs more than the listing itself (offsets change only at quarter hours).
+class TLocalTimePacker
+{
+  public:
+    std::uint32_t Pack(std::time_t utc);
+
+  private:
+    struct Slot
+    {
+        std::int64_t Quarter = INT64_MIN;
+        long Offset = 0;
+    };
+    long OffsetOf(std::time_t utc);
+    std::vector<Slot> m_cache = std::vector<Slot>(1024);
+};
+
+// Appends the entries of folder ("." and ".." left out) in the order the file system gives
+// them. Returns false, adding nothing, when the folder cannot be listed.
+bool ListDirectory(const std::string &folder, TLocalTimePacker &packer,
+                   std::vector<TDirEntry> &entries);

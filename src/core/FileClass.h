@@ -1,0 +1,150 @@
+#pragma once
+
+// The file list: one record per scanned directory entry, with the same-file marks, the filter
+// and the sort order of the file list view.
+
+#include "core/Collation.h"
+#include "core/DirList.h"
+#include "core/FolderLists.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// Same-file marks of a record: which kinds of twin it has among the other records.
+constexpr std::uint16_t mkSameSize = 0x0001;  // another record has exactly its size
+constexpr std::uint16_t mkNearSize = 0x0002;  // another size differs by less than RoundSize
+constexpr std::uint16_t mkSameName = 0x0004;  // another name equal with letter case ignored
+constexpr std::uint16_t mkPartName = 0x0008;  // the name contains the partial-name text
+constexpr std::uint16_t mkSameDate = 0x0010;  // another packed time differs by less than 2
+constexpr std::uint16_t mkSpaceName = 0x0020; // another name differs but not without blanks
+constexpr std::uint16_t mkSpecialTool = 0x8000;
+
+// Filters of the file list view.
+constexpr std::uint8_t fkNone = 0;
+constexpr std::uint8_t fkSize = 1;
+constexpr std::uint8_t fkName = 2;
+constexpr std::uint8_t fkPartName = 3;
+constexpr std::uint8_t fkSpaceName = 4;
+constexpr std::uint8_t fkDate = 5;
+
+// Sort keys: the column indexes of the file list view (the Type column sorts only the view).
+constexpr std::int32_t skName = 0;
+constexpr std::int32_t skMarks = 1;
+constexpr std::int32_t skSize = 2;
+constexpr std::int32_t skDate = 4;
+constexpr std::int32_t skFolder = 5;
+
+// The filter and the sort key of each same-filter menu item, by the item's tag (1 "by Size",
+// 2 "by Name", 3 "by Date", 4 "by Name(no SP)"; 0 none).
+inline constexpr std::array<std::uint8_t, 5> FilterKindOfTag = {fkNone, fkSize, fkName, fkDate,
+                                                                fkSpaceName};
+inline constexpr std::array<std::int32_t, 5> SortKeyOfTag = {-1, skSize, skName, skDate, skName};
+
+struct TFileRec
+{
+    std::uint16_t Marks = 0;
+    // Shared by every record of the folder; a path ending in "/".
+    std::shared_ptr<const std::string> Folder;
+    std::int64_t Size = 0;  // bytes; 0 for folders
+    std::uint32_t Attr = 0; // fa... bits
+    // Exact file-system bytes. Change it only through TFileLists::SetName.
+    std::string Name;
+    std::uint32_t Time = 0; // packed local time
+
+    std::string FullPath() const { return *Folder + Name; }
+
+  private:
+    friend class TFileLists;
+    static constexpr std::uint32_t noKey = UINT32_MAX;
+    std::uint32_t m_nameKey = noKey; // the name's sort key in the list's key store
+};
+
+// The ordered list that owns its records. Views hold TFileRec pointers, which stay valid
+// until the record is removed or the list is cleared.
+class TFileLists
+{
+  public:
+    std::uint8_t FilterKind = fkNone;
+    std::int32_t SortKey = -1; // key of the last ascending sort, or -1
+    std::int32_t RoundSize = 1024;
+
+    TFileLists();
+    ~TFileLists();
+    TFileLists(const TFileLists &) = delete;
+    TFileLists &operator=(const TFileLists &) = delete;
+
+    // Appends a record for the entry found in folder and returns its index, or -1 when a
+    // record of exactly this folder and name exists. Constant time on average.
+    int AddFile(const TDirEntry &entry, const std::string &folder);
+    // Nothing for an index out of range.
+    TFileRec *GetRec(int index) const;
+    int Count() const { return int(m_items.size()); }
+    // Frees every record; FilterKind, SortKey and RoundSize stay.
+    void Clear();
+
+    // Sum of all sizes in KB, rounded down.
+    std::uint64_t TotalKB() const;
+    // Every record's name without extension (full-width blanks and marks made plain, double
+    // blanks halved), with WithFolder padded to 60 bytes and followed by its folder; CR LF
+    // after each line.
+    std::string ListText(bool withFolder) const;
+    // Records whose Folder equals oldFolder byte for byte get newFolder; subfolders stay.
+    void RenameFolder(const std::string &oldFolder, const std::string &newFolder);
+    // Gives a record a new name, keeping the duplicate test and the sort keys in step.
+    void SetName(TFileRec *rec, const std::string &name);
+    // Removes and frees this very record; false when the list does not hold it. O(n).
+    bool Remove(const TFileRec *rec);
+
+    // Recomputes every record's marks (partName may be empty). O(n log n).
+    void ComputeMarks(std::string_view partName);
+    // Whether the record at index passes FilterKind.
+    bool Passes(int index) const;
+    // 1 with an exact size twin, 2 with a near one, otherwise 0.
+    int SizeMark(int index) const;
+    // Sorts by the key's criteria, folders first; the same key again reverses the order.
+    // O(n log n).
+    void SortBy(std::int32_t key);
+    void ResetSort() { SortKey = -1; }
+    // The records that pass the filter, in list order: the rows of the view.
+    std::vector<TFileRec *> ViewRows() const;
+
+  private:
+    struct RecHash
+    {
+        size_t operator()(const TFileRec *rec) const;
+    };
+    struct RecEqual
+    {
+        bool operator()(const TFileRec *a, const TFileRec *b) const;
+    };
+
+    std::shared_ptr<const std::string> InternFolder(const std::string &folder);
+    void Unindex(const TFileRec *rec);
+    void RebuildIndex();
+    const TCollator &Collator();
+    // Gives every record without one its name's sort key.
+    void EnsureNameKeys();
+    std::uint32_t StoreKey(const std::string &key);
+    const char *KeyAt(std::uint32_t ref) const;
+
+    std::vector<std::unique_ptr<TFileRec>> m_items;
+    std::unordered_set<TFileRec *, RecHash, RecEqual> m_index; // duplicate test
+    std::unordered_map<std::string_view, std::shared_ptr<const std::string>> m_folders;
+    std::shared_ptr<const std::string> m_lastFolder;
+    std::unique_ptr<TCollator> m_collator;
+    // Sort keys of the names, zero-terminated, in chunks that never move.
+    std::vector<std::unique_ptr<char[]>> m_keyChunks;
+    size_t m_keyChunkUsed = 0;
+};
+
+// Removes and frees this very record; nothing when the list does not hold it.
+void RemoveRec(TFileLists &list, const TFileRec *rec);
+// Whether the record's file (or folder, for a folder record) still exists; when it does not,
+// the record is removed. False and nothing done for no record.
+bool DropIfGone(TFileLists &list, const TFileRec *rec);

@@ -1,0 +1,562 @@
+#include "TestDir.h"
+#include "core/Collation.h"
+#include "core/FileClass.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+const std::uint32_t noon = PackTime({2020, 5, 1, 12, 0, 0});
+
+struct TEntrySpec
+{
+    std::string Folder;
+    std::string Name;
+    std::int64_t Size = 0;
+    std::uint32_t Time = noon;
+    std::uint32_t Attr = 0;
+};
+
+int Add(TFileLists &lists, const TEntrySpec &spec)
+{
+    TDirEntry entry;
+    entry.Name = spec.Name;
+    entry.Size = spec.Size;
+    entry.Time = spec.Time;
+    entry.Attr = spec.Attr;
+    return lists.AddFile(entry, spec.Folder);
+}
+
+std::vector<std::string> Names(const TFileLists &lists)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < lists.Count(); ++i)
+        names.push_back(lists.GetRec(i)->Name);
+    return names;
+}
+
+std::uint16_t MarksOf(const TFileLists &lists, const std::string &folder, const std::string &name)
+{
+    for (int i = 0; i < lists.Count(); ++i) {
+        const TFileRec *rec = lists.GetRec(i);
+        if (*rec->Folder == folder && rec->Name == name)
+            return rec->Marks;
+    }
+    ADD_FAILURE() << "no record " << folder << name;
+    return 0;
+}
+
+TEST(TFileLists, AddFileRefusesTheSameFolderAndNameByteForByte)
+{
+    TFileLists lists;
+    EXPECT_EQ(Add(lists, {"/a/", "clip.avi", 10}), 0);
+    EXPECT_EQ(Add(lists, {"/a/", "clip.avi", 20}), -1);
+    EXPECT_EQ(Add(lists, {"/a/", "clip.AVI", 10}), 1); // other bytes
+    EXPECT_EQ(Add(lists, {"/b/", "clip.avi", 10}), 2); // other folder
+    EXPECT_EQ(Add(lists, {"/a", "clip.avi", 10}), 3);  // a different folder text
+    ASSERT_EQ(lists.Count(), 4);
+    EXPECT_EQ(lists.GetRec(0)->Size, 10);
+    EXPECT_EQ(lists.GetRec(-1), nullptr);
+    EXPECT_EQ(lists.GetRec(4), nullptr);
+    // Records of one folder share the folder text.
+    EXPECT_EQ(lists.GetRec(0)->Folder, lists.GetRec(1)->Folder);
+}
+
+TEST(TFileLists, ClearFreesRecordsButKeepsTheSettings)
+{
+    TFileLists lists;
+    lists.FilterKind = fkDate;
+    lists.SortKey = skSize;
+    lists.RoundSize = 77;
+    Add(lists, {"/a/", "x"});
+    lists.Clear();
+    EXPECT_EQ(lists.Count(), 0);
+    EXPECT_EQ(lists.FilterKind, fkDate);
+    EXPECT_EQ(lists.SortKey, skSize);
+    EXPECT_EQ(lists.RoundSize, 77);
+    EXPECT_EQ(Add(lists, {"/a/", "x"}), 0); // the duplicate test forgot the old record
+}
+
+TEST(TFileLists, NewListDefaults)
+{
+    TFileLists lists;
+    EXPECT_EQ(lists.FilterKind, fkNone);
+    EXPECT_EQ(lists.SortKey, -1);
+    EXPECT_EQ(lists.RoundSize, 1024);
+}
+
+TEST(TFileLists, TotalKBAddsTrueSizes)
+{
+    TFileLists lists;
+    EXPECT_EQ(lists.TotalKB(), 0u);
+    Add(lists, {"/a/", "one", 1536});
+    Add(lists, {"/a/", "two", 1536});
+    EXPECT_EQ(lists.TotalKB(), 3u);
+    Add(lists, {"/a/", "big", std::int64_t(5) << 30});
+    EXPECT_EQ(lists.TotalKB(), 5242883u); // beyond 4 GB without wrapping
+}
+
+TEST(TFileLists, ListTextMakesNamesPlain)
+{
+    TFileLists lists;
+    Add(lists, {"/V/", "My\xE3\x80\x80Movie  Part\xEF\xBC\x81.wmv"});
+    Add(lists, {"/V/", "a    b   c\xEF\xBC\x9F"});
+    Add(lists, {"/W/", std::string(70, 'x') + ".avi"});
+    const std::string first = "My Movie Part!";
+    EXPECT_EQ(lists.ListText(false),
+              first + "\r\n" + "a  b  c?\r\n" + std::string(70, 'x') + "\r\n");
+    EXPECT_EQ(lists.ListText(true), first + std::string(60 - first.size(), ' ') + "/V/\r\n" +
+                                        "a  b  c?" + std::string(52, ' ') + "/V/\r\n" +
+                                        std::string(70, 'x') + "/W/\r\n");
+}
+
+TEST(TFileLists, RenameFolderChangesOnlyThatFolder)
+{
+    TFileLists lists;
+    Add(lists, {"/A/Old/", "a.avi"});
+    Add(lists, {"/A/Old/Sub/", "b.avi"});
+    Add(lists, {"/A/Older/", "c.avi"});
+    lists.RenameFolder("/A/Old/", "/A/New/");
+    EXPECT_EQ(*lists.GetRec(0)->Folder, "/A/New/");
+    EXPECT_EQ(*lists.GetRec(1)->Folder, "/A/Old/Sub/");
+    EXPECT_EQ(*lists.GetRec(2)->Folder, "/A/Older/");
+    // The duplicate test follows the new folder text.
+    EXPECT_EQ(Add(lists, {"/A/New/", "a.avi"}), -1);
+    EXPECT_EQ(Add(lists, {"/A/Old/", "a.avi"}), 3);
+}
+
+TEST(TFileLists, SetNameKeepsDuplicateTestAndSortInStep)
+{
+    TFileLists lists;
+    Add(lists, {"/a/", "b.avi"});
+    Add(lists, {"/a/", "c.avi"});
+    lists.SortBy(skName);
+    lists.SetName(lists.GetRec(1), "a.avi");
+    EXPECT_EQ(Add(lists, {"/a/", "a.avi"}), -1);
+    EXPECT_EQ(Add(lists, {"/a/", "c.avi"}), 2);
+    lists.SortKey = -1;
+    lists.SortBy(skName);
+    EXPECT_EQ(Names(lists), (std::vector<std::string>{"a.avi", "b.avi", "c.avi"}));
+}
+
+TEST(TFileLists, RemoveRecFreesOnlyThatRecord)
+{
+    TFileLists lists;
+    Add(lists, {"/a/", "one"});
+    Add(lists, {"/a/", "two"});
+    TFileLists other;
+    Add(other, {"/a/", "one"});
+    RemoveRec(lists, other.GetRec(0)); // not held: nothing happens
+    EXPECT_EQ(lists.Count(), 2);
+    RemoveRec(lists, lists.GetRec(0));
+    EXPECT_EQ(Names(lists), std::vector<std::string>{"two"});
+    EXPECT_EQ(Add(lists, {"/a/", "one"}), 1);
+}
+
+TEST(DropIfGone, KeepsExistingEntriesAndDropsVanishedOnes)
+{
+    TestDir dir;
+    dir.file("here.avi");
+    dir.folder("sub");
+    TFileLists lists;
+    // The same entries seen through a second folder text, so their records are not duplicates.
+    const std::string same = dir.path() + "./";
+    const std::vector<std::pair<TEntrySpec, bool>> cases = {
+        {{dir.path(), "here.avi"}, true},
+        {{dir.path(), "sub", 0, noon, faDirectory}, true},
+        {{dir.path(), "gone.avi"}, false},
+        {{same, "sub", 0, noon, 0}, false},                // a file record, a folder on disk
+        {{same, "here.avi", 0, noon, faDirectory}, false}, // a folder record, a file on disk
+    };
+    for (const auto &[spec, exists] : cases)
+        ASSERT_GE(Add(lists, spec), 0);
+    std::vector<TFileRec *> recs;
+    for (int i = 0; i < lists.Count(); ++i)
+        recs.push_back(lists.GetRec(i));
+    EXPECT_FALSE(DropIfGone(lists, nullptr));
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(DropIfGone(lists, recs[i]), cases[i].second) << cases[i].first.Name;
+    EXPECT_EQ(Names(lists), (std::vector<std::string>{"here.avi", "sub"}));
+}
+
+// --- marks -------------------------------------------------------------------------------
+
+struct TMarkCase
+{
+    const char *Title;
+    std::int32_t RoundSize;
+    std::vector<TEntrySpec> Entries;
+    std::vector<std::uint16_t> Marks; // expected per entry, in order
+    std::string PartName = {};
+};
+
+class MarkRules : public testing::TestWithParam<TMarkCase>
+{
+};
+
+TEST_P(MarkRules, GiveTheExpectedBits)
+{
+    const TMarkCase &c = GetParam();
+    TFileLists lists;
+    lists.RoundSize = c.RoundSize;
+    for (const TEntrySpec &spec : c.Entries)
+        ASSERT_GE(Add(lists, spec), 0);
+    for (int i = 0; i < lists.Count(); ++i)
+        lists.GetRec(i)->Marks = mkSpecialTool; // computing the marks clears it
+    lists.ComputeMarks(c.PartName);
+    for (size_t i = 0; i < c.Entries.size(); ++i)
+        EXPECT_EQ(MarksOf(lists, c.Entries[i].Folder, c.Entries[i].Name), c.Marks[i])
+            << c.Entries[i].Name;
+}
+
+const std::uint32_t t1256 = PackTime({2020, 5, 1, 12, 0, 56});
+const std::uint32_t t1258 = PackTime({2020, 5, 1, 12, 0, 58});
+const std::uint32_t t1300 = PackTime({2020, 5, 1, 12, 1, 0});
+
+INSTANTIATE_TEST_SUITE_P(
+    FileList, MarkRules,
+    testing::Values(
+        TMarkCase{"near sizes",
+                  1024,
+                  {{"/a/", "x.avi", 734003200, 1}, {"/a/", "y.avi", 734003300, 100}},
+                  {mkNearSize, mkNearSize}},
+        TMarkCase{"an exact twin added",
+                  1024,
+                  {{"/a/", "x.avi", 734003200, 1},
+                   {"/a/", "y.avi", 734003300, 100},
+                   {"/b/", "z.avi", 734003200, 200}},
+                  {mkSameSize | mkNearSize, mkNearSize, mkSameSize | mkNearSize}},
+        TMarkCase{"round size boundary",
+                  100,
+                  {{"/a/", "x", 1000, 1}, {"/a/", "y", 1100, 100}, {"/a/", "z", 1199, 200}},
+                  {0, mkNearSize, mkNearSize}},
+        TMarkCase{"round size below 1 counts as 1",
+                  0,
+                  {{"/a/", "x", 1000, 1}, {"/a/", "y", 1001, 100}, {"/a/", "z", 1001, 200}},
+                  {0, mkSameSize, mkSameSize}},
+        TMarkCase{"negative round size counts as 1",
+                  -4096,
+                  {{"/a/", "x", 1000, 1}, {"/a/", "y", 1001, 100}},
+                  {0, 0}},
+        TMarkCase{"folders are compared against but not marked",
+                  4096,
+                  {{"/a/", "empty", 0, 1},
+                   {"/a/", "small", 100, 100},
+                   {"/a/", "big", 9000, 200},
+                   {"/a/", "sub", 0, 300, faDirectory}},
+                  {mkSameSize | mkNearSize, mkNearSize, 0, 0}},
+        TMarkCase{"same name in other case",
+                  1024,
+                  {{"/a/", "Clip.avi", 1, 1}, {"/b/", "clip.AVI", 5000, 100}},
+                  {mkSameName, mkSameName}},
+        TMarkCase{"names differing by blanks",
+                  1024,
+                  {{"/a/", "Clip 1.avi", 1, 1},
+                   {"/b/", "Clip1.avi", 5000, 100},
+                   {"/c/", "clip\xE3\x80\x80 1.avi", 10000, 200},
+                   {"/d/", "Clip 2.avi", 15000, 300}},
+                  {mkSpaceName, mkSpaceName, mkSpaceName, 0}},
+        TMarkCase{"equal names are not blank twins",
+                  1024,
+                  {{"/a/", "Clip 1.avi", 1, 1}, {"/b/", "clip 1.avi", 5000, 100}},
+                  {mkSameName, mkSameName}},
+        TMarkCase{"a name equal to one and blank twin of another",
+                  1024,
+                  {{"/a/", "Clip 1.avi", 1, 1},
+                   {"/b/", "Clip 1.avi", 5000, 100},
+                   {"/c/", "Clip1.avi", 10000, 200}},
+                  {mkSameName | mkSpaceName, mkSameName | mkSpaceName, mkSpaceName}},
+        TMarkCase{"a file and a folder of one name",
+                  1024,
+                  {{"/a/", "Clip", 5000, 1}, {"/b/", "clip", 0, 100, faDirectory}},
+                  {mkSameName, 0}},
+        TMarkCase{"neighbouring two-second steps of a minute",
+                  1024,
+                  {{"/a/", "x", 1, t1256}, {"/a/", "y", 5000, t1258}},
+                  {mkSameDate, mkSameDate}},
+        TMarkCase{
+            "across a minute", 1024, {{"/a/", "x", 1, t1258}, {"/a/", "y", 5000, t1300}}, {0, 0}},
+        TMarkCase{"equal times",
+                  1024,
+                  {{"/a/", "x", 1, t1300}, {"/b/", "y", 5000, t1300}},
+                  {mkSameDate, mkSameDate}},
+        TMarkCase{"partial name, case-sensitive, folders too",
+                  1024,
+                  {{"/a/", "Part1.avi", 10000, 1},
+                   {"/a/", "MyPart.mpg", 20000, 100},
+                   {"/a/", "part2.avi", 30000, 200},
+                   {"/a/", "Parts", 0, 300, faDirectory}},
+                  {mkPartName, mkPartName, 0, mkPartName},
+                  "Part"}),
+    [](const testing::TestParamInfo<TMarkCase> &info) {
+        std::string name = info.param.Title;
+        for (char &c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+// The marks by the plain pairwise rules, every record against every other.
+std::vector<std::uint16_t> PairwiseMarks(const TFileLists &lists, const std::string &partName)
+{
+    const TCollator collator;
+    auto stripped = [](std::string name) {
+        for (size_t pos; (pos = name.find("\xE3\x80\x80")) != std::string::npos;)
+            name.erase(pos, 3);
+        std::erase(name, ' ');
+        return name;
+    };
+    // Few distinct names: each record gets the number of its name and of its blankless
+    // name, and the comparisons are made once per pair of distinct texts.
+    std::vector<std::string> texts;
+    auto textId = [&](const std::string &text) {
+        const auto found = std::find(texts.begin(), texts.end(), text);
+        if (found != texts.end())
+            return size_t(found - texts.begin());
+        texts.push_back(text);
+        return texts.size() - 1;
+    };
+    std::vector<size_t> nameIds, strippedIds;
+    for (int n = 0; n < lists.Count(); ++n) {
+        nameIds.push_back(textId(lists.GetRec(n)->Name));
+        strippedIds.push_back(textId(stripped(lists.GetRec(n)->Name)));
+    }
+    std::vector<std::vector<bool>> equalTexts(texts.size(), std::vector<bool>(texts.size()));
+    for (size_t a = 0; a < texts.size(); ++a) {
+        for (size_t b = 0; b < texts.size(); ++b)
+            equalTexts[a][b] = collator.Compare(texts[a], texts[b]) == 0;
+    }
+    const std::int64_t round = std::max(lists.RoundSize, 1);
+    std::vector<std::uint16_t> marks(size_t(lists.Count()), 0);
+    for (int n = 0; n < lists.Count(); ++n) {
+        const TFileRec &a = *lists.GetRec(n);
+        std::uint16_t m = 0;
+        if (!(a.Attr & faDirectory)) {
+            for (int i = 0; i < lists.Count(); ++i) {
+                if (i == n)
+                    continue;
+                const TFileRec &b = *lists.GetRec(i);
+                if (equalTexts[nameIds[size_t(n)]][nameIds[size_t(i)]])
+                    m |= mkSameName;
+                else if (equalTexts[strippedIds[size_t(n)]][strippedIds[size_t(i)]])
+                    m |= mkSpaceName;
+                if (std::abs(std::int64_t(a.Time) - std::int64_t(b.Time)) < 2)
+                    m |= mkSameDate;
+                const std::int64_t d = std::abs(a.Size - b.Size);
+                if (d == 0)
+                    m |= mkSameSize;
+                else if (d / round == 0)
+                    m |= mkNearSize;
+            }
+        }
+        if (!partName.empty() && a.Name.find(partName) != std::string::npos)
+            m |= mkPartName;
+        marks[size_t(n)] = m;
+    }
+    return marks;
+}
+
+TEST(ComputeMarks, AgreesWithThePairwiseRulesOnRandomRecords)
+{
+    const std::vector<std::string> stems = {"clip",
+                                            "Clip",
+                                            "CLIP",
+                                            "clip 1",
+                                            "Clip1",
+                                            "clip  1",
+                                            "clip\xE3\x80\x80"
+                                            "1",
+                                            " clip1",
+                                            "movie",
+                                            "Movie",
+                                            "mo vie",
+                                            "m ovie",
+                                            "movie 2",
+                                            "\xC3\xA9t\xC3\xA9",
+                                            "\xC3\x89T\xC3\x89",
+                                            "et e",
+                                            "\xE3\x81\x82 \xE3\x81\x84",
+                                            "\xE3\x81\x82\xE3\x81\x84",
+                                            "a"};
+    const std::vector<std::string> exts = {".avi", ".AVI", ".mp4", ""};
+    std::mt19937 random(20240601);
+    for (const std::int32_t roundSize : {1024, 7, 0}) {
+        TFileLists lists;
+        lists.RoundSize = roundSize;
+        for (int i = 0; i < 2500; ++i) {
+            TEntrySpec spec;
+            spec.Folder = "/f" + std::to_string(random() % 40) + "/";
+            spec.Name = stems[random() % stems.size()] + exts[random() % exts.size()];
+            spec.Size = std::int64_t(random() % 200000) * 5;
+            spec.Time = noon + std::uint32_t(random() % 6000);
+            spec.Attr = random() % 10 == 0 ? faDirectory : 0;
+            if (spec.Attr & faDirectory)
+                spec.Size = 0;
+            Add(lists, spec);
+        }
+        lists.ComputeMarks("lip");
+        const std::vector<std::uint16_t> expected = PairwiseMarks(lists, "lip");
+        // The data must exercise every rule, or agreeing would prove little.
+        for (const std::uint16_t bit :
+             {mkSameSize, mkSameName, mkPartName, mkSameDate, mkSpaceName}) {
+            EXPECT_TRUE(std::any_of(expected.begin(), expected.end(),
+                                    [bit](std::uint16_t marks) { return marks & bit; }))
+                << "no record with mark " << bit;
+        }
+        if (roundSize > 1) {
+            EXPECT_TRUE(std::any_of(expected.begin(), expected.end(),
+                                    [](std::uint16_t marks) { return marks & mkNearSize; }));
+        }
+        int wrong = 0;
+        for (int i = 0; i < lists.Count() && wrong < 5; ++i) {
+            const TFileRec &rec = *lists.GetRec(i);
+            if (rec.Marks != expected[size_t(i)]) {
+                ++wrong;
+                ADD_FAILURE() << "round " << roundSize << ": " << *rec.Folder << rec.Name
+                              << " size " << rec.Size << " marks " << rec.Marks << " expected "
+                              << expected[size_t(i)];
+            }
+        }
+    }
+}
+
+TEST(FilterAndSizeMark, FollowTheMarks)
+{
+    TFileLists lists;
+    lists.RoundSize = 1024;
+    Add(lists, {"/a/", "same1", 5000, 1});
+    Add(lists, {"/b/", "same2", 5000, 100});
+    Add(lists, {"/a/", "near", 5500, 200});
+    Add(lists, {"/a/", "alone", 90000, 300});
+    lists.ComputeMarks("");
+    EXPECT_EQ(lists.SizeMark(0), 1);
+    EXPECT_EQ(lists.SizeMark(2), 2);
+    EXPECT_EQ(lists.SizeMark(3), 0);
+    EXPECT_EQ(lists.SizeMark(9), 0);
+    lists.FilterKind = FilterKindOfTag[1];
+    ASSERT_EQ(lists.FilterKind, fkSize);
+    std::vector<std::string> shown;
+    for (TFileRec *rec : lists.ViewRows())
+        shown.push_back(rec->Name);
+    EXPECT_EQ(shown, (std::vector<std::string>{"same1", "same2", "near"}));
+    lists.FilterKind = fkDate;
+    EXPECT_TRUE(lists.ViewRows().empty());
+    lists.FilterKind = 99; // unknown kinds pass everything
+    EXPECT_EQ(lists.ViewRows().size(), 4u);
+    EXPECT_FALSE(lists.Passes(4));
+}
+
+TEST(FilterTables, MatchTheMenuTags)
+{
+    EXPECT_EQ(FilterKindOfTag,
+              (std::array<std::uint8_t, 5>{fkNone, fkSize, fkName, fkDate, fkSpaceName}));
+    EXPECT_EQ(SortKeyOfTag, (std::array<std::int32_t, 5>{-1, skSize, skName, skDate, skName}));
+}
+
+// --- sorting -----------------------------------------------------------------------------
+
+TFileLists &SortFixture(TFileLists &lists)
+{
+    lists.RoundSize = 1000;
+    Add(lists, {"/b/", "beta.avi", 2500, PackTime({2020, 1, 3, 0, 0, 0})});
+    Add(lists, {"/a/", "Alpha.avi", 2100, PackTime({2020, 1, 2, 0, 0, 0})});
+    Add(lists, {"/a/", "sub", 0, PackTime({2020, 1, 9, 0, 0, 0}), faDirectory});
+    Add(lists, {"/b/", "alpha.AVI", 900, PackTime({2020, 1, 1, 0, 0, 0})});
+    Add(lists, {"/A/", "gamma.avi", 2999, PackTime({2020, 1, 2, 0, 0, 0})});
+    Add(lists, {"/a/", "Zed", 0, PackTime({2020, 1, 1, 0, 0, 0}), faDirectory});
+    return lists;
+}
+
+struct TSortCase
+{
+    std::int32_t Key;
+    std::vector<std::string> Order; // "folder+name"
+};
+
+class SortOrder : public testing::TestWithParam<TSortCase>
+{
+};
+
+std::vector<std::string> Paths(const TFileLists &lists)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < lists.Count(); ++i)
+        paths.push_back(lists.GetRec(i)->FullPath());
+    return paths;
+}
+
+TEST_P(SortOrder, AscendingThenReversedWithFoldersLast)
+{
+    TFileLists lists;
+    SortFixture(lists);
+    lists.ComputeMarks("");
+    lists.SortBy(GetParam().Key);
+    EXPECT_EQ(Paths(lists), GetParam().Order);
+    EXPECT_EQ(lists.SortKey, GetParam().Key);
+    lists.SortBy(GetParam().Key);
+    std::vector<std::string> reversed(GetParam().Order.rbegin(), GetParam().Order.rend());
+    EXPECT_EQ(Paths(lists), reversed);
+    EXPECT_EQ(lists.SortKey, -1);
+    lists.SortBy(GetParam().Key);
+    EXPECT_EQ(Paths(lists), GetParam().Order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileList, SortOrder,
+    testing::Values(
+        // Name, then folder; case ignored; the byte order only breaks full ties.
+        TSortCase{
+            skName,
+            {"/a/sub", "/a/Zed", "/a/Alpha.avi", "/b/alpha.AVI", "/b/beta.avi", "/A/gamma.avi"}},
+        // Size groups of 1000 bytes, then name.
+        TSortCase{
+            skSize,
+            {"/a/sub", "/a/Zed", "/b/alpha.AVI", "/a/Alpha.avi", "/b/beta.avi", "/A/gamma.avi"}},
+        // Time, then size group.
+        TSortCase{
+            skDate,
+            {"/a/Zed", "/a/sub", "/b/alpha.AVI", "/a/Alpha.avi", "/A/gamma.avi", "/b/beta.avi"}},
+        // Folder (case ignored, so /A/ and /a/ are one), then time.
+        TSortCase{
+            skFolder,
+            {"/a/Zed", "/a/sub", "/a/Alpha.avi", "/A/gamma.avi", "/b/alpha.AVI", "/b/beta.avi"}},
+        // Marks descending: same name (4) before none, then size groups.
+        TSortCase{
+            // Marks descending (same name, near size and same date first), then size groups.
+            skMarks,
+            {"/a/sub", "/a/Zed", "/b/alpha.AVI", "/a/Alpha.avi", "/A/gamma.avi", "/b/beta.avi"}}));
+
+TEST(SortBy, FileNameRightAfterAScanIsDescending)
+{
+    TFileLists lists;
+    SortFixture(lists);
+    lists.ResetSort();
+    lists.SortBy(skName); // the scan's own sort
+    EXPECT_EQ(lists.SortKey, skName);
+    lists.SortBy(skName); // the user's click
+    EXPECT_EQ(Names(lists).front(), "gamma.avi");
+    EXPECT_EQ(Names(lists).back(), "sub");
+}
+
+TEST(SortBy, AnotherKeyStartsAscending)
+{
+    TFileLists lists;
+    SortFixture(lists);
+    lists.SortBy(skSize);
+    lists.SortBy(skName);
+    EXPECT_EQ(lists.SortKey, skName);
+    EXPECT_EQ(Names(lists).front(), "sub");
+}
+
+TEST(SortBy, RoundSizeBelowOneGroupsByExactSize)
+{
+    TFileLists lists;
+    lists.RoundSize = 0;
+    Add(lists, {"/a/", "b", 11});
+    Add(lists, {"/a/", "a", 12});
+    Add(lists, {"/a/", "c", 10});
+    lists.SortBy(skSize);
+    EXPECT_EQ(Names(lists), (std::vector<std::string>{"c", "b", "a"}));
+}
+
+} // namespace

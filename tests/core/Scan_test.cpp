@@ -1,0 +1,283 @@
+#include "TestDir.h"
+#include "core/Scan.h"
+#include "core/StrLibs.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<std::string> Paths(const TFileLists &lists)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < lists.Count(); ++i)
+        paths.push_back(lists.GetRec(i)->FullPath());
+    return paths;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> texts)
+{
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+const TFileRec *Find(const TFileLists &lists, const std::string &name)
+{
+    for (int i = 0; i < lists.Count(); ++i) {
+        if (lists.GetRec(i)->Name == name)
+            return lists.GetRec(i);
+    }
+    return nullptr;
+}
+
+TFolderRec Entry(const std::string &path, bool recursive, const std::string &filter = {},
+                 std::int32_t roundSize = 1024)
+{
+    TFolderRec rec;
+    rec.Path = path;
+    rec.Recursive = recursive;
+    rec.ExtFilter = filter;
+    rec.RoundSize = roundSize;
+    return rec;
+}
+
+TEST(TreeFolderScan, ListsEveryEntryWithoutDescending)
+{
+    TestDir dir;
+    dir.sizedFile("one.avi", 1500000);
+    dir.file(".hidden");
+    dir.file("sub/inner.avi");
+    TFileLists lists;
+    ScanFolder(lists, nullptr, dir.path());
+    EXPECT_EQ(Sorted(Paths(lists)), Sorted({dir / ".hidden", dir / "one.avi", dir / "sub"}));
+    const TFileRec *sub = Find(lists, "sub");
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->Size, 0);
+    EXPECT_TRUE(sub->Attr & faDirectory);
+    EXPECT_EQ(Find(lists, "one.avi")->Size, 1500000);
+    EXPECT_EQ(Find(lists, "one.avi")->Attr & (faDirectory | faHidden), 0u);
+    EXPECT_TRUE(Find(lists, ".hidden")->Attr & faHidden);
+    EXPECT_EQ(*sub->Folder, dir.path());
+}
+
+TEST(TreeFolderScan, EmptyOrUnlistableFoldersAddNothing)
+{
+    TestDir dir;
+    dir.file("plain.txt");
+    TFileLists lists;
+    ScanFolder(lists, nullptr, "");
+    ScanFolder(lists, nullptr, dir / "missing/");
+    ScanFolder(lists, nullptr, dir / "plain.txt/");
+    EXPECT_EQ(lists.Count(), 0);
+}
+
+TEST(TreeFolderScan, UnreadableFolderAddsNothing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every folder";
+    TestDir dir;
+    dir.file("locked/secret.avi");
+    ::chmod((dir / "locked").c_str(), 0);
+    TFileLists lists;
+    const TFolderRec rec = Entry(dir.path(), true);
+    ScanFolder(lists, &rec, dir.path());
+    ScanFolder(lists, nullptr, dir / "locked/");
+    EXPECT_EQ(lists.Count(), 0);
+}
+
+TEST(TreeFolderScan, ReadOnlyMeansTheUserMayNotWrite)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser may write everything";
+    TestDir dir;
+    dir.file("locked.avi");
+    dir.file("open.avi");
+    ::chmod((dir / "locked.avi").c_str(), 0444);
+    TFileLists lists;
+    ScanFolder(lists, nullptr, dir.path());
+    EXPECT_TRUE(Find(lists, "locked.avi")->Attr & faReadOnly);
+    EXPECT_FALSE(Find(lists, "open.avi")->Attr & faReadOnly);
+}
+
+TEST(TreeFolderScan, KeepsNamesAsBytes)
+{
+    TestDir dir;
+    const std::vector<std::string> names = {"bad\xFF\xFE"
+                                            "name.avi",
+                                            "two\nlines.avi", "comma, \"quote\".avi",
+                                            "\xE3\x83\x93\xE3\x83\x87\xE3\x82\xAA.mp4"};
+    for (const std::string &name : names)
+        dir.file(name);
+    TFileLists lists;
+    ScanFolder(lists, nullptr, dir.path());
+    std::vector<std::string> found;
+    for (int i = 0; i < lists.Count(); ++i)
+        found.push_back(lists.GetRec(i)->Name);
+    EXPECT_EQ(Sorted(found), Sorted(names));
+}
+
+TEST(TreeFolderScan, SparseFileShowsItsTrueSize)
+{
+    TestDir dir;
+    const std::int64_t fiveGB = std::int64_t(5) << 30;
+    dir.sizedFile("big.mkv", fiveGB);
+    TFileLists lists;
+    ScanFolder(lists, nullptr, dir.path());
+    ASSERT_EQ(lists.Count(), 1);
+    EXPECT_EQ(lists.GetRec(0)->Size, fiveGB);
+    EXPECT_EQ(SizeCellText(lists.GetRec(0)->Attr, lists.GetRec(0)->Size), "5,242,880 KB");
+    EXPECT_EQ(SizeText(lists.TotalKB()), "5 GB");
+}
+
+TEST(TreeFolderScan, TimesArePackedLocalAndClampedToTheirRange)
+{
+    TestDir dir;
+    dir.file("normal.avi");
+    dir.setTime("normal.avi", 2001, 2, 3, 4, 5, 59);
+    dir.file("old.avi");
+    dir.setTime("old.avi", 1975, 6, 1, 0, 0, 0);
+    dir.file("epoch.avi");
+    dir.setTime("epoch.avi", std::time_t(0));
+    dir.file("future.avi");
+    dir.setTime("future.avi", 2200, 1, 1, 0, 0, 0);
+    TFileLists lists;
+    ScanFolder(lists, nullptr, dir.path());
+    const std::uint32_t first = PackTime({1980, 1, 1, 0, 0, 0});
+    const std::uint32_t last = PackTime({2107, 12, 31, 23, 59, 58});
+    EXPECT_EQ(Find(lists, "normal.avi")->Time, PackTime({2001, 2, 3, 4, 5, 58}));
+    EXPECT_EQ(DateText(Find(lists, "normal.avi")->Time), "2001/02/03 04:05");
+    EXPECT_EQ(Find(lists, "old.avi")->Time, first);
+    EXPECT_EQ(Find(lists, "epoch.avi")->Time, first);
+    EXPECT_EQ(Find(lists, "future.avi")->Time, last);
+}
+
+// The packer remembers offsets per quarter hour; across daylight-saving changes it must still
+// agree with the C library for every time.
+TEST(LocalTimePacker, AgreesWithTheCLibraryAcrossOffsetChanges)
+{
+    const char *saved = std::getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    for (const char *zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0",
+                             "<+0545>-5:45", "EST5EDT,M3.2.0,M11.1.0"}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        TLocalTimePacker packer;
+        int wrong = 0;
+        // Two years in steps of 7 minutes 13 seconds, from 2023 on.
+        for (std::time_t t = 1672531200; t < 1672531200 + 2 * 366 * 86400 && wrong < 3; t += 433) {
+            struct tm local;
+            ::localtime_r(&t, &local);
+            const std::uint32_t expected =
+                PackTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                          local.tm_min, local.tm_sec});
+            if (packer.Pack(t) != expected) {
+                ++wrong;
+                ADD_FAILURE() << zone << " at " << t;
+            }
+        }
+    }
+    if (saved)
+        ::setenv("TZ", savedZone.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST(FolderListScan, ScansCommaJoinedFoldersInOrder)
+{
+    TestDir dir;
+    dir.file("A/a.avi");
+    dir.file("A/S/s.avi");
+    dir.file("My Videos/m.avi");
+    TFileLists lists;
+    ScanFolderEntry(lists, Entry(dir / "My Videos/," + dir / "A/,,", false, {}, 4096));
+    EXPECT_EQ(Paths(lists), (std::vector<std::string>{dir / "My Videos/m.avi", dir / "A/a.avi"}));
+    EXPECT_EQ(lists.RoundSize, 4096);
+}
+
+TEST(FolderListScan, RecursionFollowsEachFolderAtOnce)
+{
+    TestDir dir;
+    dir.file("A/S/T/t.avi");
+    dir.file("A/S/s.avi");
+    dir.file("B/b.avi");
+    TFileLists lists;
+    ScanFolderEntry(lists, Entry(dir / "A/," + dir / "B/", true));
+    const std::vector<std::string> paths = Paths(lists);
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(Sorted({paths[0], paths[1]}), Sorted({dir / "A/S/T/t.avi", dir / "A/S/s.avi"}));
+    EXPECT_EQ(paths[2], dir / "B/b.avi");
+    for (const std::string &path : paths)
+        EXPECT_FALSE(Find(lists, path.substr(path.rfind('/') + 1))->Attr & faDirectory);
+}
+
+TEST(FolderListScan, OverlappingEntriesListEachFileOnce)
+{
+    TestDir dir;
+    dir.file("A/a.avi");
+    dir.file("A/S/s.avi");
+    TFileLists lists;
+    ScanFolderEntry(lists, Entry(dir / "A/", true));
+    ScanFolderEntry(lists, Entry(dir / "A/S/", false));
+    ScanFolderEntry(lists, Entry(dir / "A/", false));
+    EXPECT_EQ(Sorted(Paths(lists)), Sorted({dir / "A/a.avi", dir / "A/S/s.avi"}));
+}
+
+TEST(FolderListScan, ExtensionFilter)
+{
+    struct Case
+    {
+        std::string Filter;
+        std::string Name;
+        bool Listed;
+    };
+    const std::vector<Case> cases = {
+        {".wmv", "movie.WMV", true},
+        {".wmv", "movie.wmv.bak", false},
+        {".wmv", "movie", false},
+        {".wmv;.asf", "clip.asf", true},
+        {".wmv;.asf", "clip.wm", true},
+        {".wmv;.asf", "clip.as", true},
+        {".wmv;.asf", "clip.avi", false},
+        {".WMV", "clip.wmv", true},
+        {"", "anything.xyz", true},
+        {"", "noext", true},
+        {".mp4", "\xC3\xA9t\xC3\xA9.Mp4", true},
+    };
+    for (const Case &c : cases) {
+        TestDir dir;
+        dir.file(c.Name);
+        dir.file("sub/" + c.Name);
+        TFileLists lists;
+        ScanFolderEntry(lists, Entry(dir.path(), false, c.Filter));
+        EXPECT_EQ(lists.Count(), c.Listed ? 1 : 0) << c.Filter << " " << c.Name;
+    }
+}
+
+TEST(FolderListScan, LinksToFoldersAreNeverEntered)
+{
+    TestDir dir;
+    dir.file("A/a.avi", "12345");
+    dir.folder("A/S");
+    ASSERT_EQ(::symlink("..", (dir / "A/S/loop").c_str()), 0);
+    ASSERT_EQ(::symlink("a.avi", (dir / "A/link.avi").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (dir / "A/dangling").c_str()), 0);
+
+    TFileLists recursive;
+    ScanFolderEntry(recursive, Entry(dir / "A/", true));
+    EXPECT_EQ(Sorted(Paths(recursive)),
+              Sorted({dir / "A/a.avi", dir / "A/link.avi", dir / "A/dangling"}));
+    EXPECT_EQ(Find(recursive, "link.avi")->Size, 5); // the target's size
+
+    // A tree-folder scan lists the link as a folder entry.
+    TFileLists tree;
+    ScanFolder(tree, nullptr, dir / "A/S/");
+    ASSERT_EQ(tree.Count(), 1);
+    EXPECT_EQ(tree.GetRec(0)->Name, "loop");
+    EXPECT_TRUE(tree.GetRec(0)->Attr & faDirectory);
+}
+
+} // namespace

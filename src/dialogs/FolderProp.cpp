@@ -1,0 +1,152 @@
+#include "FolderProp.h"
+
+#include "controls/BevLabel.h"
+#include "controls/SpinBtns.h"
+#include "platform/Text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QLabel *NewLabel(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// Filters differing only in letter case count as one.
+void AddToHistory(std::vector<std::string> &history, const std::string &filter)
+{
+    const QString wanted = ToDisplay(filter);
+    const bool known = std::any_of(history.begin(), history.end(), [&](const std::string &item) {
+        return QString::compare(ToDisplay(item), wanted, Qt::CaseInsensitive) == 0;
+    });
+    if (!known)
+        history.push_back(filter);
+}
+
+} // namespace
+
+TPropForm::TPropForm(QWidget *parent)
+    : QDialog(parent), FolderName(new TBevelLabel(this)), ExtList(new QComboBox(this)),
+      DivSize(new TValueEdit(this)),
+      SubCheck(new QCheckBox(QStringLiteral("Recursive Folder"), this)),
+      Button1(new QPushButton(QStringLiteral("OK"), this)),
+      Button2(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(QStringLiteral("PropForm"));
+    setWindowTitle(QStringLiteral("Property"));
+
+    FolderName->setObjectName(QStringLiteral("FolderName"));
+    FolderName->SetTextOffset(4);
+    FolderName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FolderName->setText(QStringLiteral("FolderName"));
+    // A long path must not widen the dialog.
+    FolderName->setFixedSize(271, 21);
+
+    ExtList->setObjectName(QStringLiteral("ExtList"));
+    ExtList->setEditable(true);
+    ExtList->setInsertPolicy(QComboBox::NoInsert); // the drop-down list stays empty
+    ExtList->setEditText(QStringLiteral(".wmv"));
+    ExtList->setFixedWidth(145);
+
+    DivSize->setObjectName(QStringLiteral("DivSize"));
+    DivSize->SetMaxColumn(0);
+    DivSize->SetScale(0);
+    DivSize->SetBase(1);
+    DivSize->SetValue(1024);
+    DivSize->setFixedWidth(62);
+
+    SubCheck->setObjectName(QStringLiteral("SubCheck"));
+
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *groupBox = new QGroupBox(this);
+    groupBox->setObjectName(QStringLiteral("GroupBox1"));
+    auto *roundLabel = NewLabel("Label1", QStringLiteral("Round Size"), groupBox);
+    roundLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *roundRow = new QHBoxLayout;
+    roundRow->addWidget(DivSize);
+    roundRow->addWidget(NewLabel("Label4", QStringLiteral("bytes"), groupBox));
+    roundRow->addStretch();
+    auto *groupLayout = new QGridLayout(groupBox);
+    groupLayout->addWidget(NewLabel("Label2", QStringLiteral("Extension Filter"), groupBox), 0, 0);
+    groupLayout->addWidget(ExtList, 0, 1);
+    groupLayout->addWidget(roundLabel, 1, 0);
+    groupLayout->addLayout(roundRow, 1, 1);
+    groupLayout->addWidget(SubCheck, 2, 1);
+
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(NewLabel("Label3", QStringLiteral("Folder Path: "), this));
+    pathRow->addWidget(FolderName);
+    pathRow->addStretch();
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addStretch();
+    buttons->addWidget(Button2);
+
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(groupBox);
+    lower->addLayout(buttons);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(pathRow);
+    layout->addLayout(lower);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, ExtList);
+    setTabOrder(ExtList, DivSize);
+    setTabOrder(DivSize, SubCheck);
+    // Enter confirms at once, Esc cancels.
+    Button1->setFocus();
+}
+
+bool TPropForm::Execute(QWidget *parent, QPoint topLeft, TFolderRec &rec,
+                        std::vector<std::string> &extHistory)
+{
+    TPropForm form(parent);
+    form.move(topLeft);
+    form.Fill(rec);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    form.Store(rec);
+    AddToHistory(extHistory, rec.ExtFilter);
+    return true;
+}
+
+void TPropForm::Fill(const TFolderRec &rec)
+{
+    FolderName->setText(ToDisplay(rec.Path));
+    SubCheck->setChecked(rec.Recursive);
+    ExtList->setEditText(ToDisplay(rec.ExtFilter));
+    DivSize->SetValue(std::uint32_t(std::max(rec.RoundSize, 0)));
+}
+
+void TPropForm::Store(TFolderRec &rec) const
+{
+    rec.Recursive = SubCheck->isChecked();
+    // An untouched filter keeps its exact bytes, even ones that are not valid UTF-8.
+    const QString typed = ExtList->currentText();
+    if (typed != ToDisplay(rec.ExtFilter))
+        rec.ExtFilter = ToBytes(typed);
+    // The record holds 32-bit signed sizes; a larger typed number is held at its top.
+    rec.RoundSize = std::int32_t(
+        std::min<std::uint32_t>(DivSize->Value(), std::numeric_limits<std::int32_t>::max()));
+}

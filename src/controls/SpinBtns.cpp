@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include <QValidator>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -56,20 +57,28 @@ std::optional<QChar> TypedChar(const QKeyEvent *event)
     return text[0];
 }
 
+// Where typed text goes in: the start of a selection, otherwise the caret.
+int InsertPosition(const QLineEdit &edit)
+{
+    return edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
+}
+
 // Refuses edits (pasted or dropped text) that would leave anything but digits and at most one
 // separator in the box; the box then keeps its previous text.
 class TNumberValidator : public QValidator
 {
   public:
-    TNumberValidator(QChar separator, QObject *parent) : QValidator(parent), m_separator(separator)
+    TNumberValidator(std::function<QChar()> separator, QObject *parent)
+        : QValidator(parent), m_separator(std::move(separator))
     {
     }
 
     State validate(QString &input, int &) const override
     {
+        const QChar separator = m_separator();
         int separators = 0;
         for (QChar ch : input) {
-            if (ch == m_separator)
+            if (ch == separator)
                 ++separators;
             else if (!IsDigit(ch))
                 return Invalid;
@@ -78,7 +87,7 @@ class TNumberValidator : public QValidator
     }
 
   private:
-    QChar m_separator;
+    std::function<QChar()> m_separator;
 };
 
 } // namespace
@@ -88,7 +97,7 @@ class TNumberValidator : public QValidator
 TValueEdit::TValueEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new TNumberValidator(u'.', this));
+    setValidator(new TNumberValidator([] { return QChar(u'.'); }, this));
     resize(NewEditWidth, sizeHint().height());
     setText(QStringLiteral("0"));
     connect(this, &QLineEdit::textChanged, this, &TValueEdit::TextChanged);
@@ -177,8 +186,8 @@ void TValueEdit::keyPressEvent(QKeyEvent *event)
     const QChar ch = *typed;
     const QString current = text();
     const int point = current.indexOf(u'.') + 1; // counted from 1, 0 when there is none
-    const bool fractionFull =
-        point > 0 && cursorPosition() >= point && m_scale > 0 && current.size() - point >= m_scale;
+    const bool fractionFull = point > 0 && InsertPosition(*this) >= point && m_scale > 0 &&
+                              current.size() - point >= m_scale;
     const bool refused = (point > 0 && ch == u'.') || (fractionFull && ch != u'\b') ||
                          !(ch == u'\b' || ch == u'.' || IsDigit(ch));
     if (refused) {
@@ -219,7 +228,7 @@ TValueEditEx::TValueEditEx(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    UpdateValidator();
+    setValidator(new TNumberValidator([this] { return Separator(); }, this));
     resize(NewEditWidth, sizeHint().height());
     setText(QStringLiteral("0"));
     connect(this, &QLineEdit::textChanged, this, &TValueEditEx::OnChange);
@@ -228,13 +237,6 @@ TValueEditEx::TValueEditEx(QWidget *parent) : QLineEdit(parent)
 QChar TValueEditEx::Separator() const
 {
     return m_timeEdit ? u':' : u'.';
-}
-
-void TValueEditEx::UpdateValidator()
-{
-    QValidator *previous = const_cast<QValidator *>(validator());
-    setValidator(new TNumberValidator(Separator(), this));
-    delete previous;
 }
 
 std::uint32_t TValueEditEx::Value() const
@@ -294,7 +296,6 @@ void TValueEditEx::SetTimeEdit(bool timeEdit)
     const std::uint32_t value = Value();
     m_timeEdit = timeEdit;
     m_pointNum = 2;
-    UpdateValidator();
     SetValue(value);
 }
 
@@ -313,7 +314,7 @@ void TValueEditEx::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const int caret = cursorPosition();
+    const int caret = InsertPosition(*this);
     const bool fractionFull =
         separator > 0 && caret >= separator && current.size() - separator >= m_pointNum;
     if (!fractionFull || ch == u'\b') {
@@ -345,17 +346,17 @@ TUpDown::TUpDown(QWidget *parent)
     connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
-void TUpDown::SetMin(int min)
+void TUpDown::SetMin(std::int64_t min)
 {
     m_min = Clamp16(min);
 }
 
-void TUpDown::SetMax(int max)
+void TUpDown::SetMax(std::int64_t max)
 {
     m_max = Clamp16(max);
 }
 
-void TUpDown::SetPosition(int position)
+void TUpDown::SetPosition(std::int64_t position)
 {
     m_position = Clamp16(position);
 }
@@ -388,9 +389,8 @@ TValueSpin::TValueSpin(QWidget *parent)
     setFocusProxy(m_edit);
     connect(m_edit, &TValueEditEx::OnChange, this, &TValueSpin::OnChange);
     // A click continues from the number shown, typed or not.
-    connect(m_upDown, &TUpDown::BeforeStep, this, [this] {
-        m_upDown->SetPosition(int(std::min<std::uint32_t>(m_edit->Value(), 32767)));
-    });
+    connect(m_upDown, &TUpDown::BeforeStep, this,
+            [this] { m_upDown->SetPosition(m_edit->Value()); });
     connect(m_upDown, &TUpDown::Stepped, this,
             [this] { SetValue(std::uint32_t(std::max(m_upDown->Position(), 0))); });
     resize(sizeHint());
@@ -406,7 +406,7 @@ void TValueSpin::SetValue(std::uint32_t value)
     if (value == Value())
         return;
     m_edit->SetValue(value);
-    m_upDown->SetPosition(int(std::min<std::uint32_t>(m_edit->Value(), 32767)));
+    m_upDown->SetPosition(m_edit->Value());
     emit OnChange();
 }
 
@@ -417,7 +417,7 @@ std::uint32_t TValueSpin::Min() const
 
 void TValueSpin::SetMin(std::uint32_t min)
 {
-    m_upDown->SetMin(int(std::min<std::uint32_t>(min, 32767)));
+    m_upDown->SetMin(min);
     if (Value() < Min())
         m_edit->SetValue(Min());
 }
@@ -429,7 +429,7 @@ std::uint32_t TValueSpin::Max() const
 
 void TValueSpin::SetMax(std::uint32_t max)
 {
-    m_upDown->SetMax(int(std::min<std::uint32_t>(max, 32767)));
+    m_upDown->SetMax(max);
     if (Value() > Max())
         m_edit->SetValue(Max());
 }

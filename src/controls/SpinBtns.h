@@ -82,7 +82,6 @@ class TValueEditEx : public QLineEdit
 
   private:
     QChar Separator() const;
-    void UpdateValidator();
 
     int m_pointNum = 0;
     bool m_timeEdit = false;
@@ -96,12 +95,13 @@ class TUpDown : public QWidget
   public:
     explicit TUpDown(QWidget *parent = nullptr);
 
+    // The setters hold numbers outside the 16-bit range at its ends.
     int Min() const { return m_min; }
-    void SetMin(int min);
+    void SetMin(std::int64_t min);
     int Max() const { return m_max; }
-    void SetMax(int max);
+    void SetMax(std::int64_t max);
     int Position() const { return m_position; }
-    void SetPosition(int position);
+    void SetPosition(std::int64_t position);
     int Increment() const { return m_increment; }
     void SetIncrement(int increment) { m_increment = increment; }
 

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int AtEnd = -1;
+constexpr int AllSelected = -2;
 
 // Types the keys one by one; "\b" stands for Backspace.
 void TypeKeys(QWidget *widget, const QString &keys)
@@ -27,7 +28,10 @@ void TypeKeys(QWidget *widget, const QString &keys)
 void StartWith(QLineEdit &edit, const QString &text, int caret)
 {
     edit.setText(text);
-    edit.setCursorPosition(caret == AtEnd ? int(text.size()) : caret);
+    if (caret == AllSelected)
+        edit.selectAll();
+    else
+        edit.setCursorPosition(caret == AtEnd ? int(text.size()) : caret);
 }
 
 // --- TValueEdit: keys ---------------------------------------------------------------------
@@ -77,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditKeysCase{"ScaleRefusesThirdFractionDigit", "1.23", AtEnd, 2, 0, "4", "1.23"},
         EditKeysCase{"ScaleAllowsDigitBeforePoint", "1.23", 1, 2, 0, "4", "14.23"},
         EditKeysCase{"ScaleAllowsBackspaceAfterPoint", "1.23", AtEnd, 2, 0, "\b", "1.2"},
+        EditKeysCase{"ScaleAllowsTypingOverSelection", "1.23", AllSelected, 2, 0, "5", "5"},
         EditKeysCase{"NoScaleNoLimit", "1.23", AtEnd, 0, 0, "45", "1.2345"},
         EditKeysCase{"MaxColumnKeepsLastDigits", "0", AtEnd, 0, 3, "1234", "234"},
         EditKeysCase{"MaxColumnNormalizesAfterTrim", "0", AtEnd, 0, 3, "1005", "5"}),
@@ -253,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExKeysCase{"PointRefusedInTimeMode", true, 2, "205", AtEnd, ".", "205"},
                       ExKeysCase{"ColonWhenNoneYet", true, 2, "2", AtEnd, ":3", "2:3"},
                       ExKeysCase{"BackspaceOnFullFraction", true, 2, "2:05", AtEnd, "\b", "2:0"},
+                      ExKeysCase{"TypingOverSelection", true, 2, "2:05", AllSelected, "3", "3"},
                       ExKeysCase{"ShortFractionInserts", false, 2, "1.5", AtEnd, "7", "1.57"},
                       ExKeysCase{"FullFractionOverwritten", false, 2, "1.50", 2, "9", "1.90"},
                       ExKeysCase{"NoLoneZeroRule", false, 0, "0", AtEnd, "5", "05"},

@@ -179,7 +179,7 @@ bool TValueEdit::TrimToMaxColumn(QString &text) const
 void TValueEdit::keyPressEvent(QKeyEvent *event)
 {
     const std::optional<QChar> typed = TypedChar(event);
-    if (!typed) {
+    if (!typed || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -302,7 +302,7 @@ void TValueEditEx::SetTimeEdit(bool timeEdit)
 void TValueEditEx::keyPressEvent(QKeyEvent *event)
 {
     const std::optional<QChar> typed = TypedChar(event);
-    if (!typed) {
+    if (!typed || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }

@@ -87,6 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
         EditKeysCase{"MaxColumnNormalizesAfterTrim", "0", AtEnd, 0, 3, "1005", "5"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(ValueEdit, ReadOnlyBoxIgnoresTyping)
+{
+    TValueEdit edit;
+    edit.setReadOnly(true);
+    StartWith(edit, "0", AtEnd);
+    TypeKeys(&edit, "\b5.");
+    EXPECT_EQ(edit.text(), "0");
+}
+
 // --- TValueEdit: value, properties, pasted text ------------------------------------------
 
 TEST(ValueEdit, NewBoxShowsZeroRightAligned)
@@ -264,6 +273,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ExKeysCase{"NoLoneZeroRule", false, 0, "0", AtEnd, "5", "05"},
                       ExKeysCase{"LettersRefused", false, 2, "12", AtEnd, "x:", "12"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ValueEditEx, ReadOnlyBoxIgnoresTyping)
+{
+    TValueEditEx edit;
+    edit.SetTimeEdit(true);
+    edit.setReadOnly(true);
+    StartWith(edit, "2:05", 2);
+    TypeKeys(&edit, "4\b");
+    EXPECT_EQ(edit.text(), "2:05");
+}
 
 TEST(ValueEditEx, FormatValue)
 {

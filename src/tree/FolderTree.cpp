@@ -1,0 +1,564 @@
+#include "FolderTree.h"
+
+#include "platform/Prompt.h"
+#include "platform/RenameEntry.h"
+#include "platform/Text.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const int NameRole = Qt::UserRole; // the exact bytes of a folder's name, or a root's path
+
+const char *const NewFolderBase = "新しいフォルダ";
+const char *const RenameFailedText = "名前の変更が出来ません！";
+
+// Calls visit(name, isDirectory) for each entry but "." and ".." until it returns false.
+// A folder that cannot be read, or vanishes meanwhile, simply has no (more) entries.
+// Links count as what they point to.
+template <typename Visit> void ForEachEntry(const std::string &folder, Visit visit)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat target;
+            isDirectory = ::fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+        }
+        if (!visit(name, isDirectory))
+            break;
+    }
+    ::closedir(dir);
+}
+
+bool IsDirectory(const std::string &path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string NameOf(const QTreeWidgetItem *node)
+{
+    const QByteArray bytes = node->data(0, NameRole).toByteArray();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+QTreeWidgetItem *ChildNamed(QTreeWidgetItem *node, const std::string &name)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QTreeWidgetItem *child = node->child(i);
+        if (child->type() != TFolderTree::nkDummy && NameOf(child) == name)
+            return child;
+    }
+    return nullptr;
+}
+
+bool IsInside(const QTreeWidgetItem *node, const QTreeWidgetItem *ancestor)
+{
+    for (const QTreeWidgetItem *up = node ? node->parent() : nullptr; up; up = up->parent())
+        if (up == ancestor)
+            return true;
+    return false;
+}
+
+class BusyCursor
+{
+  public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Bulk changes of nodes redraw once, at the end.
+class UpdatesHeld
+{
+  public:
+    explicit UpdatesHeld(QWidget *widget) : m_widget(widget), m_wasEnabled(widget->updatesEnabled())
+    {
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~UpdatesHeld() { m_widget->setUpdatesEnabled(m_wasEnabled); }
+
+  private:
+    QWidget *m_widget;
+    bool m_wasEnabled;
+};
+
+// The normal icon, and the open one while the node is selected.
+QIcon FolderIcon(const QStyle *style)
+{
+    const QIcon closed = QIcon::fromTheme("folder", style->standardIcon(QStyle::SP_DirClosedIcon));
+    const QIcon open = QIcon::fromTheme("folder-open", style->standardIcon(QStyle::SP_DirOpenIcon));
+    QIcon icon;
+    for (int size : {16, 24, 32}) {
+        icon.addPixmap(closed.pixmap(size), QIcon::Normal);
+        icon.addPixmap(open.pixmap(size), QIcon::Selected);
+    }
+    return icon;
+}
+
+} // namespace
+
+// Label edits end here, so the rename on disk decides the label the node keeps.
+class TLabelEditDelegate : public QStyledItemDelegate
+{
+  public:
+    TLabelEditDelegate(TFolderTree *tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line)
+            return;
+        QString text = line->text();
+        m_tree->FolderEdited(m_tree->itemFromIndex(index), text);
+        model->setData(index, text, Qt::EditRole);
+    }
+
+  private:
+    TFolderTree *m_tree;
+};
+
+TFolderTree::TFolderTree(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName("FolderTree1");
+    setColumnCount(1);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(19);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    setItemDelegate(new TLabelEditDelegate(this));
+    SetReadOnly(true);
+
+    const QStyle *look = style();
+    FIcons.top = QIcon::fromTheme("computer", look->standardIcon(QStyle::SP_ComputerIcon));
+    FIcons.fileSystem =
+        QIcon::fromTheme("drive-harddisk", look->standardIcon(QStyle::SP_DriveHDIcon));
+    FIcons.home = QIcon::fromTheme("user-home", look->standardIcon(QStyle::SP_DirHomeIcon));
+    FIcons.volume =
+        QIcon::fromTheme("drive-removable-media", look->standardIcon(QStyle::SP_DriveHDIcon));
+    FIcons.folder = FolderIcon(look);
+    FIcons.archive = QIcon::fromTheme("package-x-generic", look->standardIcon(QStyle::SP_FileIcon));
+
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
+        if (!FOpeningQuietly)
+            CanExpand(node);
+    });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { Change(Selected()); });
+
+    FRoots = TreeRoots();
+    BuildTree();
+}
+
+void TFolderTree::SetRoots(std::vector<TreeRoot> roots)
+{
+    FRoots = std::move(roots);
+    BuildTree();
+}
+
+void TFolderTree::SetArchEnabled(bool value)
+{
+    if (value == FArchEnabled)
+        return;
+    std::string remembered = SelectedPath();
+    FArchEnabled = value;
+    if (IsArchiveSelected())
+        remembered.erase(remembered.rfind('/') + 1);
+    BuildTree();
+    SelectFolder(remembered);
+}
+
+bool TFolderTree::ReadOnly() const
+{
+    return editTriggers() == QAbstractItemView::NoEditTriggers;
+}
+
+void TFolderTree::SetReadOnly(bool value)
+{
+    setEditTriggers(value ? QAbstractItemView::NoEditTriggers
+                          : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+}
+
+void TFolderTree::BuildTree()
+{
+    UpdatesHeld held(this);
+    FBuilding = true;
+    clear();
+    QTreeWidgetItem *top = NewNode(nkTop, {}, QStringLiteral("Computer"));
+    addTopLevelItem(top);
+    for (const TreeRoot &root : FRoots) {
+        QTreeWidgetItem *node = AddShellNode(top, nkRoot, root.path, root.label);
+        node->setIcon(0, root.kind == RootKind::FileSystem ? FIcons.fileSystem
+                         : root.kind == RootKind::Home     ? FIcons.home
+                                                           : FIcons.volume);
+        node->setToolTip(0, ToDisplay(root.path));
+        // A root is not read before it opens; opening an empty one removes its button.
+        new QTreeWidgetItem(node, QStringList(QStringLiteral("*")), nkDummy);
+    }
+    expandItem(top);
+    FBuilding = false;
+}
+
+QTreeWidgetItem *TFolderTree::NewNode(NodeKind kind, const std::string &bytes,
+                                      const QString &label) const
+{
+    auto *node = new QTreeWidgetItem(QStringList(label), kind);
+    node->setData(0, NameRole, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    node->setIcon(0, kind == nkTop       ? FIcons.top
+                     : kind == nkArchive ? FIcons.archive
+                                         : FIcons.folder);
+    return node;
+}
+
+QTreeWidgetItem *TFolderTree::AddShellNode(QTreeWidgetItem *parent, NodeKind kind,
+                                           const std::string &bytes, const QString &label)
+{
+    QTreeWidgetItem *node = NewNode(kind, bytes, label);
+    parent->addChild(node);
+    return node;
+}
+
+bool TFolderTree::IsTreeEntry(const std::string &name, bool isDirectory) const
+{
+    if (isDirectory)
+        return name != "." && name != "..";
+    return FArchEnabled && FArchive.IsArchive(name);
+}
+
+bool TFolderTree::HasTreeEntries(const std::string &path) const
+{
+    bool found = false;
+    ForEachEntry(path, [&](const std::string &name, bool isDirectory) {
+        found = IsTreeEntry(name, isDirectory);
+        return !found;
+    });
+    return found;
+}
+
+void TFolderTree::ReadChildren(QTreeWidgetItem *node, const std::string &folder)
+{
+    if (!node || folder.empty())
+        return;
+    struct Entry
+    {
+        std::string name;
+        QString label;
+        QCollatorSortKey key;
+        bool isDirectory;
+    };
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::vector<Entry> entries;
+    ForEachEntry(folder, [&](const std::string &name, bool isDirectory) {
+        if (IsTreeEntry(name, isDirectory)) {
+            const QString label = ToDisplay(name);
+            entries.push_back({name, label, collator.sortKey(label), isDirectory});
+        }
+        return true;
+    });
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int order = a.key.compare(b.key);
+        return order != 0 ? order < 0 : a.name < b.name;
+    });
+
+    QList<QTreeWidgetItem *> children;
+    children.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries) {
+        QTreeWidgetItem *child =
+            NewNode(entry.isDirectory ? nkFolder : nkArchive, entry.name, entry.label);
+        if (entry.isDirectory && HasTreeEntries(folder + entry.name))
+            new QTreeWidgetItem(child, QStringList(QStringLiteral("*")), nkDummy);
+        children.append(child);
+    }
+
+    UpdatesHeld held(this);
+    const bool selectionInside = IsInside(Selected(), node);
+    ++FQuiet;
+    qDeleteAll(node->takeChildren());
+    node->addChildren(children);
+    --FQuiet;
+    // As when a node closes over its selected descendant, the selection moves to the node.
+    if (!selectionInside)
+        return;
+    if (FQuiet) {
+        FSelectionLost = true;
+        return;
+    }
+    ++FQuiet;
+    setCurrentItem(node);
+    --FQuiet;
+    Change(node);
+}
+
+void TFolderTree::RefreshNode(QTreeWidgetItem *node)
+{
+    if (!node || (node->type() != nkRoot && node->type() != nkFolder))
+        return;
+    BusyCursor busy;
+    ReadChildren(node, NodePath(node));
+}
+
+void TFolderTree::CanExpand(QTreeWidgetItem *node)
+{
+    RefreshNode(node);
+}
+
+void TFolderTree::OpenNode(QTreeWidgetItem *node)
+{
+    RefreshNode(node);
+    if (!node->isExpanded()) {
+        FOpeningQuietly = true;
+        expandItem(node);
+        FOpeningQuietly = false;
+    }
+}
+
+std::string TFolderTree::NodePath(const QTreeWidgetItem *node) const
+{
+    std::string result;
+    for (; node && node->parent(); node = node->parent()) {
+        switch (node->type()) {
+        case nkFolder:
+            result = NameOf(node) + "/" + result;
+            break;
+        case nkArchive:
+            result = NameOf(node);
+            break;
+        case nkRoot:
+            return NameOf(node) + result;
+        default:
+            return {};
+        }
+    }
+    return {};
+}
+
+QTreeWidgetItem *TFolderTree::FindFolderNode(const std::string &path)
+{
+    if (path.empty() || path.front() != '/')
+        return nullptr;
+    std::string wanted = path;
+    if (wanted.back() == '/')
+        wanted.pop_back();
+    while (!wanted.empty() && static_cast<unsigned char>(wanted.back()) <= 32)
+        wanted.pop_back();
+
+    // The root whose path is the longest prefix of the wanted one.
+    QTreeWidgetItem *top = topLevelItem(0);
+    QTreeWidgetItem *root = nullptr;
+    std::string rootPath;
+    for (int i = 0; top && i < top->childCount(); ++i) {
+        const std::string candidate = NameOf(top->child(i));
+        if (candidate.size() > rootPath.size() &&
+            (wanted + "/" == candidate || wanted.compare(0, candidate.size(), candidate) == 0)) {
+            root = top->child(i);
+            rootPath = candidate;
+        }
+    }
+    if (!root || wanted + "/" == rootPath)
+        return root;
+
+    QTreeWidgetItem *node = root;
+    std::string rest = wanted.substr(rootPath.size());
+    for (size_t start = 0; node;) {
+        const size_t slash = rest.find('/', start);
+        OpenNode(node);
+        node = ChildNamed(node, rest.substr(start, slash - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return node;
+}
+
+void TFolderTree::SelectFolder(const std::string &path)
+{
+    QTreeWidgetItem *node = nullptr;
+    {
+        UpdatesHeld held(this);
+        const std::string previous = SelectedPath();
+        ++FQuiet;
+        FSelectionLost = false;
+        node = FindFolderNode(path);
+        if (node)
+            OpenNode(node);
+        else if (FSelectionLost)
+            // The lookup re-read the levels above the selected node: put it back unannounced.
+            setCurrentItem(FindFolderNode(previous));
+        --FQuiet;
+    }
+    if (!node)
+        return;
+    // Selecting counts as a change also when the lookup's re-reading moved the selection.
+    if (Selected() != node || FSelectionLost) {
+        ++FQuiet;
+        setCurrentItem(node);
+        --FQuiet;
+        Change(node);
+    }
+    scrollToItem(node, QAbstractItemView::PositionAtTop);
+}
+
+QTreeWidgetItem *TFolderTree::Selected() const
+{
+    const QList<QTreeWidgetItem *> items = selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+std::string TFolderTree::SelectedPath() const
+{
+    return NodePath(Selected());
+}
+
+std::string TFolderTree::CurrentFolder() const
+{
+    return IsArchiveSelected() ? FArchive.TempFolder() : SelectedPath();
+}
+
+bool TFolderTree::IsArchiveSelected() const
+{
+    const QTreeWidgetItem *node = Selected();
+    return node && node->type() == nkArchive;
+}
+
+std::int64_t TFolderTree::FreeSpaceKB() const
+{
+    const std::string folder = CurrentFolder();
+    return folder.empty() ? 0 : ::FreeSpaceKB(folder).value_or(0);
+}
+
+QString TFolderTree::FreeSpaceText() const
+{
+    return ::FreeSpaceText(FreeSpaceKB());
+}
+
+std::string TFolderTree::CurrentMountPoint() const
+{
+    const std::string folder = CurrentFolder();
+    return folder.empty() ? std::string() : MountPointOf(folder);
+}
+
+QTreeWidgetItem *TFolderTree::CreateNewFolder()
+{
+    QTreeWidgetItem *parent = Selected();
+    const std::string folder = CurrentFolder();
+    if (!parent || folder.empty())
+        return nullptr;
+    std::string name;
+    for (int n = 1;; ++n) {
+        name = NewFolderBase + std::to_string(n);
+        if (!IsDirectory(folder + name))
+            break;
+    }
+    if (::mkdir((folder + name).c_str(), 0777) != 0)
+        throw std::runtime_error("Cannot create " + name);
+
+    OpenNode(parent);
+    QTreeWidgetItem *node = ChildNamed(parent, name);
+    if (node) {
+        SetReadOnly(false);
+        setCurrentItem(node);
+        editItem(node);
+    }
+    return node;
+}
+
+void TFolderTree::EditSelectedLabel()
+{
+    QTreeWidgetItem *node = Selected();
+    if (!node)
+        return;
+    SetReadOnly(false);
+    editItem(node);
+}
+
+void TFolderTree::FolderEdited(QTreeWidgetItem *node, QString &text)
+{
+    if (!node || text == node->text(0))
+        return;
+    const bool renameable = node->type() == nkFolder || node->type() == nkArchive;
+    const std::string name = ToBytes(text);
+    const bool nameValid = !text.trimmed().isEmpty() && name.find('/') == std::string::npos &&
+                           name != "." && name != "..";
+    const std::string oldPath = NodePath(node);
+    const std::string parentPath = NodePath(node->parent());
+    std::string from = oldPath;
+    if (from.back() == '/')
+        from.pop_back();
+    if (!renameable || !nameValid || !RenameNoReplace(from, parentPath + name)) {
+        Prompt::Message(this, QMessageBox::Warning, QString::fromUtf8(RenameFailedText),
+                        QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
+        text = node->text(0);
+        return;
+    }
+    node->setData(0, NameRole, QByteArray(name.data(), qsizetype(name.size())));
+    const std::string newPath = parentPath + name + (node->type() == nkFolder ? "/" : "");
+    emit OnFolderChanged(oldPath, newPath);
+}
+
+void TFolderTree::Change(QTreeWidgetItem *node)
+{
+    if (FBuilding || FQuiet || !node)
+        return;
+    FArchive.OpenPath(NodePath(node));
+    emit OnChange(node);
+}
+
+// The popup menu's commands act on the selected node, so a right click must not move it.
+void TFolderTree::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        event->accept();
+    else
+        QTreeWidget::mousePressEvent(event);
+}
+
+void TFolderTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        event->accept();
+    else
+        QTreeWidget::mouseReleaseEvent(event);
+}
+
+bool TFolderTree::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || !FToolTips)
+        return QTreeWidget::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QRect cell = visualRect(index);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int needed = itemDelegate()->sizeHint(option, index).width();
+    if (!index.isValid() || (needed <= cell.width() && cell.left() + needed <= viewport()->width()))
+        return QTreeWidget::viewportEvent(event);
+    QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), cell);
+    return true;
+}

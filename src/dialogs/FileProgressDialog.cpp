@@ -15,6 +15,8 @@ namespace {
 // Button order of the conflict question, matching ConflictChoice.
 const QStringList kConflictButtons = {"Replace", "Skip", "Replace All", "Skip All", "Cancel"};
 const QStringList kErrorButtons = {"Skip", "Cancel"};
+// Long paths are shortened in the middle to this width, so the dialog keeps its size.
+constexpr int kPathWidth = 480;
 
 } // namespace
 
@@ -28,7 +30,7 @@ FileProgressDialog::FileProgressDialog(FileOperation &operation, QWidget *parent
     setModal(true);
     m_currentPath->setObjectName("currentPath");
     m_currentPath->setTextFormat(Qt::PlainText);
-    m_currentPath->setMinimumWidth(420);
+    m_currentPath->setFixedWidth(kPathWidth);
     m_files->setObjectName("files");
     m_bytes->setObjectName("bytes");
     m_bar->setObjectName("progressBar");
@@ -82,7 +84,8 @@ void FileProgressDialog::reject()
 void FileProgressDialog::showProgress(const FileOpProgress &progress)
 {
     const QLocale locale;
-    m_currentPath->setText(ToDisplay(progress.currentPath));
+    m_currentPath->setText(m_currentPath->fontMetrics().elidedText(ToDisplay(progress.currentPath),
+                                                                   Qt::ElideMiddle, kPathWidth));
     m_files->setText(QString("%1 of %2 files").arg(progress.filesDone).arg(progress.filesTotal));
     m_bytes->setText(QString("%1 of %2")
                          .arg(locale.formattedDataSize(progress.bytesDone),

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -19,7 +20,22 @@ const char *const kSameFile = "The source and the destination are the same.";
 const char *const kFolderInTheWay = "The destination holds a folder of the same name.";
 const char *const kFileInTheWay = "The destination holds a file of the same name.";
 const char *const kNotCopyable = "Only files, folders and links can be copied.";
-const char *const kSizeChanged = "The file changed while it was being copied.";
+// The one failure of a copy that the system does not name: the source got shorter meanwhile.
+class CopyErrorCategory : public std::error_category
+{
+  public:
+    const char *name() const noexcept override { return "copy"; }
+    std::string message(int) const override
+    {
+        return "The file changed while it was being copied.";
+    }
+};
+
+std::error_code sizeChanged()
+{
+    static const CopyErrorCategory category;
+    return std::error_code(1, category);
+}
 
 std::error_code lastError()
 {
@@ -86,10 +102,13 @@ struct Totals
 // Files and bytes below path, links not followed; what cannot be read counts as one file.
 void addTotals(const std::string &path, Totals &totals, const std::atomic<bool> &cancelled)
 {
+    if (cancelled)
+        return;
     struct stat st;
-    if (cancelled || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const bool readable = ::lstat(path.c_str(), &st) == 0;
+    if (!readable || !S_ISDIR(st.st_mode)) {
         ++totals.files;
-        totals.bytes += (!cancelled && S_ISREG(st.st_mode)) ? st.st_size : 0;
+        totals.bytes += readable && S_ISREG(st.st_mode) ? st.st_size : 0;
         return;
     }
     int error = 0;
@@ -375,7 +394,7 @@ FileOperation::Outcome FileOperation::copyRegularFile(const std::string &source,
             (mustFlush && ::fsync(out) != 0) || ::fstat(out, &outStat) != 0)
             error = lastError();
         else if (outStat.st_size != inStat.st_size)
-            error = std::make_error_code(std::errc::io_error);
+            error = sizeChanged();
     }
     if (::close(out) != 0 && !error)
         error = lastError();
@@ -386,15 +405,15 @@ FileOperation::Outcome FileOperation::copyRegularFile(const std::string &source,
     ::unlink(temporary.c_str());
     if (error == std::errc::operation_canceled)
         return Outcome::Cancelled;
-    return reportError(source,
-                       error == std::errc::io_error ? std::string(kSizeChanged) : error.message());
+    return reportError(source, error);
 }
 
 FileOperation::Outcome FileOperation::copySymlink(const std::string &source,
                                                   const std::string &target,
                                                   const struct stat &sourceStat, bool replace)
 {
-    std::string linkTarget(size_t(std::max<off_t>(sourceStat.st_size, 0)) + 1, '\0');
+    // Some file systems give links a size of 0; PATH_MAX covers them.
+    std::string linkTarget(size_t(std::max<off_t>(sourceStat.st_size, PATH_MAX)) + 1, '\0');
     const ssize_t length = ::readlink(source.c_str(), linkTarget.data(), linkTarget.size());
     if (length < 0)
         return reportError(source, lastError());
@@ -440,8 +459,8 @@ std::error_code FileOperation::copyData(int in, int out, std::int64_t size)
             continue;
         if (n < 0)
             return lastError();
-        if (n == 0) // the source shrank
-            return std::make_error_code(std::errc::io_error);
+        if (n == 0)
+            return sizeChanged();
         copied += n;
         FileOpProgress now = m_progress;
         now.bytesDone += copied;

@@ -396,6 +396,26 @@ TEST_P(CrossDevice, ACancelMidCopyKeepsTheSourceAndLeavesNoPartialTarget)
     EXPECT_EQ(namesIn(dest), Paths{});
 }
 
+TEST_P(CrossDevice, ASourceThatShrinksMidCopyIsReportedAndKept)
+{
+    const std::string source = m_dir.file("from/growing.log", pattern(kChunk * 3));
+    const std::string dest = destFolder();
+    FileOperation operation(FileOpKind::Move, {source}, dest);
+    FileOpTestHooks shrinking = hooks();
+    shrinking.afterChunk = [&source](std::int64_t) {
+        ::truncate(source.c_str(), kChunk * 3 / 2);
+        return 0;
+    };
+    operation.setTestHooks(shrinking);
+    Answers answers;
+    const FileOpResult result = answers.run(operation);
+    EXPECT_EQ(answers.errorsAsked,
+              Paths{source + " | The file changed while it was being copied."});
+    EXPECT_EQ(result.failed, Paths{source});
+    EXPECT_TRUE(exists(source));
+    EXPECT_EQ(namesIn(dest), Paths{});
+}
+
 TEST_P(CrossDevice, AFolderMovesWithItsContents)
 {
     m_dir.file("from/album/one.mp3", "1");

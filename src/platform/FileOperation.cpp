@@ -20,6 +20,7 @@ const char *const kSameFile = "The source and the destination are the same.";
 const char *const kFolderInTheWay = "The destination holds a folder of the same name.";
 const char *const kFileInTheWay = "The destination holds a file of the same name.";
 const char *const kNotCopyable = "Only files, folders and links can be copied.";
+
 // The one failure of a copy that the system does not name: the source got shorter meanwhile.
 class CopyErrorCategory : public std::error_category
 {

@@ -3,8 +3,10 @@
 #include "tree/FolderTree.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -399,6 +401,18 @@ TEST_F(FolderTreeTest, RightClickDoesNotSelectButLeftClickDoes)
     EXPECT_EQ(tree.Selected(), Root());
     EXPECT_EQ(changes, std::vector<std::string>{dir.path()});
     EXPECT_EQ(archiveFolderAtChange, dir.path());
+}
+
+TEST_F(FolderTreeTest, ALabelCutOffByThePaneShowsWholeInATip)
+{
+    const std::string name = "a folder name far too long for a narrow pane";
+    dir.folder(name);
+    tree.SelectFolder(dir / name);
+    tree.resize(120, 300);
+    const QRect cell = tree.visualItemRect(tree.Selected());
+    QHelpEvent help(QEvent::ToolTip, cell.center(), tree.viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(tree.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(name));
 }
 
 TEST_F(FolderTreeTest, FreeSpaceIsZeroWithoutAFolderAndThatOfTheVolumeWithOne)

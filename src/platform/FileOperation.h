@@ -22,10 +22,11 @@ struct stat;
 
 enum class FileOpKind { Copy, Move };
 
-// The answer when the destination already holds a file of the same name.
+// The answer when the destination already holds a file of the same name; the question's
+// buttons come in this order.
 enum class ConflictChoice { Replace, Skip, ReplaceAll, SkipAll, Cancel };
 
-// The answer when an entry cannot be copied or moved.
+// The answer when an entry cannot be copied or moved; the buttons come in this order.
 enum class ErrorChoice { Skip, Cancel };
 
 struct FileOpProgress

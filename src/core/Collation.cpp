@@ -46,24 +46,22 @@ TCollator::~TCollator()
 
 void TCollator::AppendSortKey(std::string_view text, std::string &keys) const
 {
-    // Every UTF-8 byte becomes at most one UTF-16 unit.
-    m_utf16.resize(text.size() + 1);
+    // Every UTF-8 byte becomes at most one UTF-16 unit. The buffers only grow, so a million
+    // names cost no allocation and no clearing each.
+    if (m_utf16.size() < text.size() + 1)
+        m_utf16.resize(text.size() + 1);
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8WithSub(m_utf16.data(), int32_t(m_utf16.size()), &length, text.data(),
                          int32_t(text.size()), replacementChar, nullptr, &status);
-    const size_t start = keys.size();
-    size_t room = std::max<size_t>(64, text.size() * 4);
     for (;;) {
-        keys.resize(start + room);
-        const int32_t needed =
-            ucol_getSortKey(m_collator, m_utf16.data(), length,
-                            reinterpret_cast<uint8_t *>(keys.data() + start), int32_t(room));
-        if (size_t(needed) <= room) {
-            keys.resize(start + size_t(needed));
+        const int32_t needed = ucol_getSortKey(m_collator, m_utf16.data(), length, m_key.data(),
+                                               int32_t(m_key.size()));
+        if (size_t(needed) <= m_key.size()) {
+            keys.append(reinterpret_cast<const char *>(m_key.data()), size_t(needed));
             return;
         }
-        room = size_t(needed);
+        m_key.resize(size_t(needed));
     }
 }
 

@@ -3,8 +3,10 @@
 // Name comparison of the user's locale with letter case ignored (ICU, strength secondary).
 // Names are UTF-8 bytes; bytes that are not valid UTF-8 compare as U+FFFD.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct UCollator;
 
@@ -32,4 +34,5 @@ class TCollator
   private:
     UCollator *m_collator = nullptr;
     mutable std::u16string m_utf16;
+    mutable std::vector<uint8_t> m_key = std::vector<uint8_t>(256);
 };

@@ -55,75 +55,80 @@ std::int64_t EffectiveRound(std::int32_t roundSize)
     return std::max<std::int32_t>(roundSize, 1);
 }
 
-// Calls visit(first, last) for every run of order whose values are equal by same; order must
-// be sorted so that equal values are adjacent.
-template <typename Same, typename Visit>
-void ForEachRun(const std::vector<std::uint32_t> &order, Same same, Visit visit)
+// Marks every record that shares its value with another record (equal) or whose value lies
+// close enough to a different one (near, asked of neighbouring distinct values only: the
+// nearest different values of a value are its neighbours in sorted order).
+template <typename Value, typename Near>
+void MarkNumericTwins(std::vector<std::pair<Value, std::uint32_t>> &byValue,
+                      std::uint16_t equalMark, std::uint16_t nearMark, Near near,
+                      std::vector<std::uint16_t> &marks)
 {
-    for (size_t first = 0; first < order.size();) {
+    std::sort(byValue.begin(), byValue.end());
+    for (size_t first = 0; first < byValue.size();) {
+        const Value value = byValue[first].first;
         size_t last = first + 1;
-        while (last < order.size() && same(order[first], order[last]))
+        while (last < byValue.size() && byValue[last].first == value)
             ++last;
-        visit(first, last);
+        std::uint16_t bits = last - first >= 2 ? equalMark : 0;
+        if ((first > 0 && near(byValue[first - 1].first, value)) ||
+            (last < byValue.size() && near(value, byValue[last].first)))
+            bits |= nearMark;
+        for (size_t i = first; i < last; ++i)
+            marks[byValue[i].second] |= bits;
         first = last;
     }
 }
 
-// Marks every record that shares its value with another record (equal) or lies next to a
-// different value that is close enough (near, given the two distinct values in order).
-template <typename Value, typename Near>
-void MarkNumericTwins(const std::vector<Value> &values, std::uint16_t equalMark,
-                      std::uint16_t nearMark, Near near, std::vector<std::uint16_t> &marks)
+// Calls visit(indexes) for every group of two or more records with equal keys. The records
+// come with the hashes of their keys; keys are asked for (keyOf(index)) and compared only
+// within runs of equal hashes, so unique names cost no key comparison at all.
+template <typename KeyOf, typename Visit>
+void ForEachGroupOfEqualKeys(std::vector<std::pair<std::uint64_t, std::uint32_t>> &byHash,
+                             KeyOf keyOf, Visit visit)
 {
-    std::vector<std::uint32_t> order(values.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
-    ForEachRun(
-        order, [&](std::uint32_t a, std::uint32_t b) { return values[a] == values[b]; },
-        [&](size_t first, size_t last) {
-            const Value value = values[order[first]];
-            std::uint16_t bits = last - first >= 2 ? equalMark : 0;
-            if ((first > 0 && near(values[order[first - 1]], value)) ||
-                (last < order.size() && near(value, values[order[last]])))
-                bits |= nearMark;
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<std::pair<std::string, std::uint32_t>> run;
+    std::vector<std::uint32_t> group;
+    for (size_t first = 0; first < byHash.size();) {
+        size_t last = first + 1;
+        while (last < byHash.size() && byHash[last].first == byHash[first].first)
+            ++last;
+        if (last - first >= 2) {
+            run.clear();
             for (size_t i = first; i < last; ++i)
-                marks[order[i]] |= bits;
-        });
-}
-
-// Sorts record indexes so that equal keys are adjacent: by hash first, the key bytes only
-// when the hashes agree.
-std::vector<std::uint32_t> GroupByKey(const std::vector<const char *> &keys,
-                                      const std::vector<size_t> &hashes)
-{
-    std::vector<std::uint32_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (hashes[a] != hashes[b])
-            return hashes[a] < hashes[b];
-        return std::strcmp(keys[a], keys[b]) < 0;
-    });
-    return order;
-}
-
-std::vector<size_t> HashKeys(const std::vector<const char *> &keys)
-{
-    std::vector<size_t> hashes(keys.size());
-    std::transform(keys.begin(), keys.end(), hashes.begin(),
-                   [](const char *key) { return std::hash<std::string_view>()(key); });
-    return hashes;
-}
-
-// The first eight bytes of a sort key as a number that orders as the bytes do.
-std::uint64_t KeyPrefix(const char *key)
-{
-    std::uint64_t prefix = 0;
-    for (int i = 0; i < 8; ++i) {
-        prefix = prefix << 8 | static_cast<unsigned char>(*key);
-        if (*key)
-            ++key;
+                run.emplace_back(keyOf(byHash[i].second), byHash[i].second);
+            std::sort(run.begin(), run.end());
+            for (size_t a = 0; a < run.size();) {
+                size_t b = a + 1;
+                while (b < run.size() && run[b].first == run[a].first)
+                    ++b;
+                if (b - a >= 2) {
+                    group.clear();
+                    for (size_t k = a; k < b; ++k)
+                        group.push_back(run[k].second);
+                    visit(group);
+                }
+                a = b;
+            }
+        }
+        first = last;
     }
+}
+
+// Of a zero-terminated sort key.
+std::uint64_t HashOf(const char *key)
+{
+    return std::hash<std::string_view>()(key);
+}
+
+// Bytes [8 * part, 8 * part + 8) of a sort key as a number that orders as the bytes do;
+// zeros after the key's end.
+std::uint64_t KeyPrefix(const char *key, int part)
+{
+    const size_t length = std::strlen(key);
+    std::uint64_t prefix = 0;
+    for (size_t i = size_t(part) * 8; i < size_t(part) * 8 + 8; ++i)
+        prefix = prefix << 8 | (i < length ? static_cast<unsigned char>(key[i]) : 0u);
     return prefix;
 }
 
@@ -304,75 +309,70 @@ void TFileLists::EnsureNameKeys()
 void TFileLists::ComputeMarks(std::string_view partName)
 {
     EnsureNameKeys();
-    const size_t count = m_items.size();
+    const auto count = std::uint32_t(m_items.size());
     std::vector<std::uint16_t> marks(count, 0);
     {
         const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
-        std::vector<std::int64_t> sizes(count);
-        for (size_t i = 0; i < count; ++i)
-            sizes[i] = m_items[i]->Size;
+        std::vector<std::pair<std::int64_t, std::uint32_t>> bySize(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            bySize[i] = {m_items[i]->Size, i};
         MarkNumericTwins(
-            sizes, mkSameSize, mkNearSize,
+            bySize, mkSameSize, mkNearSize,
             [round](std::int64_t lower, std::int64_t higher) {
                 return std::uint64_t(higher) - std::uint64_t(lower) < round;
             },
             marks);
     }
     {
-        std::vector<std::uint32_t> times(count);
-        for (size_t i = 0; i < count; ++i)
-            times[i] = m_items[i]->Time;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> byTime(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            byTime[i] = {m_items[i]->Time, i};
         MarkNumericTwins(
-            times, mkSameDate, mkSameDate,
+            byTime, mkSameDate, mkSameDate,
             [](std::uint32_t lower, std::uint32_t higher) { return higher - lower < 2; }, marks);
     }
+    auto nameKey = [this](std::uint32_t i) { return std::string(KeyAt(m_items[i]->m_nameKey)); };
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        byHash[i] = {HashOf(KeyAt(m_items[i]->m_nameKey)), i};
+    ForEachGroupOfEqualKeys(byHash, nameKey, [&](const std::vector<std::uint32_t> &group) {
+        for (const std::uint32_t i : group)
+            marks[i] |= mkSameName;
+    });
 
-    std::vector<const char *> nameKeys(count);
-    for (size_t i = 0; i < count; ++i)
-        nameKeys[i] = KeyAt(m_items[i]->m_nameKey);
-    auto sameKey = [](const std::vector<const char *> &keys) {
-        return [&keys](std::uint32_t a, std::uint32_t b) {
-            return std::strcmp(keys[a], keys[b]) == 0;
-        };
+    // Without its blanks a name keeps its own key unless it has blanks.
+    auto blanklessKey = [this](std::uint32_t i) {
+        const std::string &name = m_items[i]->Name;
+        if (!HasBlank(name))
+            return std::string(KeyAt(m_items[i]->m_nameKey));
+        std::string key = Collator().SortKey(WithoutBlanks(name));
+        key.pop_back(); // its terminating zero, as the other keys are compared without it
+        return key;
     };
-    {
-        const std::vector<std::uint32_t> order = GroupByKey(nameKeys, HashKeys(nameKeys));
-        ForEachRun(order, sameKey(nameKeys), [&](size_t first, size_t last) {
-            if (last - first >= 2) {
-                for (size_t i = first; i < last; ++i)
-                    marks[order[i]] |= mkSameName;
-            }
-        });
-    }
-    {
-        // Without blanks a name keeps its key unless it has blanks; those get keys of their
-        // own in a store that lives only for this pass.
-        std::string blankless;
-        std::vector<size_t> offsets(count, SIZE_MAX);
-        for (size_t i = 0; i < count; ++i) {
-            if (HasBlank(m_items[i]->Name)) {
-                offsets[i] = blankless.size();
-                Collator().AppendSortKey(WithoutBlanks(m_items[i]->Name), blankless);
-            }
+    std::string key;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string &name = m_items[i]->Name;
+        if (HasBlank(name)) {
+            key.clear();
+            Collator().AppendSortKey(WithoutBlanks(name), key);
+            byHash[i] = {HashOf(key.c_str()), i};
+        } else {
+            byHash[i] = {HashOf(KeyAt(m_items[i]->m_nameKey)), i};
         }
-        std::vector<const char *> blanklessKeys(count);
-        for (size_t i = 0; i < count; ++i)
-            blanklessKeys[i] = offsets[i] == SIZE_MAX ? nameKeys[i] : blankless.data() + offsets[i];
-        const std::vector<std::uint32_t> order = GroupByKey(blanklessKeys, HashKeys(blanklessKeys));
-        ForEachRun(order, sameKey(blanklessKeys), [&](size_t first, size_t last) {
-            // A twin needs a name that differs from its own: at least two distinct names.
-            const bool distinctNames =
-                std::any_of(order.begin() + first + 1, order.begin() + last, [&](std::uint32_t i) {
-                    return std::strcmp(nameKeys[i], nameKeys[order[first]]) != 0;
-                });
-            if (distinctNames) {
-                for (size_t i = first; i < last; ++i)
-                    marks[order[i]] |= mkSpaceName;
-            }
-        });
     }
+    ForEachGroupOfEqualKeys(byHash, blanklessKey, [&](const std::vector<std::uint32_t> &group) {
+        // A twin needs a name that differs from its own: at least two distinct names.
+        const char *firstName = KeyAt(m_items[group[0]]->m_nameKey);
+        const bool distinctNames = std::any_of(group.begin() + 1, group.end(), [&](auto i) {
+            return std::strcmp(KeyAt(m_items[i]->m_nameKey), firstName) != 0;
+        });
+        if (distinctNames) {
+            for (const std::uint32_t i : group)
+                marks[i] |= mkSpaceName;
+        }
+    });
 
-    for (size_t i = 0; i < count; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         TFileRec &rec = *m_items[i];
         rec.Marks = (rec.Attr & faDirectory) ? 0 : marks[i];
         if (!partName.empty() && ContainsAtCharBoundary(rec.Name, partName))
@@ -421,7 +421,7 @@ void TFileLists::SortBy(std::int32_t key)
     {
         std::vector<std::pair<std::string, const std::string *>> folders;
         for (const auto &rec : m_items) {
-            if (folderRanks.emplace(rec->Folder.get(), 0).second)
+            if (folderRanks.try_emplace(rec->Folder.get(), 0).second)
                 folders.emplace_back(Collator().SortKey(*rec->Folder), rec->Folder.get());
         }
         std::sort(folders.begin(), folders.end());
@@ -433,12 +433,14 @@ void TFileLists::SortBy(std::int32_t key)
         }
     }
 
-    // Each key's criteria before the common tail (name, then folder) as two numbers.
+    // Each key's criteria before the common tail (name, then folder) as two numbers; the
+    // first 16 bytes of the name key decide most comparisons without touching the key.
     struct Item
     {
         std::uint64_t First;
         std::uint64_t Second;
-        std::uint64_t NamePrefix;
+        std::uint64_t NamePrefix[2];
+        const char *NameKey;
         TFileRec *Rec;
         std::uint32_t FolderRank;
         bool IsFile; // folders first
@@ -448,9 +450,14 @@ void TFileLists::SortBy(std::int32_t key)
     for (const auto &owned : m_items) {
         TFileRec *rec = owned.get();
         const std::uint64_t sizeGroup = Ordered(rec->Size / round);
-        const std::uint32_t folderRank = folderRanks[rec->Folder.get()];
-        Item item{0,   0,          KeyPrefix(KeyAt(rec->m_nameKey)),
-                  rec, folderRank, !(rec->Attr & faDirectory)};
+        const char *nameKey = KeyAt(rec->m_nameKey);
+        Item item{0,
+                  0,
+                  {KeyPrefix(nameKey, 0), KeyPrefix(nameKey, 1)},
+                  nameKey,
+                  rec,
+                  folderRanks[rec->Folder.get()],
+                  !(rec->Attr & faDirectory)};
         switch (key) {
         case skMarks:
             item.First = 0xFFFF - rec->Marks;
@@ -464,7 +471,7 @@ void TFileLists::SortBy(std::int32_t key)
             item.Second = sizeGroup;
             break;
         case skFolder:
-            item.First = std::uint64_t(folderRank) << 32 | rec->Time;
+            item.First = std::uint64_t(item.FolderRank) << 32 | rec->Time;
             item.Second = sizeGroup;
             break;
         default:
@@ -472,16 +479,18 @@ void TFileLists::SortBy(std::int32_t key)
         }
         items.push_back(item);
     }
-    std::sort(items.begin(), items.end(), [this](const Item &a, const Item &b) {
+    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
         if (a.IsFile != b.IsFile)
             return b.IsFile;
         if (a.First != b.First)
             return a.First < b.First;
         if (a.Second != b.Second)
             return a.Second < b.Second;
-        if (a.NamePrefix != b.NamePrefix)
-            return a.NamePrefix < b.NamePrefix;
-        if (const int order = std::strcmp(KeyAt(a.Rec->m_nameKey), KeyAt(b.Rec->m_nameKey)))
+        if (a.NamePrefix[0] != b.NamePrefix[0])
+            return a.NamePrefix[0] < b.NamePrefix[0];
+        if (a.NamePrefix[1] != b.NamePrefix[1])
+            return a.NamePrefix[1] < b.NamePrefix[1];
+        if (const int order = std::strcmp(a.NameKey, b.NameKey))
             return order < 0;
         if (a.FolderRank != b.FolderRank)
             return a.FolderRank < b.FolderRank;
@@ -494,13 +503,11 @@ void TFileLists::SortBy(std::int32_t key)
     const bool reverse = key == SortKey;
     if (reverse)
         std::reverse(items.begin(), items.end());
-    std::vector<std::unique_ptr<TFileRec>> sorted;
-    sorted.reserve(m_items.size());
-    for (const Item &item : items)
-        sorted.emplace_back(item.Rec);
+    // The records keep their owners' slots, only in the new order.
     for (auto &owned : m_items)
         owned.release();
-    m_items = std::move(sorted);
+    for (size_t i = 0; i < items.size(); ++i)
+        m_items[i].reset(items[i].Rec);
     SortKey = reverse ? -1 : key;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -153,6 +155,7 @@ TFolderTree::TFolderTree(QWidget *parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
     setItemDelegate(new TLabelEditDelegate(this));
+    viewport()->setAcceptDrops(true);
     SetReadOnly(true);
 
     const QStyle *look = style();
@@ -410,7 +413,8 @@ void TFolderTree::SelectFolder(const std::string &path)
             OpenNode(node);
         else if (FSelectionLost)
             // The lookup re-read the levels above the selected node: put it back unannounced.
-            setCurrentItem(FindFolderNode(previous));
+            if (QTreeWidgetItem *previousNode = FindFolderNode(previous))
+                setCurrentItem(previousNode);
         --FQuiet;
     }
     if (!node)
@@ -545,6 +549,24 @@ void TFolderTree::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
     else
         QTreeWidget::mouseReleaseEvent(event);
+}
+
+// The drop target is the node under the mouse; what a drop does is the receiver's choice.
+void TFolderTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void TFolderTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->ignore();
+    emit OnDragOver(event, itemAt(event->position().toPoint()));
+}
+
+void TFolderTree::dropEvent(QDropEvent *event)
+{
+    event->ignore();
+    emit OnDragDrop(event, itemAt(event->position().toPoint()));
 }
 
 bool TFolderTree::viewportEvent(QEvent *event)

@@ -100,10 +100,18 @@ class TFolderTree : public QTreeWidget
     void OnChange(QTreeWidgetItem *node);
     // A folder or archive was renamed; both paths in NodePath's form.
     void OnFolderChanged(const std::string &oldFolder, const std::string &newFolder);
+    // Something is dragged over node (nullptr: no node there); the receiver accepts the event
+    // to allow the drop. Without a receiver nothing can be dropped.
+    void OnDragOver(QDragMoveEvent *event, QTreeWidgetItem *node);
+    // Something was dropped on node after OnDragOver accepted it.
+    void OnDragDrop(QDropEvent *event, QTreeWidgetItem *node);
 
   protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
   private:

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QToolTip>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -413,6 +415,36 @@ TEST_F(FolderTreeTest, ALabelCutOffByThePaneShowsWholeInATip)
     QHelpEvent help(QEvent::ToolTip, cell.center(), tree.viewport()->mapToGlobal(cell.center()));
     QApplication::sendEvent(tree.viewport(), &help);
     EXPECT_EQ(QToolTip::text(), QString::fromStdString(name));
+}
+
+TEST_F(FolderTreeTest, DragsOverAndDropsOnANodeReachTheReceiverWithThatNode)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/x.mp4")});
+    const QPoint onRoot = tree.visualItemRect(Root()).center();
+    QDragEnterEvent enter(onRoot, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted()); // nobody takes it: no drop
+
+    std::vector<QTreeWidgetItem *> over, dropped;
+    QObject::connect(&tree, &TFolderTree::OnDragOver,
+                     [&](QDragMoveEvent *event, QTreeWidgetItem *node) {
+                         over.push_back(node);
+                         event->acceptProposedAction();
+                     });
+    QObject::connect(&tree, &TFolderTree::OnDragDrop,
+                     [&](QDropEvent *, QTreeWidgetItem *node) { dropped.push_back(node); });
+    QDragEnterEvent enterAgain(onRoot, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &enterAgain);
+    EXPECT_TRUE(enterAgain.isAccepted());
+    QDragMoveEvent move(onRoot, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(onRoot), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &drop);
+    EXPECT_EQ(over, (std::vector<QTreeWidgetItem *>{Root(), Root()}));
+    EXPECT_EQ(dropped, std::vector<QTreeWidgetItem *>{Root()});
+    EXPECT_EQ(tree.Selected(), nullptr);
 }
 
 TEST_F(FolderTreeTest, FreeSpaceIsZeroWithoutAFolderAndThatOfTheVolumeWithOne)

@@ -79,6 +79,14 @@ QTreeWidgetItem *ChildNamed(QTreeWidgetItem *node, const std::string &name)
     return nullptr;
 }
 
+// The child "*" that gives a node not read yet its expand button.
+void AddPlaceholder(QTreeWidgetItem *node)
+{
+    auto *placeholder =
+        new QTreeWidgetItem(node, QStringList(QStringLiteral("*")), TFolderTree::nkDummy);
+    placeholder->setFlags(Qt::NoItemFlags);
+}
+
 bool IsInside(const QTreeWidgetItem *node, const QTreeWidgetItem *ancestor)
 {
     for (const QTreeWidgetItem *up = node ? node->parent() : nullptr; up; up = up->parent())
@@ -221,7 +229,7 @@ void TFolderTree::BuildTree()
                                                            : FIcons.volume);
         node->setToolTip(0, ToDisplay(root.path));
         // A root is not read before it opens; opening an empty one removes its button.
-        new QTreeWidgetItem(node, QStringList(QStringLiteral("*")), nkDummy);
+        AddPlaceholder(node);
     }
     expandItem(top);
     FBuilding = false;
@@ -296,7 +304,7 @@ void TFolderTree::ReadChildren(QTreeWidgetItem *node, const std::string &folder)
         QTreeWidgetItem *child =
             NewNode(entry.isDirectory ? nkFolder : nkArchive, entry.name, entry.label);
         if (entry.isDirectory && HasTreeEntries(folder + entry.name))
-            new QTreeWidgetItem(child, QStringList(QStringLiteral("*")), nkDummy);
+            AddPlaceholder(child);
         children.append(child);
     }
 
@@ -512,9 +520,9 @@ void TFolderTree::FolderEdited(QTreeWidgetItem *node, QString &text)
                            name != "." && name != "..";
     const std::string oldPath = NodePath(node);
     const std::string parentPath = NodePath(node->parent());
-    std::string from = oldPath;
-    if (from.back() == '/')
-        from.pop_back();
+    // The rename names the entry itself, without a folder's closing "/".
+    const std::string from =
+        node->type() == nkFolder ? oldPath.substr(0, oldPath.size() - 1) : oldPath;
     if (!renameable || !nameValid || !RenameNoReplace(from, parentPath + name)) {
         Prompt::Message(this, QMessageBox::Warning, QString::fromUtf8(RenameFailedText),
                         QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);

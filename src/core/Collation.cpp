@@ -26,7 +26,7 @@ std::string UserCollationLocale()
     return name == "C" || name == "POSIX" ? std::string() : name;
 }
 
-TCollator::TCollator(const std::string &locale)
+TCollator::TCollator(const std::string &locale) : m_locale(locale)
 {
     UErrorCode status = U_ZERO_ERROR;
     m_collator = ucol_open(locale.c_str(), &status);

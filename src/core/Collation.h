@@ -31,7 +31,10 @@ class TCollator
     // <0, 0 or >0.
     int Compare(std::string_view a, std::string_view b) const;
 
+    const std::string &Locale() const { return m_locale; }
+
   private:
+    std::string m_locale;
     UCollator *m_collator = nullptr;
     mutable std::u16string m_utf16;
     mutable std::vector<uint8_t> m_key = std::vector<uint8_t>(256);

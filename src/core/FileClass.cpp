@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <numeric>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -35,18 +37,20 @@ std::string ExportName(std::string_view name)
     return text;
 }
 
-bool HasBlank(std::string_view name)
+// The name without its blanks and full-width blanks into text; false when it has none.
+bool StripBlanks(std::string_view name, std::string &text)
 {
-    return name.find(' ') != std::string_view::npos ||
-           name.find(fullWidthSpace) != std::string_view::npos;
-}
-
-std::string WithoutBlanks(std::string_view name)
-{
-    std::string text(name);
-    ReplaceAll(text, fullWidthSpace, "");
-    std::erase(text, ' ');
-    return text;
+    text.clear();
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ' ')
+            continue;
+        if (name.compare(i, fullWidthSpace.size(), fullWidthSpace) == 0) {
+            i += fullWidthSpace.size() - 1;
+            continue;
+        }
+        text += name[i];
+    }
+    return text.size() != name.size();
 }
 
 // The size step; below 1 it would divide by zero, so such values count as 1.
@@ -55,17 +59,43 @@ std::int64_t EffectiveRound(std::int32_t roundSize)
     return std::max<std::int32_t>(roundSize, 1);
 }
 
+// A value of a record and the record's index.
+using TValued = std::pair<std::uint64_t, std::uint32_t>;
+
+// Sorts by value (least significant digit first, 11 bits a pass; a pass in which every value
+// has the same digit is skipped). Grouping a million sizes, times or hashes this way costs a
+// fraction of a comparison sort.
+void RadixSort(std::vector<TValued> &items)
+{
+    constexpr int digitBits = 11;
+    constexpr size_t buckets = size_t(1) << digitBits;
+    std::vector<TValued> sorted(items.size());
+    std::vector<size_t> starts(buckets);
+    for (int shift = 0; shift < 64; shift += digitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const TValued &item : items)
+            ++starts[item.first >> shift & (buckets - 1)];
+        if (std::find(starts.begin(), starts.end(), items.size()) != starts.end())
+            continue;
+        size_t start = 0;
+        for (size_t &bucket : starts)
+            start += std::exchange(bucket, start);
+        for (const TValued &item : items)
+            sorted[starts[item.first >> shift & (buckets - 1)]++] = item;
+        items.swap(sorted);
+    }
+}
+
 // Marks every record that shares its value with another record (equal) or whose value lies
 // close enough to a different one (near, asked of neighbouring distinct values only: the
 // nearest different values of a value are its neighbours in sorted order).
-template <typename Value, typename Near>
-void MarkNumericTwins(std::vector<std::pair<Value, std::uint32_t>> &byValue,
-                      std::uint16_t equalMark, std::uint16_t nearMark, Near near,
-                      std::vector<std::uint16_t> &marks)
+template <typename Near>
+void MarkNumericTwins(std::vector<TValued> &byValue, std::uint16_t equalMark,
+                      std::uint16_t nearMark, Near near, std::vector<std::uint16_t> &marks)
 {
-    std::sort(byValue.begin(), byValue.end());
+    RadixSort(byValue);
     for (size_t first = 0; first < byValue.size();) {
-        const Value value = byValue[first].first;
+        const std::uint64_t value = byValue[first].first;
         size_t last = first + 1;
         while (last < byValue.size() && byValue[last].first == value)
             ++last;
@@ -79,56 +109,50 @@ void MarkNumericTwins(std::vector<std::pair<Value, std::uint32_t>> &byValue,
     }
 }
 
-// Calls visit(indexes) for every group of two or more records with equal keys. The records
-// come with the hashes of their keys; keys are asked for (keyOf(index)) and compared only
-// within runs of equal hashes, so unique names cost no key comparison at all.
-template <typename KeyOf, typename Visit>
-void ForEachGroupOfEqualKeys(std::vector<std::pair<std::uint64_t, std::uint32_t>> &byHash,
-                             KeyOf keyOf, Visit visit)
+// Calls visit(indexes) for every group of two or more records that are equal(a, b). The
+// records come with hashes that equal records share; equal is asked only within runs of
+// equal hashes, so unique names cost no comparison at all.
+template <typename Equal, typename Visit>
+void ForEachGroupOfEqual(std::vector<TValued> &byHash, Equal equal, Visit visit)
 {
-    std::sort(byHash.begin(), byHash.end());
-    std::vector<std::pair<std::string, std::uint32_t>> run;
-    std::vector<std::uint32_t> group;
+    RadixSort(byHash);
+    std::vector<std::uint32_t> rest, group, others;
     for (size_t first = 0; first < byHash.size();) {
         size_t last = first + 1;
         while (last < byHash.size() && byHash[last].first == byHash[first].first)
             ++last;
-        if (last - first >= 2) {
-            run.clear();
-            for (size_t i = first; i < last; ++i)
-                run.emplace_back(keyOf(byHash[i].second), byHash[i].second);
-            std::sort(run.begin(), run.end());
-            for (size_t a = 0; a < run.size();) {
-                size_t b = a + 1;
-                while (b < run.size() && run[b].first == run[a].first)
-                    ++b;
-                if (b - a >= 2) {
-                    group.clear();
-                    for (size_t k = a; k < b; ++k)
-                        group.push_back(run[k].second);
-                    visit(group);
-                }
-                a = b;
-            }
+        rest.clear();
+        for (size_t i = first; last - first >= 2 && i < last; ++i)
+            rest.push_back(byHash[i].second);
+        // Nearly always one group; distinct texts with one hash split it.
+        while (rest.size() >= 2) {
+            group.assign(1, rest.front());
+            others.clear();
+            for (size_t i = 1; i < rest.size(); ++i)
+                (equal(rest.front(), rest[i]) ? group : others).push_back(rest[i]);
+            if (group.size() >= 2)
+                visit(group);
+            rest.swap(others);
         }
         first = last;
     }
 }
 
-// Of a zero-terminated sort key.
+// Of a zero-terminated sort key. 33 bits keep the radix sort at three passes and still make
+// a collision rare among millions; a collision costs only a comparison.
 std::uint64_t HashOf(const char *key)
 {
-    return std::hash<std::string_view>()(key);
+    return std::hash<std::string_view>()(key) & ((std::uint64_t(1) << 33) - 1);
 }
 
-// Bytes [8 * part, 8 * part + 8) of a sort key as a number that orders as the bytes do;
-// zeros after the key's end.
-std::uint64_t KeyPrefix(const char *key, int part)
+// The first 16 bytes of a sort key as two numbers that order as the bytes do; zeros after
+// the key's end.
+std::array<std::uint64_t, 2> KeyPrefix(const char *key)
 {
-    const size_t length = std::strlen(key);
-    std::uint64_t prefix = 0;
-    for (size_t i = size_t(part) * 8; i < size_t(part) * 8 + 8; ++i)
-        prefix = prefix << 8 | (i < length ? static_cast<unsigned char>(key[i]) : 0u);
+    std::array<std::uint64_t, 2> prefix = {0, 0};
+    for (int i = 0; i < 16 && key[i]; ++i)
+        prefix[size_t(i / 8)] |= std::uint64_t(static_cast<unsigned char>(key[i]))
+                                 << (56 - 8 * (i % 8));
     return prefix;
 }
 
@@ -267,7 +291,7 @@ bool TFileLists::Remove(const TFileRec *rec)
     return true;
 }
 
-const TCollator &TFileLists::Collator()
+TCollator &TFileLists::Collator()
 {
     if (!m_collator)
         m_collator = std::make_unique<TCollator>();
@@ -308,69 +332,75 @@ void TFileLists::EnsureNameKeys()
 
 void TFileLists::ComputeMarks(std::string_view partName)
 {
-    EnsureNameKeys();
     const auto count = std::uint32_t(m_items.size());
+    // Keys of the names without blanks, by a collator of their own, beside the names' own
+    // keys on another thread: the two are the longest steps here and independent.
+    TCollator &nameCollator = Collator();
+    TCollator blanklessCollator(nameCollator.Locale());
+    std::vector<std::uint64_t> blanklessHashes(count, 0);
+    std::vector<bool> hasBlank(count, false);
+    {
+        auto nameKeys = std::async(std::launch::async, [this] { EnsureNameKeys(); });
+        std::string stripped, key;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (StripBlanks(m_items[i]->Name, stripped)) {
+                key.clear();
+                blanklessCollator.AppendSortKey(stripped, key);
+                blanklessHashes[i] = HashOf(key.c_str());
+                hasBlank[i] = true;
+            }
+        }
+        nameKeys.get();
+    }
+
     std::vector<std::uint16_t> marks(count, 0);
-    {
-        const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
-        std::vector<std::pair<std::int64_t, std::uint32_t>> bySize(count);
-        for (std::uint32_t i = 0; i < count; ++i)
-            bySize[i] = {m_items[i]->Size, i};
-        MarkNumericTwins(
-            bySize, mkSameSize, mkNearSize,
-            [round](std::int64_t lower, std::int64_t higher) {
-                return std::uint64_t(higher) - std::uint64_t(lower) < round;
-            },
-            marks);
-    }
-    {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> byTime(count);
-        for (std::uint32_t i = 0; i < count; ++i)
-            byTime[i] = {m_items[i]->Time, i};
-        MarkNumericTwins(
-            byTime, mkSameDate, mkSameDate,
-            [](std::uint32_t lower, std::uint32_t higher) { return higher - lower < 2; }, marks);
-    }
-    auto nameKey = [this](std::uint32_t i) { return std::string(KeyAt(m_items[i]->m_nameKey)); };
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash(count);
+    std::vector<TValued> byValue(count);
+    const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
     for (std::uint32_t i = 0; i < count; ++i)
-        byHash[i] = {HashOf(KeyAt(m_items[i]->m_nameKey)), i};
-    ForEachGroupOfEqualKeys(byHash, nameKey, [&](const std::vector<std::uint32_t> &group) {
-        for (const std::uint32_t i : group)
-            marks[i] |= mkSameName;
-    });
+        byValue[i] = {Ordered(m_items[i]->Size), i};
+    MarkNumericTwins(
+        byValue, mkSameSize, mkNearSize,
+        [round](std::uint64_t lower, std::uint64_t higher) { return higher - lower < round; },
+        marks);
+    for (std::uint32_t i = 0; i < count; ++i)
+        byValue[i] = {m_items[i]->Time, i};
+    MarkNumericTwins(
+        byValue, mkSameDate, mkSameDate,
+        [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; }, marks);
+
+    auto nameKey = [this](std::uint32_t i) { return KeyAt(m_items[i]->m_nameKey); };
+    for (std::uint32_t i = 0; i < count; ++i)
+        byValue[i] = {HashOf(nameKey(i)), i};
+    ForEachGroupOfEqual(
+        byValue,
+        [&](std::uint32_t a, std::uint32_t b) { return std::strcmp(nameKey(a), nameKey(b)) == 0; },
+        [&](const std::vector<std::uint32_t> &group) {
+            for (const std::uint32_t i : group)
+                marks[i] |= mkSameName;
+        });
 
     // Without its blanks a name keeps its own key unless it has blanks.
-    auto blanklessKey = [this](std::uint32_t i) {
-        const std::string &name = m_items[i]->Name;
-        if (!HasBlank(name))
-            return std::string(KeyAt(m_items[i]->m_nameKey));
-        std::string key = Collator().SortKey(WithoutBlanks(name));
-        key.pop_back(); // its terminating zero, as the other keys are compared without it
-        return key;
-    };
-    std::string key;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::string &name = m_items[i]->Name;
-        if (HasBlank(name)) {
-            key.clear();
-            Collator().AppendSortKey(WithoutBlanks(name), key);
-            byHash[i] = {HashOf(key.c_str()), i};
-        } else {
-            byHash[i] = {HashOf(KeyAt(m_items[i]->m_nameKey)), i};
-        }
-    }
-    ForEachGroupOfEqualKeys(byHash, blanklessKey, [&](const std::vector<std::uint32_t> &group) {
-        // A twin needs a name that differs from its own: at least two distinct names.
-        const char *firstName = KeyAt(m_items[group[0]]->m_nameKey);
-        const bool distinctNames = std::any_of(group.begin() + 1, group.end(), [&](auto i) {
-            return std::strcmp(KeyAt(m_items[i]->m_nameKey), firstName) != 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+        byValue[i] = {hasBlank[i] ? blanklessHashes[i] : HashOf(nameKey(i)), i};
+    std::string strippedA, strippedB;
+    ForEachGroupOfEqual(
+        byValue,
+        [&](std::uint32_t a, std::uint32_t b) {
+            StripBlanks(m_items[a]->Name, strippedA);
+            StripBlanks(m_items[b]->Name, strippedB);
+            return blanklessCollator.Compare(strippedA, strippedB) == 0;
+        },
+        [&](const std::vector<std::uint32_t> &group) {
+            // A twin needs a name that differs from its own: at least two distinct names.
+            const bool distinctNames =
+                std::any_of(group.begin() + 1, group.end(), [&](std::uint32_t i) {
+                    return std::strcmp(nameKey(i), nameKey(group.front())) != 0;
+                });
+            if (distinctNames) {
+                for (const std::uint32_t i : group)
+                    marks[i] |= mkSpaceName;
+            }
         });
-        if (distinctNames) {
-            for (const std::uint32_t i : group)
-                marks[i] |= mkSpaceName;
-        }
-    });
 
     for (std::uint32_t i = 0; i < count; ++i) {
         TFileRec &rec = *m_items[i];
@@ -420,9 +450,11 @@ void TFileLists::SortBy(std::int32_t key)
     std::unordered_map<const std::string *, std::uint32_t> folderRanks;
     {
         std::vector<std::pair<std::string, const std::string *>> folders;
-        for (const auto &rec : m_items) {
-            if (folderRanks.try_emplace(rec->Folder.get(), 0).second)
-                folders.emplace_back(Collator().SortKey(*rec->Folder), rec->Folder.get());
+        // Every record's folder is interned there.
+        for (const auto &interned : m_folders) {
+            const std::string *folder = interned.second.get();
+            folderRanks.emplace(folder, 0);
+            folders.emplace_back(Collator().SortKey(*folder), folder);
         }
         std::sort(folders.begin(), folders.end());
         std::uint32_t rank = 0;
@@ -439,11 +471,21 @@ void TFileLists::SortBy(std::int32_t key)
     {
         std::uint64_t First;
         std::uint64_t Second;
-        std::uint64_t NamePrefix[2];
+        std::array<std::uint64_t, 2> NamePrefix;
         const char *NameKey;
         TFileRec *Rec;
         std::uint32_t FolderRank;
         bool IsFile; // folders first
+    };
+    // Records come in runs of one folder, so the rank is looked up once a run.
+    const std::string *runFolder = nullptr;
+    std::uint32_t runRank = 0;
+    auto rankOf = [&](const std::string *folder) {
+        if (folder != runFolder) {
+            runFolder = folder;
+            runRank = folderRanks.at(folder);
+        }
+        return runRank;
     };
     std::vector<Item> items;
     items.reserve(m_items.size());
@@ -453,10 +495,10 @@ void TFileLists::SortBy(std::int32_t key)
         const char *nameKey = KeyAt(rec->m_nameKey);
         Item item{0,
                   0,
-                  {KeyPrefix(nameKey, 0), KeyPrefix(nameKey, 1)},
+                  KeyPrefix(nameKey),
                   nameKey,
                   rec,
-                  folderRanks[rec->Folder.get()],
+                  rankOf(rec->Folder.get()),
                   !(rec->Attr & faDirectory)};
         switch (key) {
         case skMarks:
@@ -514,6 +556,7 @@ void TFileLists::SortBy(std::int32_t key)
 std::vector<TFileRec *> TFileLists::ViewRows() const
 {
     std::vector<TFileRec *> rows;
+    rows.reserve(m_items.size());
     for (int i = 0; i < Count(); ++i) {
         if (Passes(i))
             rows.push_back(m_items[size_t(i)].get());

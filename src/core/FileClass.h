@@ -127,7 +127,7 @@ class TFileLists
     std::shared_ptr<const std::string> InternFolder(const std::string &folder);
     void Unindex(const TFileRec *rec);
     void RebuildIndex();
-    const TCollator &Collator();
+    TCollator &Collator();
     // Gives every record without one its name's sort key.
     void EnsureNameKeys();
     std::uint32_t StoreKey(const std::string &key);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <numeric>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <utility>
 
@@ -20,21 +21,28 @@ constexpr std::string_view fullWidthSpace = "\xE3\x80\x80";
 constexpr std::string_view fullWidthExclamation = "\xEF\xBC\x81";
 constexpr std::string_view fullWidthQuestion = "\xEF\xBC\x9F";
 
-void ReplaceAll(std::string &text, std::string_view from, std::string_view to)
+// Every occurrence of from, found left to right, replaced by to (what a replacement makes
+// is not searched again).
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
-    for (size_t pos = FindAtCharBoundary(text, from); pos != std::string::npos;
-         pos = FindAtCharBoundary(text, from, pos + to.size()))
-        text.replace(pos, from.size(), to);
+    std::string result;
+    size_t start = 0;
+    for (size_t pos = FindAtCharBoundary(text, from); pos != std::string_view::npos;
+         pos = FindAtCharBoundary(text, from, start)) {
+        result.append(text.substr(start, pos - start));
+        result.append(to);
+        start = pos + from.size();
+    }
+    result.append(text.substr(start));
+    return result;
 }
 
 std::string ExportName(std::string_view name)
 {
-    std::string text(NameWithoutExt(name));
-    ReplaceAll(text, fullWidthSpace, " ");
-    ReplaceAll(text, "  ", " ");
-    ReplaceAll(text, fullWidthExclamation, "!");
-    ReplaceAll(text, fullWidthQuestion, "?");
-    return text;
+    std::string text = ReplaceAll(NameWithoutExt(name), fullWidthSpace, " ");
+    text = ReplaceAll(text, "  ", " ");
+    text = ReplaceAll(text, fullWidthExclamation, "!");
+    return ReplaceAll(text, fullWidthQuestion, "?");
 }
 
 // The name without its blanks and full-width blanks into text; false when it has none.
@@ -191,11 +199,11 @@ std::shared_ptr<const std::string> TFileLists::InternFolder(const std::string &f
     return m_lastFolder;
 }
 
-int TFileLists::AddFile(const TDirEntry &entry, const std::string &folder)
+int TFileLists::AddFile(TDirEntry entry, const std::string &folder)
 {
     auto rec = std::make_unique<TFileRec>();
     rec->Folder = InternFolder(folder);
-    rec->Name = entry.Name;
+    rec->Name = std::move(entry.Name);
     rec->Size = entry.Size;
     rec->Attr = entry.Attr;
     rec->Time = entry.Time;
@@ -303,6 +311,8 @@ std::uint32_t TFileLists::StoreKey(const std::string &key)
     // A chunk index in the high bits, the offset in the low bits; a key longer than a chunk
     // gets a chunk of its own.
     if (m_keyChunks.empty() || m_keyChunkUsed + key.size() > keyChunkSize) {
+        if (m_keyChunks.size() >= (size_t(1) << (32 - keyChunkBits)))
+            throw std::length_error("too many names to sort");
         m_keyChunks.push_back(std::make_unique<char[]>(std::max(keyChunkSize, key.size())));
         m_keyChunkUsed = 0;
     }
@@ -388,7 +398,7 @@ void TFileLists::ComputeMarks(std::string_view partName)
         [&](std::uint32_t a, std::uint32_t b) {
             StripBlanks(m_items[a]->Name, strippedA);
             StripBlanks(m_items[b]->Name, strippedB);
-            return blanklessCollator.Compare(strippedA, strippedB) == 0;
+            return strippedA == strippedB || blanklessCollator.Compare(strippedA, strippedB) == 0;
         },
         [&](const std::vector<std::uint32_t> &group) {
             // A twin needs a name that differs from its own: at least two distinct names.

@@ -81,7 +81,7 @@ class TFileLists
 
     // Appends a record for the entry found in folder and returns its index, or -1 when a
     // record of exactly this folder and name exists. Constant time on average.
-    int AddFile(const TDirEntry &entry, const std::string &folder);
+    int AddFile(TDirEntry entry, const std::string &folder);
     // Nothing for an index out of range.
     TFileRec *GetRec(int index) const;
     int Count() const { return int(m_items.size()); }

@@ -18,14 +18,14 @@ class TScanner
         std::vector<TDirEntry> entries;
         if (!ListDirectory(folder, m_packer, entries))
             return;
-        for (const TDirEntry &entry : entries) {
+        for (TDirEntry &entry : entries) {
             if (!m_rec)
-                m_lists.AddFile(entry, folder);
+                m_lists.AddFile(std::move(entry), folder);
             else if (entry.Attr & faDirectory) {
                 if (m_rec->Recursive && !entry.IsLink)
                     Scan(folder + entry.Name + "/");
             } else if (PassesFilter(entry.Name))
-                m_lists.AddFile(entry, folder);
+                m_lists.AddFile(std::move(entry), folder);
         }
     }
 
@@ -48,8 +48,10 @@ class TScanner
 
 void ScanFolder(TFileLists &lists, const TFolderRec *rec, const std::string &folder)
 {
-    if (!folder.empty())
-        TScanner(lists, rec).Scan(folder);
+    if (folder.empty())
+        return;
+    // Full paths are Folder + Name: a folder without its "/" would name other files.
+    TScanner(lists, rec).Scan(folder.back() == '/' ? folder : folder + "/");
 }
 
 void ScanFolderEntry(TFileLists &lists, const TFolderRec &rec)

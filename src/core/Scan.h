@@ -11,7 +11,8 @@
 // With one only files are added, those whose extension (ASCII letters compared in upper
 // case) occurs in rec->ExtFilter when it is not empty, and with rec->Recursive each subfolder
 // is scanned at once, depth first; a link to a folder is never entered, so link loops end.
-// A folder that cannot be listed adds nothing and reports nothing.
+// A folder that cannot be listed adds nothing and reports nothing. A folder given without
+// its final "/" gets one, so that Folder + Name stays the entry's path.
 void ScanFolder(TFileLists &lists, const TFolderRec *rec, const std::string &folder);
 
 // Scans one folder-list entry: RoundSize becomes the entry's, then each non-empty folder of

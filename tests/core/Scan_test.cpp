@@ -198,6 +198,19 @@ TEST(FolderListScan, ScansCommaJoinedFoldersInOrder)
     EXPECT_EQ(lists.RoundSize, 4096);
 }
 
+// Guards against records whose Folder + Name names another file ("/A" + "x" is "/Ax").
+TEST(FolderListScan, FolderWithoutFinalSlashGetsOne)
+{
+    TestDir dir;
+    dir.file("A/x.avi");
+    dir.file("Ax.avi");
+    TFileLists lists;
+    ScanFolderEntry(lists, Entry(dir / "A", false));
+    ASSERT_EQ(lists.Count(), 1);
+    EXPECT_EQ(*lists.GetRec(0)->Folder, dir / "A/");
+    EXPECT_EQ(lists.GetRec(0)->FullPath(), dir / "A/x.avi");
+}
+
 TEST(FolderListScan, RecursionFollowsEachFolderAtOnce)
 {
     TestDir dir;

@@ -299,6 +299,17 @@ bool TFileLists::Remove(const TFileRec *rec)
     return true;
 }
 
+void TFileLists::Remove(const std::vector<const TFileRec *> &recs)
+{
+    const std::unordered_set<const TFileRec *> doomed(recs.begin(), recs.end());
+    std::erase_if(m_items, [&](const std::unique_ptr<TFileRec> &item) {
+        if (!doomed.contains(item.get()))
+            return false;
+        Unindex(item.get());
+        return true;
+    });
+}
+
 TCollator &TFileLists::Collator()
 {
     if (!m_collator)
@@ -577,6 +588,11 @@ std::vector<TFileRec *> TFileLists::ViewRows() const
 void RemoveRec(TFileLists &list, const TFileRec *rec)
 {
     list.Remove(rec);
+}
+
+void RemoveRecs(TFileLists &list, const std::vector<const TFileRec *> &recs)
+{
+    list.Remove(recs);
 }
 
 bool DropIfGone(TFileLists &list, const TFileRec *rec)

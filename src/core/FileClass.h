@@ -100,6 +100,9 @@ class TFileLists
     void SetName(TFileRec *rec, const std::string &name);
     // Removes and frees this very record; false when the list does not hold it. O(n).
     bool Remove(const TFileRec *rec);
+    // Removes and frees every listed record the list holds, in one pass: O(n + k), where
+    // k removals one by one would cost O(n k).
+    void Remove(const std::vector<const TFileRec *> &recs);
 
     // Recomputes every record's marks (partName may be empty). O(n log n).
     void ComputeMarks(std::string_view partName);
@@ -145,6 +148,8 @@ class TFileLists
 
 // Removes and frees this very record; nothing when the list does not hold it.
 void RemoveRec(TFileLists &list, const TFileRec *rec);
+// The same for many records at once (the files of one delete command).
+void RemoveRecs(TFileLists &list, const std::vector<const TFileRec *> &recs);
 // Whether the record's file (or folder, for a folder record) still exists; when it does not,
 // the record is removed. False and nothing done for no record.
 bool DropIfGone(TFileLists &list, const TFileRec *rec);

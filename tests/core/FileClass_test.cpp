@@ -154,6 +154,29 @@ TEST(TFileLists, RemoveRecFreesOnlyThatRecord)
     EXPECT_EQ(Add(lists, {"/a/", "one"}), 1);
 }
 
+TEST(TFileLists, RemoveRecsFreesManyInOnePass)
+{
+    TFileLists lists;
+    for (const char *name : {"a", "b", "c", "d", "e"})
+        Add(lists, {"/f/", name});
+    TFileLists other;
+    Add(other, {"/f/", "a"});
+    RemoveRecs(lists, {lists.GetRec(1), lists.GetRec(3), other.GetRec(0), lists.GetRec(1)});
+    EXPECT_EQ(Names(lists), (std::vector<std::string>{"a", "c", "e"}));
+    EXPECT_EQ(Add(lists, {"/f/", "b"}), 3);
+    EXPECT_EQ(Add(lists, {"/f/", "c"}), -1);
+}
+
+TEST(TFileLists, EmptyListMarksAndSorts)
+{
+    TFileLists lists;
+    lists.ComputeMarks("x");
+    lists.SortBy(skName);
+    EXPECT_EQ(lists.SortKey, skName);
+    EXPECT_TRUE(lists.ViewRows().empty());
+    EXPECT_EQ(lists.ListText(true), "");
+}
+
 TEST(DropIfGone, KeepsExistingEntriesAndDropsVanishedOnes)
 {
     TestDir dir;

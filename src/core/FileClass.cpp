@@ -7,7 +7,6 @@
 #include <cstring>
 #include <functional>
 #include <future>
-#include <numeric>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <utility>

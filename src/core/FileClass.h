@@ -46,16 +46,18 @@ inline constexpr std::array<std::uint8_t, 5> FilterKindOfTag = {fkNone, fkSize, 
                                                                 fkSpaceName};
 inline constexpr std::array<std::int32_t, 5> SortKeyOfTag = {-1, skSize, skName, skDate, skName};
 
+// One directory entry. The fields are ordered so that a record takes 72 bytes: with a
+// million records every padding byte counts.
 struct TFileRec
 {
-    std::uint16_t Marks = 0;
     // Shared by every record of the folder; a path ending in "/".
     std::shared_ptr<const std::string> Folder;
-    std::int64_t Size = 0;  // bytes; 0 for folders
-    std::uint32_t Attr = 0; // fa... bits
     // Exact file-system bytes. Change it only through TFileLists::SetName.
     std::string Name;
-    std::uint32_t Time = 0; // packed local time
+    std::int64_t Size = 0;   // bytes; 0 for folders
+    std::uint32_t Attr = 0;  // fa... bits
+    std::uint32_t Time = 0;  // packed local time
+    std::uint16_t Marks = 0; // mk... bits of the last ComputeMarks
 
     std::string FullPath() const { return *Folder + Name; }
 
@@ -64,6 +66,7 @@ struct TFileRec
     static constexpr std::uint32_t noKey = UINT32_MAX;
     std::uint32_t m_nameKey = noKey; // the name's sort key in the list's key store
 };
+static_assert(sizeof(void *) != 8 || sizeof(TFileRec) == 72);
 
 // The ordered list that owns its records. Views hold TFileRec pointers, which stay valid
 // until the record is removed or the list is cleared.

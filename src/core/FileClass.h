@@ -69,7 +69,7 @@ struct TFileRec
 static_assert(sizeof(void *) != 8 || sizeof(TFileRec) == 72);
 
 // The ordered list that owns its records. Views hold TFileRec pointers, which stay valid
-// until the record is removed or the list is cleared.
+// until the record is removed or the list is cleared. Used from one thread.
 class TFileLists
 {
   public:
@@ -107,14 +107,23 @@ class TFileLists
     // k removals one by one would cost O(n k).
     void Remove(const std::vector<const TFileRec *> &recs);
 
-    // Recomputes every record's marks (partName may be empty). O(n log n).
+    // Recomputes every record's marks as if each were compared with every other record
+    // (folders are compared against but get only mkPartName), clearing all other bits; the
+    // part name is case-sensitive and matches only at character boundaries. A RoundSize
+    // below 1 counts as 1. O(n log n); the names' sort keys are made on a second thread,
+    // joined before it returns.
     void ComputeMarks(std::string_view partName);
     // Whether the record at index passes FilterKind.
     bool Passes(int index) const;
     // 1 with an exact size twin, 2 with a near one, otherwise 0.
     int SizeMark(int index) const;
-    // Sorts by the key's criteria, folders first; the same key again reverses the order.
-    // O(n log n).
+    // Sorts the records, folders first, by the key's chain: skName name, folder; skSize
+    // Size / RoundSize, then as skName; skMarks Marks descending, then as skSize; skDate
+    // Time, then as skSize; skFolder folder, Time, then as skSize (other keys: as skName).
+    // Names and folders compare in the user's locale with letter case ignored; records
+    // equal in all that keep a fixed order by their bytes. When key equals SortKey the whole
+    // order is reversed (folders last) and SortKey becomes -1, otherwise key. Pointers to
+    // the records stay valid. O(n log n).
     void SortBy(std::int32_t key);
     void ResetSort() { SortKey = -1; }
     // The records that pass the filter, in list order: the rows of the view.

@@ -198,6 +198,18 @@ TEST(FolderListScan, ScansCommaJoinedFoldersInOrder)
     EXPECT_EQ(lists.RoundSize, 4096);
 }
 
+TEST(FolderListScan, TheLastEntryScannedSetsTheRoundSize)
+{
+    TestDir dir;
+    dir.file("A/a.avi");
+    dir.file("B/b.avi");
+    TFileLists lists;
+    ScanFolderEntry(lists, Entry(dir / "A/", false, {}, 1024));
+    ScanFolderEntry(lists, Entry(dir / "B/", false, {}, 4096));
+    EXPECT_EQ(lists.RoundSize, 4096);
+    EXPECT_EQ(lists.Count(), 2);
+}
+
 // Guards against records whose Folder + Name names another file ("/A" + "x" is "/Ax").
 TEST(FolderListScan, FolderWithoutFinalSlashGetsOne)
 {

@@ -9,6 +9,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    QApplication::setApplicationName("Pelmora");
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,177 @@
+#include "app/Main.h"
+
+#include "QtPrint.h"
+#include "TestDir.h"
+#include "app/TerminationSignals.h"
+#include "platform/ConfigLocation.h"
+#include "platform/Prompt.h"
+#include "settings/IniParam.h"
+
+#include <QComboBox>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeView>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string &path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// Each test starts the program in a fresh configuration folder.
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("PELMORA_CONFIG_DIR", QByteArray::fromStdString(config.path()));
+        iniFile = ConfigFilePath(".ini");
+        listFile = ConfigFilePath(".lst");
+        Prompt::ResetSeams();
+        Prompt::TakeShownMessages();
+    }
+
+    // Start-up as the program does it: fresh settings, then the window.
+    std::unique_ptr<TForm1> start()
+    {
+        InitParam = TInitParam();
+        auto window = std::make_unique<TForm1>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    // Shut-down as the program does it: the window goes, then the settings are written.
+    void finish(std::unique_ptr<TForm1> window)
+    {
+        window.reset();
+        InitParam.Save();
+    }
+
+    TestDir config;
+    std::string iniFile, listFile;
+};
+
+TEST_F(MainWindow, FirstStartShowsDefaultsAndClosingWritesOnlyTheSettings)
+{
+    auto window = start();
+    EXPECT_EQ(window->windowTitle(), "Pelmora (v1.1.1)");
+    EXPECT_EQ(window->FolderTree1->width(), 230);
+    EXPECT_EQ(window->FolderList->height(), 115);
+    EXPECT_EQ(window->FolderList->topLevelItemCount(), 0);
+    EXPECT_EQ(window->FindStr->count(), 0);
+    EXPECT_FALSE(window->ClipCheckBtn->isChecked());
+    EXPECT_FALSE(window->ClipCheckBtn->isEnabled());
+
+    window->close(); // the close box
+    finish(std::move(window));
+
+    const std::string ini = readFile(iniFile);
+    const std::string expectedStart = "AUTODELETE=0\r\nCLIPBOARD=0\r\nEXTLIST=.wmv\r\n"
+                                      "MEDIAPGM=vlc,kdenlive,,\r\nMEDIATYPE=.wmv .mpg\r\n"
+                                      "POPUPSKIP=0\r\nROUNDSIZE=4096\r\nSUBFOLDER=0\r\n"
+                                      "VIEWSIZE=230,115,0,0\r\nWAITPLAYER=4000\r\nWINDOWINFO=0,";
+    EXPECT_EQ(ini.substr(0, expectedStart.size()), expectedStart);
+    EXPECT_EQ(ini.find("\r\n", expectedStart.size()) + 2, ini.size()) << ini;
+    EXPECT_FALSE(exists(listFile));
+}
+
+TEST_F(MainWindow, ExitWritesTheFolderListAndTheCloseBoxDoesNot)
+{
+    auto window = start();
+    window->FFolderLists->AddFolder("/media/My Videos/", true, 1024, ".wmv;.asf");
+    window->ShowFolderList();
+    window->close();
+    finish(std::move(window));
+    EXPECT_FALSE(exists(listFile));
+
+    window = start();
+    EXPECT_EQ(window->FolderList->topLevelItemCount(), 0);
+    window->FFolderLists->AddFolder("/media/My Videos/", true, 1024, ".wmv;.asf");
+    window->CloseBtnClick();
+    EXPECT_FALSE(window->isVisible());
+    finish(std::move(window));
+    EXPECT_EQ(readFile(listFile), "/media/My\\sVideos/,1,1024,.wmv;.asf,\r\n");
+
+    window = start();
+    ASSERT_EQ(window->FolderList->topLevelItemCount(), 1);
+    const QTreeWidgetItem *item = window->FolderList->topLevelItem(0);
+    EXPECT_EQ(item->text(0), "/media/My Videos/");
+    EXPECT_EQ(item->text(1), "Yes");
+    EXPECT_EQ(item->text(2), "1024");
+    EXPECT_EQ(item->text(3), ".wmv;.asf");
+}
+
+TEST_F(MainWindow, SplitterSizesAndFindHistorySurviveARestart)
+{
+    auto window = start();
+    window->Splitter1->setSizes({300, window->Splitter1->width() - 300});
+    window->Splitter2->setSizes({150, window->Splitter2->height() - 150});
+    window->FindStr->addItems({"a b", "c"});
+    window->close();
+    finish(std::move(window));
+    EXPECT_NE(readFile(iniFile).find("VIEWSIZE=300,150,0,0\r\n"), std::string::npos);
+    EXPECT_NE(readFile(iniFile).find("FINDLIST=\"a b\",c\r\n"), std::string::npos);
+
+    window = start();
+    EXPECT_EQ(window->FolderTree1->width(), 300);
+    EXPECT_EQ(window->FolderList->height(), 150);
+    ASSERT_EQ(window->FindStr->count(), 2);
+    EXPECT_EQ(window->FindStr->itemText(0), "a b");
+}
+
+TEST_F(MainWindow, MaximizedWindowKeepsItsStoredRectangle)
+{
+    std::ofstream(iniFile) << "WINDOWINFO=2,10,10,500,400\r\n";
+    auto window = start();
+    EXPECT_TRUE(window->isMaximized());
+    window->close();
+    finish(std::move(window));
+    EXPECT_NE(readFile(iniFile).find("WINDOWINFO=2,10,10,500,400\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindow, FailedExitWriteIsReportedAndTheWindowStaysOpen)
+{
+    auto window = start();
+    std::ofstream(listFile) << "/old/,0,4096,.wmv,\r\n";
+    window->FListFileName = config / "missing-folder/list.lst";
+    Prompt::SetNextAnswer(QMessageBox::Ok);
+    window->CloseBtnClick();
+    EXPECT_TRUE(window->isVisible());
+    const QStringList shown = Prompt::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("missing-folder/list.lst")) << shown[0].toStdString();
+    window->close();
+    finish(std::move(window));
+    EXPECT_EQ(readFile(listFile), "/old/,0,4096,.wmv,\r\n");
+}
+
+TEST_F(MainWindow, TerminationSignalClosesLikeTheCloseBox)
+{
+    auto window = start();
+    CloseOnTerminationSignals(window.get());
+    ::raise(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    finish(std::move(window));
+    EXPECT_TRUE(exists(iniFile));
+    EXPECT_FALSE(exists(listFile));
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "platform/Prompt.h"
 #include "platform/Text.h"
 #include "settings/IniParam.h"
+#include "tree/FolderTree.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -135,9 +136,7 @@ void TForm1::BuildPanes()
     Splitter1->setObjectName("Splitter1");
     Splitter1->setChildrenCollapsible(false);
 
-    FolderTree1 = new QTreeWidget(Splitter1);
-    FolderTree1->setObjectName("FolderTree1");
-    FolderTree1->setHeaderHidden(true);
+    FolderTree1 = new TFolderTree(Splitter1);
 
     Splitter2 = new QSplitter(Qt::Vertical, Splitter1);
     Splitter2->setObjectName("Splitter2");
@@ -210,6 +209,8 @@ void TForm1::FormCreate()
     }
     ShowFolderList();
 
+    FolderTree1->SelectFolder(InitParam.LastOpen);
+
     for (const std::string &item : CommaTextDecode(InitParam.FindList))
         FindStr->addItem(ToDisplay(item));
     ToolButton7->setVisible(InitParam.SpecialEnabled);
@@ -219,7 +220,7 @@ void TForm1::FormCreate()
 
 void TForm1::FormDestroy()
 {
-    InitParam.LastOpen = CurrentTreeFolder();
+    InitParam.LastOpen = FolderTree1->CurrentFolder();
     std::vector<std::string> findHistory;
     for (int i = 0; i < FindStr->count(); ++i)
         findHistory.push_back(ToBytes(FindStr->itemText(i)));
@@ -266,5 +267,3 @@ TFolderRec *TForm1::FolderRecOf(const QTreeWidgetItem *item)
     return item ? reinterpret_cast<TFolderRec *>(item->data(0, Qt::UserRole).value<quintptr>())
                 : nullptr;
 }
-
-std::string TForm1::CurrentTreeFolder() const { return {}; }

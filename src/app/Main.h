@@ -20,6 +20,7 @@ class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TAboutDialog;
+class TFolderTree;
 
 class TForm1 : public QMainWindow
 {
@@ -50,7 +51,7 @@ public:
     QAction *FindSelectBtn = nullptr;
     QSplitter *Splitter1 = nullptr;
     QSplitter *Splitter2 = nullptr;
-    QTreeWidget *FolderTree1 = nullptr;
+    TFolderTree *FolderTree1 = nullptr;
     QTreeWidget *FolderList = nullptr;
     QTreeView *ListView1 = nullptr;
     QLabel *StatusPanels[3] = {};
@@ -60,9 +61,6 @@ public:
     void ShowFolderList();
     void SetFolderItem(QTreeWidgetItem *item, TFolderRec *rec);
     static TFolderRec *FolderRecOf(const QTreeWidgetItem *item);
-
-    // The folder of the tree's selected node, ending in "/"; empty when none.
-    std::string CurrentTreeFolder() const;
 
 public slots:
     // Exit: writes the folder-list file, then closes the window.

@@ -9,6 +9,7 @@
 #include <future>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -171,17 +172,6 @@ std::uint64_t Ordered(std::int64_t value)
 
 } // namespace
 
-size_t TFileLists::RecHash::operator()(const TFileRec *rec) const
-{
-    return std::hash<std::string_view>()(rec->Name) ^
-           std::hash<const void *>()(rec->Folder.get()) * 0x9E3779B97F4A7C15ull;
-}
-
-bool TFileLists::RecEqual::operator()(const TFileRec *a, const TFileRec *b) const
-{
-    return a->Folder == b->Folder && a->Name == b->Name;
-}
-
 TFileLists::TFileLists() = default;
 TFileLists::~TFileLists() = default;
 
@@ -206,7 +196,7 @@ int TFileLists::AddFile(TDirEntry entry, const std::string &folder)
     rec->Size = entry.Size;
     rec->Attr = entry.Attr;
     rec->Time = entry.Time;
-    if (!m_index.insert(rec.get()).second)
+    if (!m_index.Insert(rec.get()))
         return -1;
     m_items.push_back(std::move(rec));
     return int(m_items.size() - 1);
@@ -219,7 +209,7 @@ TFileRec *TFileLists::GetRec(int index) const
 
 void TFileLists::Clear()
 {
-    m_index.clear();
+    m_index.Clear();
     m_items.clear();
     m_folders.clear();
     m_lastFolder.reset();
@@ -265,26 +255,17 @@ void TFileLists::RenameFolder(const std::string &oldFolder, const std::string &n
 
 void TFileLists::SetName(TFileRec *rec, const std::string &name)
 {
-    Unindex(rec);
+    m_index.Erase(rec);
     rec->Name = name;
     rec->m_nameKey = TFileRec::noKey;
-    m_index.insert(rec);
-}
-
-void TFileLists::Unindex(const TFileRec *rec)
-{
-    auto found = m_index.find(const_cast<TFileRec *>(rec));
-    if (found != m_index.end() && *found == rec)
-        m_index.erase(found);
-    else // its name was changed behind our back, or it shared folder and name with another
-        std::erase_if(m_index, [rec](const TFileRec *indexed) { return indexed == rec; });
+    m_index.Insert(rec);
 }
 
 void TFileLists::RebuildIndex()
 {
-    m_index.clear();
+    m_index.Clear();
     for (const auto &rec : m_items)
-        m_index.insert(rec.get());
+        m_index.Insert(rec.get());
 }
 
 bool TFileLists::Remove(const TFileRec *rec)
@@ -293,7 +274,7 @@ bool TFileLists::Remove(const TFileRec *rec)
                               [rec](const auto &item) { return item.get() == rec; });
     if (found == m_items.end())
         return false;
-    Unindex(rec);
+    m_index.Erase(rec);
     m_items.erase(found);
     return true;
 }
@@ -304,7 +285,7 @@ void TFileLists::Remove(const std::vector<const TFileRec *> &recs)
     std::erase_if(m_items, [&](const std::unique_ptr<TFileRec> &item) {
         if (!doomed.contains(item.get()))
             return false;
-        Unindex(item.get());
+        m_index.Erase(item.get());
         return true;
     });
 }

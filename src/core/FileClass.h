@@ -6,6 +6,7 @@
 #include "core/Collation.h"
 #include "core/DirList.h"
 #include "core/FolderLists.h"
+#include "core/RecordIndex.h"
 
 #include <array>
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // Same-file marks of a record: which kinds of twin it has among the other records.
@@ -130,17 +130,7 @@ class TFileLists
     std::vector<TFileRec *> ViewRows() const;
 
   private:
-    struct RecHash
-    {
-        size_t operator()(const TFileRec *rec) const;
-    };
-    struct RecEqual
-    {
-        bool operator()(const TFileRec *a, const TFileRec *b) const;
-    };
-
     std::shared_ptr<const std::string> InternFolder(const std::string &folder);
-    void Unindex(const TFileRec *rec);
     void RebuildIndex();
     TCollator &Collator();
     // Gives every record without one its name's sort key.
@@ -149,7 +139,7 @@ class TFileLists
     const char *KeyAt(std::uint32_t ref) const;
 
     std::vector<std::unique_ptr<TFileRec>> m_items;
-    std::unordered_set<TFileRec *, RecHash, RecEqual> m_index; // duplicate test
+    TRecordIndex m_index; // duplicate test
     std::unordered_map<std::string_view, std::shared_ptr<const std::string>> m_folders;
     std::shared_ptr<const std::string> m_lastFolder;
     std::unique_ptr<TCollator> m_collator;

@@ -1,7 +1,7 @@
 #include "FolderTree.h"
 
+#include "platform/FileNames.h"
 #include "platform/Prompt.h"
-#include "platform/RenameEntry.h"
 #include "platform/Text.h"
 
 #include <QApplication>
@@ -516,14 +516,13 @@ void TFolderTree::FolderEdited(QTreeWidgetItem *node, QString &text)
         return;
     const bool renameable = node->type() == nkFolder || node->type() == nkArchive;
     const std::string name = ToBytes(text);
-    const bool nameValid = !text.trimmed().isEmpty() && name.find('/') == std::string::npos &&
-                           name != "." && name != "..";
+    const bool nameValid = !text.trimmed().isEmpty() && FileNames::IsValidName(name);
     const std::string oldPath = NodePath(node);
     const std::string parentPath = NodePath(node->parent());
     // The rename names the entry itself, without a folder's closing "/".
     const std::string from =
         node->type() == nkFolder ? oldPath.substr(0, oldPath.size() - 1) : oldPath;
-    if (!renameable || !nameValid || !RenameNoReplace(from, parentPath + name)) {
+    if (!renameable || !nameValid || FileNames::RenameNoReplace(from, parentPath + name)) {
         Prompt::Message(this, QMessageBox::Warning, QString::fromUtf8(RenameFailedText),
                         QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
         text = node->text(0);

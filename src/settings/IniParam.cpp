@@ -92,6 +92,7 @@ void ReadSettings(TInitParam &param, const TInitFile &file)
     param.SpecialEnabled = file.ReadBool("DRMBROKEN", false);
     param.PopupSkip = file.ReadBool("POPUPSKIP", false);
     param.AutoDelete = file.ReadBool("AUTODELETE", false);
+    param.ArchivesEnabled = file.ReadBool("ARCHIVES", false);
     param.LastPrefix = file.ReadString("LASTPREFIX", "");
     param.ClipboardMode = file.ReadInteger("CLIPBOARD", 0);
     if (param.SpecialEnabled) {
@@ -111,6 +112,15 @@ void ReadSettings(TInitParam &param, const TInitFile &file)
 }
 
 } // namespace
+
+void AddToExtHistory(std::vector<std::string> &history, const std::string &filter)
+{
+    const bool known = std::any_of(history.begin(), history.end(), [&](const std::string &item) {
+        return EqualIgnoringCase(item, filter);
+    });
+    if (!known)
+        history.push_back(filter);
+}
 
 std::string CommaTextEncode(const std::vector<std::string> &items)
 {
@@ -274,6 +284,7 @@ void TInitParam::Save()
     file.WriteBool("SUBFOLDER", SubFolder);
     file.WriteBool("POPUPSKIP", PopupSkip);
     file.WriteBool("AUTODELETE", AutoDelete);
+    file.WriteBool("ARCHIVES", ArchivesEnabled);
     file.WriteString("LASTPREFIX", LastPrefix);
     file.WriteInteger("CLIPBOARD", ClipboardMode);
     if (SpecialEnabled)

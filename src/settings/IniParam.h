@@ -25,6 +25,10 @@ struct TWindowInfo
 std::string CommaTextEncode(const std::vector<std::string> &items);
 std::vector<std::string> CommaTextDecode(std::string_view text);
 
+// Appends filter (an empty one too) unless an item of history equals it without regard to
+// letter case.
+void AddToExtHistory(std::vector<std::string> &history, const std::string &filter);
+
 // Four numbers as Left, Top, Right, Bottom; the zero rectangle for any other count of items
 // or when one of them is not a number.
 TRect StrToRect(std::string_view text);
@@ -97,6 +101,7 @@ class TInitParam
     std::string SpecialTool1, SpecialTool2;
     bool AutoDelete = false;
     bool PopupSkip = false;
+    bool ArchivesEnabled = false; // archives shown as folders in the folder tree
     std::string LastPrefix;
     std::string PlayerPgm, EditorPgm, RecoverPgm, EncoderPgm;
     std::string MediaType;

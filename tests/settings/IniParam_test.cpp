@@ -115,6 +115,31 @@ TEST(Rect, TextAndBack)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Extension history
+
+TEST(ExtHistory, AppendsOnlyWhatDiffersBeyondLetterCase)
+{
+    struct Case
+    {
+        std::vector<std::string> history;
+        std::string filter;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {{".wmv"}, ".WMV", {".wmv"}},
+        {{".wmv", ".mpg"}, ".avi", {".wmv", ".mpg", ".avi"}}, // at the end, not sorted in
+        {{".wmv"}, "", {".wmv", ""}},
+        {{"", ".wmv"}, "", {"", ".wmv"}},
+        {{".wmv .mpg"}, ".wmv", {".wmv .mpg", ".wmv"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> history = c.history;
+        AddToExtHistory(history, c.filter);
+        EXPECT_EQ(history, c.after) << "adding \"" << c.filter << "\"";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // TInitFile
 
 TEST(TInitFile, LinesEndAtCrLfLoneCrAndLoneLfAndANulEndsTheText)
@@ -438,11 +463,17 @@ TEST(SettingsSave, FirstStartWritesTheDefaultsInKeyOrder)
 {
     TestDir dir;
     const std::vector<std::string> expected = {
-        "AUTODELETE=0",         "CLIPBOARD=0",
-        "EXTLIST=.wmv",         "MEDIAPGM=vlc,kdenlive,,",
-        "MEDIATYPE=.wmv .mpg",  "POPUPSKIP=0",
-        "ROUNDSIZE=4096",       "SUBFOLDER=0",
-        "VIEWSIZE=230,115,0,0", "WAITPLAYER=4000",
+        "ARCHIVES=0",
+        "AUTODELETE=0",
+        "CLIPBOARD=0",
+        "EXTLIST=.wmv",
+        "MEDIAPGM=vlc,kdenlive,,",
+        "MEDIATYPE=.wmv .mpg",
+        "POPUPSKIP=0",
+        "ROUNDSIZE=4096",
+        "SUBFOLDER=0",
+        "VIEWSIZE=230,115,0,0",
+        "WAITPLAYER=4000",
         "WINDOWINFO=0,0,0,0,0",
     };
     TInitParam param;
@@ -451,7 +482,7 @@ TEST(SettingsSave, FirstStartWritesTheDefaultsInKeyOrder)
     EXPECT_EQ(Contents(dir / "p.ini"), CrLfLines(expected));
 
     std::vector<std::string> withFolder = expected;
-    withFolder.insert(withFolder.begin() + 3, "LASTOPEN=/home/user/Videos/");
+    withFolder.insert(withFolder.begin() + 4, "LASTOPEN=/home/user/Videos/");
     withFolder.back() = "WINDOWINFO=0,319,189,1283,873";
     TInitParam again;
     again.Load(dir / "fresh.ini");
@@ -493,6 +524,7 @@ TEST(SettingsSave, ForeignLinesSurviveByteForByteInSortedOrder)
     EXPECT_EQ(Contents(name), CrLfLines({
                                   "",
                                   "; comment line",
+                                  "ARCHIVES=0",
                                   "AUTODELETE=0",
                                   "CLIPBOARD=0",
                                   "DEBUG=\"keep me\"",
@@ -528,6 +560,7 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     param.FindList = CommaTextEncode({"a b", "c"});
     param.AutoDelete = true;
     param.PopupSkip = true;
+    param.ArchivesEnabled = true;
     param.LastPrefix = "[x] ";
     param.PlayerPgm = "/opt/my player/run";
     param.EditorPgm = "";
@@ -554,6 +587,7 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     EXPECT_EQ(CommaTextDecode(loaded.FindList), (std::vector<std::string>{"a b", "c"}));
     EXPECT_EQ(loaded.AutoDelete, param.AutoDelete);
     EXPECT_EQ(loaded.PopupSkip, param.PopupSkip);
+    EXPECT_EQ(loaded.ArchivesEnabled, param.ArchivesEnabled);
     EXPECT_EQ(loaded.LastPrefix, param.LastPrefix);
     EXPECT_EQ(loaded.PlayerPgm, param.PlayerPgm);
     EXPECT_EQ(loaded.EditorPgm, param.EditorPgm);

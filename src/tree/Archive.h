@@ -1,8 +1,13 @@
 #pragma once
 
-// The folder tree's archive reader. This version recognises no archive kind as readable
-// (no reader is present), so it only records the folder made current; the extraction steps
-// keep their places for a reader to fill in.
+// The folder tree's archive reader: an archive chosen in the tree is extracted into a private
+// temporary folder, whose files the file list then shows like those of a folder.
+//
+// The temporary folder is made on the first extraction (mode 0700, a fresh name under $TMPDIR
+// or /tmp) and removed with its contents when the reader goes. Members are extracted flat by
+// their base name only, so no member name can write outside that folder; links, devices and
+// folders inside an archive are skipped. A damaged, encrypted or truncated archive yields the
+// members that could be read whole.
 
 #include <string>
 #include <vector>
@@ -10,31 +15,44 @@
 class TArchiveFile
 {
   public:
-    enum Kind { akNone = 0, akLzh = 1, akZip = 2 };
+    // akOther: the further formats media are kept in (7z, RAR, tar and compressed tars, ISO).
+    enum Kind { akNone = 0, akLzh = 1, akZip = 2, akOther = 3 };
 
-    // The kind the path's extension names (compared in lower case); akNone for a folder path.
+    TArchiveFile() = default;
+    ~TArchiveFile();
+    TArchiveFile(const TArchiveFile &) = delete;
+    TArchiveFile &operator=(const TArchiveFile &) = delete;
+
+    // The kind the path's name ends in (compared in lower case); akNone for a folder path.
     int ArchiveKind(const std::string &path) const;
-    // The path names an archive of a kind a reader is present for.
     bool IsArchive(const std::string &path) const;
-    // Makes a path current: a folder is recorded, an archive is extracted into TempFolder().
+    // Makes a path current: the files of a previous archive are removed from TempFolder(),
+    // then a folder is only recorded while an archive is extracted into TempFolder().
+    // Making the current path current again does nothing.
     void OpenPath(const std::string &path);
-    // Removes the extracted files matching the filter ("*" for all) from the current folder.
+    // Removes the extracted files from TempFolder(): all of them for "*", otherwise those
+    // whose lower-case extension followed by ";" occurs in the filter ("" means ExtFilter).
+    // Only the temporary folder is ever emptied, never a folder of the user.
     void ClearFolder(const std::string &filter);
-    // The member pattern of the extension filter: "*.*" gives "**.*".
+    // The member patterns of the extension filter, blank-separated: "*.*" gives "**.*".
     std::string ExtractPattern() const;
-    // Extracts the archive's members into TempFolder(); false when nothing could be extracted.
+    // Extracts the members whose base names match ExtractPattern() into TempFolder(),
+    // replacing files of the same names. False unless the whole archive could be read.
     bool Extract(const std::string &archive);
 
     // The folder last made current: the path given to OpenPath, or TempFolder() after an archive.
     const std::string &Folder() const { return FFolder; }
-    // Where an archive's files are extracted; made private to the user by the extraction.
+    // Where archives are extracted, ending with "/"; "" until the first extraction made it.
     const std::string &TempFolder() const { return FTempFolder; }
 
   private:
-    unsigned FAvailable = 0; // bit akLzh, bit akZip: a reader of that kind is present
+    // Makes the private temporary folder once; false when it cannot be made.
+    bool MakeTempFolder();
+
     std::string FFolder;
     std::string FArchiveName; // the archive whose files are in TempFolder(); "" when none
     std::vector<std::string> FZipExts = {".zip"};
     std::string FTempFolder;
+    int FTempFd = -1; // the temporary folder, opened once, so files are made only inside it
     std::string FExtFilter = "*.*";
 };

@@ -537,7 +537,10 @@ void TFolderTree::Change(QTreeWidgetItem *node)
 {
     if (FBuilding || FQuiet || !node)
         return;
-    FArchive.OpenPath(NodePath(node));
+    {
+        BusyCursor busy; // an archive is extracted before the change is passed on
+        FArchive.OpenPath(NodePath(node));
+    }
     emit OnChange(node);
 }
 

@@ -1,40 +1,364 @@
+#include "TestArchives.h"
+#include "TestDir.h"
 #include "tree/Archive.h"
 
+#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-TEST(ArchiveTest, KindFollowsTheLowerCasedExtensionOfTheLastName)
+using TestArchives::Member;
+using Names = std::set<std::string>;
+
+std::string Contents(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool Exists(const std::string &path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+TEST(ArchiveKindTest, FollowsTheLowerCasedEndingOfTheName)
 {
     const struct
     {
         const char *path;
         int kind;
     } cases[] = {
-        {"/data/clip.lzh", TArchiveFile::akLzh},   {"/data/clip.LZH", TArchiveFile::akLzh},
-        {"/data/clip.zip", TArchiveFile::akZip},   {"clip.Zip", TArchiveFile::akZip},
-        {"/data/clip.zip/", TArchiveFile::akNone}, {"/data.zip/clip", TArchiveFile::akNone},
-        {"/data/clip.mp4", TArchiveFile::akNone},  {"/data/zip", TArchiveFile::akNone},
+        {"/data/clip.lzh", TArchiveFile::akLzh},      {"/data/clip.LZH", TArchiveFile::akLzh},
+        {"/data/clip.zip", TArchiveFile::akZip},      {"clip.Zip", TArchiveFile::akZip},
+        {"/data/clip.7z", TArchiveFile::akOther},     {"/data/clip.RAR", TArchiveFile::akOther},
+        {"/data/clip.tar", TArchiveFile::akOther},    {"/data/clip.Tar.Gz", TArchiveFile::akOther},
+        {"/data/clip.tar.xz", TArchiveFile::akOther}, {"/data/clip.tgz", TArchiveFile::akOther},
+        {"/data/disc.iso", TArchiveFile::akOther},    {"/data/clip.zip/", TArchiveFile::akNone},
+        {"/data.zip/clip", TArchiveFile::akNone},     {"/data/clip.mp4", TArchiveFile::akNone},
+        {"/data/zip", TArchiveFile::akNone},          {"/data/clip.gz", TArchiveFile::akNone},
+        {"/data/clip.lzh.txt", TArchiveFile::akNone}, {"", TArchiveFile::akNone},
     };
     TArchiveFile archive;
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(archive.ArchiveKind(c.path), c.kind) << c.path;
+        EXPECT_EQ(archive.IsArchive(c.path), c.kind != TArchiveFile::akNone) << c.path;
+    }
 }
 
-TEST(ArchiveTest, WithoutAReaderNothingIsAnArchiveAndOpeningOnlyRecordsThePath)
-{
-    TArchiveFile archive;
-    EXPECT_FALSE(archive.IsArchive("/data/clip.zip"));
-    EXPECT_FALSE(archive.IsArchive("/data/clip.lzh"));
-    archive.OpenPath("/data/clip.zip");
-    EXPECT_EQ(archive.Folder(), "/data/clip.zip");
-    archive.OpenPath("/data/");
-    EXPECT_EQ(archive.Folder(), "/data/");
-}
-
-TEST(ArchiveTest, ExtractPatternPrefixesEveryExtensionWithAnAsterisk)
+TEST(ArchiveKindTest, ExtractPatternPrefixesEveryExtensionWithAnAsterisk)
 {
     EXPECT_EQ(TArchiveFile().ExtractPattern(), "**.*");
+}
+
+// Archives in a temporary folder, extracted under a temporary folder of the test's own
+// ($TMPDIR), so anything written outside the extraction folder shows up in the test folder.
+class ArchiveTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        const char *previous = std::getenv("TMPDIR");
+        if (previous)
+            previousTmpDir = previous;
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (previousTmpDir.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", previousTmpDir.c_str(), 1);
+    }
+
+    Names Extracted() const { return TestArchives::Tree(reader->TempFolder()); }
+
+    TestDir dir;
+    const std::string tmp = dir.folder("tmp");
+    std::string previousTmpDir;
+    std::unique_ptr<TArchiveFile> reader = std::make_unique<TArchiveFile>();
+};
+
+const std::vector<Member> Clips = {
+    {"movie/", "", AE_IFDIR},
+    {"movie/part1.mpg", "part one\n"},
+    {"clip.avi", "a clip\n"},
+};
+
+struct FormatCase
+{
+    const char *archive;
+    const char *format; // "" for the LZH fixture
+    const char *filter;
+};
+
+class ArchiveFormatTest : public ArchiveTest, public ::testing::WithParamInterface<FormatCase>
+{
+};
+
+TEST_P(ArchiveFormatTest, ExtractsTheFilesFlatIntoAPrivateFolder)
+{
+    const FormatCase &c = GetParam();
+    const std::string archive = dir / c.archive;
+    if (*c.format)
+        TestArchives::Write(archive, Clips, c.format, c.filter);
+    else
+        dir.file(c.archive, Contents(std::string(TREE_FIXTURES) + c.archive));
+
+    reader->OpenPath(archive);
+    const std::string temp = reader->TempFolder();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(temp.rfind(tmp + "pelmora-archive-", 0), 0u) << temp;
+    EXPECT_EQ(reader->Folder(), temp);
+    struct stat info;
+    ASSERT_EQ(::stat(temp.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(Extracted(), (Names{"clip.avi", "part1.mpg"}));
+    EXPECT_EQ(Contents(temp + "part1.mpg"), "part one\n");
+    EXPECT_NE(Contents(temp + "clip.avi"), "");
+    if (*c.format) {
+        ASSERT_EQ(::stat((temp + "clip.avi").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mtime, TestArchives::MemberTime);
+        EXPECT_EQ(Contents(temp + "clip.avi"), "a clip\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArchiveFormatTest,
+                         ::testing::Values(FormatCase{"clips.zip", "zip", ""},
+                                           FormatCase{"clips.7z", "7zip", ""},
+                                           FormatCase{"clips.tar.gz", "pax", "gzip"},
+                                           FormatCase{"clips.lzh", "", ""}),
+                         [](const auto &info) {
+                             std::string name = info.param.archive;
+                             return name.substr(name.find('.') + 1) == "tar.gz"
+                                        ? std::string("tgz")
+                                        : name.substr(name.find('.') + 1);
+                         });
+
+TEST_F(ArchiveTest, NoTemporaryFolderUntilAnArchiveIsOpened)
+{
+    reader->OpenPath(dir.path());
+    EXPECT_EQ(reader->Folder(), dir.path());
+    EXPECT_EQ(reader->TempFolder(), "");
+    EXPECT_EQ(TestArchives::Tree(tmp), Names{});
+}
+
+TEST_F(ArchiveTest, TheNextPathEmptiesTheTemporaryFolderButNoOtherFolder)
+{
+    TestArchives::Write(dir / "a.zip", Clips, "zip");
+    TestArchives::Write(dir / "b.zip", {{"other.avi", "other\n"}}, "zip");
+    dir.file("Data/own.avi", "the user's\n");
+
+    reader->OpenPath(dir / "a.zip");
+    reader->OpenPath(dir / "b.zip");
+    EXPECT_EQ(Extracted(), Names{"other.avi"});
+
+    reader->OpenPath(dir / "Data/");
+    EXPECT_EQ(reader->Folder(), dir / "Data/");
+    EXPECT_EQ(Extracted(), Names{});
+    EXPECT_TRUE(Exists(reader->TempFolder()));
+
+    // Emptying acts on the extraction folder only, whatever folder is current.
+    reader->ClearFolder("*");
+    EXPECT_EQ(TestArchives::Tree(dir / "Data/"), Names{"own.avi"});
+}
+
+TEST_F(ArchiveTest, MakingTheCurrentPathCurrentAgainDoesNothing)
+{
+    TestArchives::Write(dir / "a.zip", Clips, "zip");
+    reader->OpenPath(dir / "a.zip");
+    const std::string temp = reader->TempFolder();
+    dir.file(temp.substr(dir.path().size()) + "added.avi");
+
+    reader->OpenPath(temp);
+    EXPECT_EQ(Extracted(), (Names{"added.avi", "clip.avi", "part1.mpg"}));
+}
+
+TEST_F(ArchiveTest, ClearFolderRemovesTheFilteredExtensions)
+{
+    TestArchives::Write(dir / "a.zip", {{"a.AVI", "1"}, {"b.mpg", "2"}, {"c.txt", "3"}}, "zip");
+    reader->OpenPath(dir / "a.zip");
+    reader->ClearFolder(".avi;.txt;");
+    EXPECT_EQ(Extracted(), Names{"b.mpg"});
+}
+
+TEST_F(ArchiveTest, TheTemporaryFolderGoesWithTheReader)
+{
+    TestArchives::Write(dir / "a.zip", Clips, "zip");
+    reader->OpenPath(dir / "a.zip");
+    const std::string temp = reader->TempFolder();
+    ASSERT_TRUE(Exists(temp + "clip.avi"));
+    reader.reset();
+    EXPECT_FALSE(Exists(temp));
+}
+
+struct HostileCase
+{
+    const char *name;
+    const char *archive;
+    const char *format;
+    std::vector<Member> members;
+    Names extracted;
+};
+
+class ArchiveHostileTest : public ArchiveTest, public ::testing::WithParamInterface<HostileCase>
+{
+};
+
+// Nothing an archive names may write outside the extraction folder.
+TEST_P(ArchiveHostileTest, MembersLandInsideTheTemporaryFolderByBaseNameOnly)
+{
+    const HostileCase &c = GetParam();
+    const std::string archive = dir / c.archive;
+    TestArchives::Write(archive, c.members, c.format);
+    const Names before = TestArchives::Tree(dir.path());
+
+    reader->OpenPath(archive);
+    const std::string temp = reader->TempFolder();
+    EXPECT_EQ(Extracted(), c.extracted);
+    Names expected = before;
+    const std::string tempRelative = temp.substr(dir.path().size());
+    expected.insert(tempRelative);
+    for (const std::string &name : c.extracted)
+        expected.insert(tempRelative + name);
+    EXPECT_EQ(TestArchives::Tree(dir.path()), expected);
+    for (const std::string &name : c.extracted) {
+        struct stat info;
+        ASSERT_EQ(::lstat((temp + name).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, ArchiveHostileTest,
+    ::testing::Values(HostileCase{"DotDotAndAbsoluteNames",
+                                  "hostile.zip",
+                                  "zip",
+                                  {{"../../escape.avi", "up"},
+                                   {"/tmp/absolute.avi", "absolute"},
+                                   {"dir/../../dotdot.avi", "dotdot"},
+                                   {"..", "parent"},
+                                   {"sub/..", "parent"}},
+                                  {"escape.avi", "absolute.avi", "dotdot.avi"}},
+                      HostileCase{"SymlinkSkippedThenAFileOfItsName",
+                                  "hostile.zip",
+                                  "zip",
+                                  {{"evil.avi", "", AE_IFLNK, "../../outside.avi"},
+                                   {"evil.avi", "inside"},
+                                   {"root.avi", "", AE_IFLNK, "/"}},
+                                  {"evil.avi"}},
+                      HostileCase{"LinksDevicesAndPipesSkipped",
+                                  "hostile.tar",
+                                  "pax",
+                                  {{"clip.avi", "clip"},
+                                   {"hard.avi", "", AE_IFREG, "clip.avi"},
+                                   {"soft.avi", "", AE_IFLNK, "/etc/passwd"},
+                                   {"null.avi", "", AE_IFCHR},
+                                   {"pipe.avi", "", AE_IFIFO},
+                                   {"folder.avi/", "", AE_IFDIR}},
+                                  {"clip.avi"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ArchiveTest, ALaterMemberOfTheSameNameReplacesTheEarlier)
+{
+    TestArchives::Write(dir / "a.tar", {{"a/x.avi", "first"}, {"b/x.avi", "second"}}, "pax");
+    reader->OpenPath(dir / "a.tar");
+    EXPECT_EQ(Contents(reader->TempFolder() + "x.avi"), "second");
+}
+
+// Incompressible, so a cut in the archive falls inside this member's data.
+std::string Noise(size_t size)
+{
+    std::string noise(size, '\0');
+    unsigned state = 12345;
+    for (char &c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 16);
+    }
+    return noise;
+}
+
+struct DamageCase
+{
+    const char *archive;
+    const char *format;
+    const char *filter;
+    Names extracted; // whole members that precede the damage
+};
+
+class ArchiveDamageTest : public ArchiveTest, public ::testing::WithParamInterface<DamageCase>
+{
+};
+
+TEST_P(ArchiveDamageTest, ATruncatedArchiveYieldsTheMembersReadWhole)
+{
+    const DamageCase &c = GetParam();
+    const std::string archive = dir / c.archive;
+    TestArchives::Write(archive, {{"first.avi", "first\n"}, {"second.avi", Noise(200000)}},
+                        c.format, c.filter);
+    struct stat info;
+    ASSERT_EQ(::stat(archive.c_str(), &info), 0);
+    ASSERT_EQ(::truncate(archive.c_str(), info.st_size / 2), 0);
+
+    EXPECT_FALSE(reader->Extract(archive));
+    EXPECT_EQ(Extracted(), c.extracted);
+    if (c.extracted.count("first.avi")) {
+        EXPECT_EQ(Contents(reader->TempFolder() + "first.avi"), "first\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArchiveDamageTest,
+                         ::testing::Values(DamageCase{"cut.zip", "zip", "", {"first.avi"}},
+                                           DamageCase{"cut.tgz", "pax", "gzip", {"first.avi"}},
+                                           DamageCase{"cut.7z", "7zip", "", {}}),
+                         [](const auto &info) {
+                             const std::string name = info.param.archive;
+                             return name.substr(name.find('.') + 1);
+                         });
+
+TEST_F(ArchiveTest, WhatIsNoArchiveExtractsNothingAndNeverWaits)
+{
+    dir.file("garbage.zip", Noise(5000));
+    dir.file("empty.7z");
+    ASSERT_EQ(::mkfifo((dir / "pipe.zip").c_str(), 0600), 0); // must not wait for a writer
+    dir.folder("folder.zip");
+    const struct
+    {
+        const char *name;
+        bool whole;
+    } cases[] = {{"garbage.zip", false},
+                 {"empty.7z", true},
+                 {"pipe.zip", false},
+                 {"folder.zip", false},
+                 {"missing.zip", false}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(reader->Extract(dir / c.name), c.whole) << c.name;
+        EXPECT_EQ(Extracted(), Names{}) << c.name;
+    }
+}
+
+TEST_F(ArchiveTest, AnEncryptedArchiveExtractsNothingAndAPlainOneAfterItAll)
+{
+    const std::string plain = dir / "plain.zip";
+    const std::string locked = dir / "locked.zip";
+    try {
+        TestArchives::Write(plain, {{"open.avi", "open"}}, "zip");
+        TestArchives::Write(locked, {{"secret.avi", "secret"}}, "zip", "",
+                            "zip:encryption=zipcrypt", "password");
+    } catch (const std::exception &e) {
+        GTEST_SKIP() << "this libarchive writes no encrypted ZIP: " << e.what();
+    }
+    EXPECT_FALSE(reader->Extract(locked));
+    EXPECT_EQ(Extracted(), Names{});
+    EXPECT_TRUE(reader->Extract(plain));
+    EXPECT_EQ(Extracted(), Names{"open.avi"});
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "TestArchives.h"
 #include "TestDir.h"
 #include "platform/Prompt.h"
 #include "tree/FolderTree.h"
@@ -516,15 +517,112 @@ TEST_F(FolderTreeTest, ALinkToItsOwnParentOpensOneLevelAtATime)
     EXPECT_EQ(node->child(0)->childCount(), 1); // only the placeholder: nothing read ahead
 }
 
-TEST_F(FolderTreeTest, SwitchingArchivesOnKeepsTheSelectedFolder)
+// A folder Data with archives beside folders; archives are extracted under the test's own
+// temporary folder.
+class FolderTreeArchiveTest : public FolderTreeTest
 {
-    dir.folder("Data");
-    dir.file("Data/clip.zip");
+  protected:
+    void SetUp() override
+    {
+        FolderTreeTest::SetUp();
+        ::setenv("TMPDIR", dir.folder("tmp").c_str(), 1);
+        dir.folder("Data/Sub");
+        dir.folder("Data/folder.zip");
+        dir.file("Data/notes.txt");
+        dir.file("Data/b.LZH");
+        TestArchives::Write(dir / "Data/clip.zip", {{"movie/clip.avi", "clip"}}, "zip");
+        dir.folder("OnlyArchive");
+        TestArchives::Write(dir / "OnlyArchive/x.7z", {{"x.avi", "x"}}, "7zip");
+        QObject::connect(&tree, &TFolderTree::OnChange,
+                         [this] { filesAtChange = TestArchives::Tree(tree.CurrentFolder()); });
+    }
+    void TearDown() override
+    {
+        ::unsetenv("TMPDIR");
+        FolderTreeTest::TearDown();
+    }
+
+    QTreeWidgetItem *Child(QTreeWidgetItem *node, const std::string &label)
+    {
+        for (int i = 0; i < node->childCount(); ++i)
+            if (node->child(i)->text(0).toStdString() == label)
+                return node->child(i);
+        return nullptr;
+    }
+
+    std::set<std::string> filesAtChange;
+};
+
+TEST_F(FolderTreeArchiveTest, ArchivesAreNodesBesideFoldersOnlyWhileEnabled)
+{
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        tree.SetArchEnabled(enabled);
+        tree.SelectFolder(dir / "Data");
+        QTreeWidgetItem *data = tree.Selected();
+        ASSERT_NE(data, nullptr);
+        std::vector<std::string> names = ChildNames(data);
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> expected =
+            enabled ? std::vector<std::string>{"Sub", "b.LZH", "clip.zip", "folder.zip"}
+                    : std::vector<std::string>{"Sub", "folder.zip"};
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(tree.NodePath(Child(data, "folder.zip")), dir / "Data/folder.zip/");
+        if (enabled) {
+            QTreeWidgetItem *archive = Child(data, "clip.zip");
+            EXPECT_EQ(archive->type(), TFolderTree::nkArchive);
+            EXPECT_EQ(tree.NodePath(archive), dir / "Data/clip.zip");
+            EXPECT_EQ(archive->childCount(), 0);
+        }
+        QTreeWidgetItem *onlyArchive = Child(Root(), "OnlyArchive");
+        ASSERT_NE(onlyArchive, nullptr);
+        EXPECT_EQ(onlyArchive->childCount(), enabled ? 1 : 0); // the expand button's placeholder
+    }
+}
+
+TEST_F(FolderTreeArchiveTest, AClickedArchiveIsExtractedBeforeTheChangeAndEmptiedByTheNext)
+{
+    tree.SetArchEnabled(true);
+    tree.SelectFolder(dir / "Data");
+    QTreeWidgetItem *archive = Child(tree.Selected(), "clip.zip");
+    ASSERT_NE(archive, nullptr);
+    changes.clear();
+
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(archive).center());
+    EXPECT_TRUE(tree.IsArchiveSelected());
+    EXPECT_EQ(tree.SelectedPath(), dir / "Data/clip.zip");
+    const std::string temp = tree.Archive().TempFolder();
+    EXPECT_EQ(temp.rfind(dir / "tmp/", 0), 0u) << temp;
+    EXPECT_EQ(tree.CurrentFolder(), temp);
+    EXPECT_EQ(changes, std::vector<std::string>{dir / "Data/clip.zip"});
+    EXPECT_EQ(filesAtChange, std::set<std::string>{"clip.avi"});
+
+    tree.SelectFolder(dir / "Data");
+    // Clicking the folder selected already changes nothing.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      tree.visualItemRect(tree.Selected()).center());
+    EXPECT_FALSE(tree.IsArchiveSelected());
+    EXPECT_EQ(tree.CurrentFolder(), dir / "Data/");
+    EXPECT_EQ(changes, (std::vector<std::string>{dir / "Data/clip.zip", dir / "Data/"}));
+    EXPECT_EQ(TestArchives::Tree(temp), std::set<std::string>{});
+}
+
+TEST_F(FolderTreeArchiveTest, SwitchingArchivesKeepsTheSelectedFolderOrTheArchivesFolder)
+{
     tree.SelectFolder(dir / "Data");
     tree.SetArchEnabled(true);
     EXPECT_TRUE(tree.ArchEnabled());
     EXPECT_EQ(tree.SelectedPath(), dir / "Data/");
-    EXPECT_EQ(tree.Selected()->childCount(), 0); // no archive reader present: not a node
+    EXPECT_NE(Child(tree.Selected(), "clip.zip"), nullptr);
+
+    tree.SelectFolder(dir / "Data/clip.zip");
+    ASSERT_TRUE(tree.IsArchiveSelected());
+    const std::string temp = tree.CurrentFolder();
+    tree.SetArchEnabled(false);
+    EXPECT_EQ(tree.SelectedPath(), dir / "Data/");
+    EXPECT_EQ(Child(tree.Selected(), "clip.zip"), nullptr);
+    EXPECT_EQ(changes.back(), dir / "Data/");
+    EXPECT_EQ(TestArchives::Tree(temp), std::set<std::string>{});
 }
 
 } // namespace

@@ -1,0 +1,308 @@
+#include "Setup.h"
+
+#include "controls/EditButton.h"
+#include "controls/SpinBtns.h"
+#include "platform/Prompt.h"
+#include "platform/Text.h"
+#include "settings/IniParam.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int kProgramFieldWidth = 300;
+
+QLabel *NewLabel(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QCheckBox *NewCheckBox(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+// A field the user did not touch keeps its exact bytes, even ones that are not valid UTF-8.
+std::string EditedText(const QString &shown, const std::string &stored)
+{
+    return shown == ToDisplay(stored) ? stored : ToBytes(shown);
+}
+
+// The numeric boxes read unsigned; the settings hold signed 32-bit numbers.
+std::int32_t ToSetting(std::uint32_t value)
+{
+    return std::int32_t(std::min<std::uint32_t>(value, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::uint32_t ToBox(std::int32_t value)
+{
+    return std::uint32_t(std::max(value, 0));
+}
+
+// Only the letters A to Z: other bytes, those of multi-byte characters among them, stay.
+std::string LowerAsciiLetters(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+TSetupForm::TSetupForm(QWidget *parent)
+    : QDialog(parent), PageControl1(new QTabWidget(this)),
+      Button1(new QPushButton(QStringLiteral("OK"), this)),
+      Button2(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(QStringLiteral("SetupForm"));
+    setWindowTitle(QStringLiteral("Setup..."));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(NewGeneralPage(), QStringLiteral("General"));
+    PageControl1->addTab(NewMediaToolsPage(), QStringLiteral("Media Tools"));
+    PageControl1->addTab(NewSpecialPage(), QStringLiteral("Special..."));
+
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QWidget *TSetupForm::NewGeneralPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet1"));
+
+    auto *group = new QGroupBox(QStringLiteral("Folder Property Default Setup"), page);
+    group->setObjectName(QStringLiteral("GroupBox2"));
+    ExtList = new QComboBox(group);
+    ExtList->setObjectName(QStringLiteral("ExtList"));
+    ExtList->setEditable(true);
+    ExtList->setInsertPolicy(QComboBox::NoInsert); // the history grows only when confirmed
+    ExtList->setMinimumContentsLength(16);
+    DivSize = new TValueEdit(group);
+    DivSize->setObjectName(QStringLiteral("DivSize"));
+    DivSize->SetMaxColumn(0);
+    DivSize->SetScale(0);
+    DivSize->SetBase(1);
+    DivSize->setFixedWidth(80);
+    SubCheck = NewCheckBox("SubCheck", QStringLiteral("Recursive SubFolder..."), group);
+
+    auto *roundRow = new QHBoxLayout;
+    roundRow->addWidget(DivSize);
+    roundRow->addWidget(NewLabel("Label8", QStringLiteral("bytes"), group));
+    roundRow->addStretch();
+    auto *groupLayout = new QGridLayout(group);
+    groupLayout->addWidget(NewLabel("Label6", QStringLiteral("Extension List:"), group), 0, 0);
+    groupLayout->addWidget(ExtList, 0, 1);
+    groupLayout->addWidget(NewLabel("Label7", QStringLiteral("Round Size"), group), 1, 0);
+    groupLayout->addLayout(roundRow, 1, 1);
+    groupLayout->addWidget(SubCheck, 2, 1);
+
+    CBWatcher = new QGroupBox(QStringLiteral("Clipboard Observation"), page);
+    CBWatcher->setObjectName(QStringLiteral("CBWatcher"));
+    CBWatcherItems = new QButtonGroup(CBWatcher);
+    auto *columns = new QHBoxLayout(CBWatcher);
+    const QString items[] = {QStringLiteral("None"), QStringLiteral("Copy Find Text"),
+                             QStringLiteral("Copy and Run Find")};
+    for (int index = 0; index < 3; ++index) {
+        auto *item = new QRadioButton(items[index], CBWatcher);
+        CBWatcherItems->addButton(item, index);
+        columns->addWidget(item);
+    }
+
+    ArchCheck = NewCheckBox("ArchCheck", QStringLiteral("Show archives in the folder tree"), page);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addWidget(CBWatcher);
+    layout->addWidget(ArchCheck);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TSetupForm::NewMediaToolsPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet2"));
+    MWPlayer = NewProgramField("MWPlayer");
+    MediaType = new QLineEdit;
+    MediaType->setObjectName(QStringLiteral("MediaType"));
+    MWEditor = NewProgramField("MWEditor");
+    MWRecover = NewProgramField("MWRecover");
+    MWEncoder = NewProgramField("MWEncoder");
+
+    auto *layout = new QGridLayout(page);
+    layout->addWidget(NewLabel("Label4", QStringLiteral("Player: "), page), 0, 0);
+    layout->addWidget(MWPlayer, 0, 1);
+    layout->addWidget(NewLabel("Label12", QStringLiteral("Use File Type:"), page), 1, 0);
+    layout->addWidget(MediaType, 1, 1);
+    layout->addWidget(NewLabel("Label1", QStringLiteral("Movie Make: "), page), 2, 0);
+    layout->addWidget(MWEditor, 2, 1);
+    layout->addWidget(NewLabel("Label3", QStringLiteral("File Editor: "), page), 3, 0);
+    layout->addWidget(MWRecover, 3, 1);
+    layout->addWidget(NewLabel("Label11", QStringLiteral("Encoder: "), page), 4, 0);
+    layout->addWidget(MWEncoder, 4, 1);
+    layout->setRowStretch(5, 1);
+    return page;
+}
+
+QWidget *TSetupForm::NewSpecialPage()
+{
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    auto *group = new QGroupBox(QStringLiteral("Special Tools"), TabSheet3);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    DRMDBG = NewProgramField("DRMDBG");
+    DRM2WMV = NewProgramField("DRM2WMV");
+    WaitValue = new TValueSpin;
+    WaitValue->setObjectName(QStringLiteral("WaitValue"));
+    WaitValue->SetMin(0);
+    WaitValue->SetMax(10000);
+    WaitValue->SetIncrement(1);
+    SendKey = NewCheckBox("SendKey", QStringLiteral("Skip Popup"), group);
+    AutoDel = NewCheckBox("AutoDel", QStringLiteral("Auto Delete"), group);
+
+    auto *waitRow = new QHBoxLayout;
+    waitRow->addWidget(WaitValue);
+    waitRow->addWidget(NewLabel("Label10", QStringLiteral("ms"), group));
+    waitRow->addStretch();
+    auto *groupLayout = new QGridLayout(group);
+    groupLayout->addWidget(NewLabel("Label2", QStringLiteral("Tool 1: "), group), 0, 0);
+    groupLayout->addWidget(DRMDBG, 0, 1);
+    groupLayout->addWidget(NewLabel("Label5", QStringLiteral("Tool 2: "), group), 1, 0);
+    groupLayout->addWidget(DRM2WMV, 1, 1);
+    groupLayout->addWidget(NewLabel("Label9", QStringLiteral("Wait: "), group), 2, 0);
+    groupLayout->addLayout(waitRow, 2, 1);
+    groupLayout->addWidget(SendKey, 3, 1);
+    groupLayout->addWidget(AutoDel, 4, 1);
+
+    auto *layout = new QVBoxLayout(TabSheet3);
+    layout->addWidget(group);
+    layout->addStretch();
+    return TabSheet3;
+}
+
+TEditButton *TSetupForm::NewProgramField(const char *name)
+{
+    auto *field = new TEditButton;
+    field->setObjectName(QString::fromLatin1(name));
+    field->SetAutoCopy(true);
+    field->SetFlatButton(true);
+    field->SetGlyph(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16));
+    field->setMinimumWidth(kProgramFieldWidth);
+    connect(field, &TEditButton::OnBtnClick, this, [this, field] { DRMDBGBtnClick(field); });
+    return field;
+}
+
+bool TSetupForm::Execute(QWidget *parent, TInitParam &param)
+{
+    TSetupForm form(parent);
+    form.Fill(param);
+    form.CentreOnScreen();
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    form.Store(param);
+    return true;
+}
+
+void TSetupForm::CentreOnScreen()
+{
+    adjustSize();
+    const QWidget *owner = parentWidget();
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TSetupForm::DRMDBGBtnClick(TEditButton *field)
+{
+    const auto chosen =
+        Prompt::ChooseOpenFile(this, QString(), field->Text(), QStringLiteral("Programs (*)"));
+    if (!chosen)
+        return;
+    const bool nameOnly = field == DRMDBG || field == DRM2WMV;
+    field->SetText(nameOnly ? QFileInfo(*chosen).fileName() : *chosen);
+}
+
+void TSetupForm::Fill(const TInitParam &param)
+{
+    ExtList->clear();
+    for (const std::string &item : param.ExtHistory)
+        ExtList->addItem(ToDisplay(item));
+    ExtList->setEditText(ToDisplay(param.ExtList));
+    DivSize->SetValue(ToBox(param.RoundSize));
+    SubCheck->setChecked(param.SubFolder);
+    MWPlayer->SetText(ToDisplay(param.PlayerPgm));
+    MWEditor->SetText(ToDisplay(param.EditorPgm));
+    MWRecover->SetText(ToDisplay(param.RecoverPgm));
+    MWEncoder->SetText(ToDisplay(param.EncoderPgm));
+    DRMDBG->SetText(ToDisplay(param.SpecialTool1));
+    DRM2WMV->SetText(ToDisplay(param.SpecialTool2));
+    WaitValue->SetValue(ToBox(param.WaitPlayer));
+    MediaType->setText(ToDisplay(param.MediaType));
+    SendKey->setChecked(param.PopupSkip);
+    AutoDel->setChecked(param.AutoDelete);
+    // A hand-edited mode outside the three items shows as the nearest one.
+    CBWatcherItems->button(std::clamp(param.ClipboardMode, 0, 2))->setChecked(true);
+    ArchCheck->setChecked(param.ArchivesEnabled);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), param.SpecialEnabled);
+}
+
+void TSetupForm::Store(TInitParam &param) const
+{
+    const std::string extList = EditedText(ExtList->currentText(), param.ExtList);
+    AddToExtHistory(param.ExtHistory, extList);
+    param.ExtList = extList;
+    param.RoundSize = ToSetting(DivSize->Value());
+    param.SubFolder = SubCheck->isChecked();
+    param.PlayerPgm = EditedText(MWPlayer->Text(), param.PlayerPgm);
+    param.EditorPgm = EditedText(MWEditor->Text(), param.EditorPgm);
+    param.RecoverPgm = EditedText(MWRecover->Text(), param.RecoverPgm);
+    param.EncoderPgm = EditedText(MWEncoder->Text(), param.EncoderPgm);
+    param.SpecialTool1 = EditedText(DRMDBG->Text(), param.SpecialTool1);
+    param.SpecialTool2 = EditedText(DRM2WMV->Text(), param.SpecialTool2);
+    param.WaitPlayer = ToSetting(WaitValue->Value());
+    param.MediaType = LowerAsciiLetters(EditedText(MediaType->text(), param.MediaType));
+    param.PopupSkip = SendKey->isChecked();
+    param.AutoDelete = AutoDel->isChecked();
+    param.ClipboardMode = CBWatcherItems->checkedId();
+    param.ArchivesEnabled = ArchCheck->isChecked();
+}

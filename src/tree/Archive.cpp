@@ -86,13 +86,28 @@ bool WriteAll(int fd, const char *data, size_t size, off_t offset)
     return true;
 }
 
-// Copies the member's data into a new file of the folder; an earlier file of that name is
-// replaced. The file is created anew without following links, so nothing outside the folder
-// can be reached through it. A member that cannot be read whole leaves no file. Returns the
-// reader's status: ARCHIVE_FATAL when reading cannot go on.
-int WriteMember(archive *reader, archive_entry *entry, int folderFd, const std::string &name)
+using FileId = TArchiveFile::FileId;
+
+// The change time tells a file made later under a reused inode from the one extracted.
+FileId IdOf(const struct stat &info)
 {
-    ::unlinkat(folderFd, name.c_str(), 0);
+    return {info.st_dev, info.st_ino, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
+
+// Copies the member's data into a new file of the folder, replacing an extracted file of that
+// name; any other entry of that name stays and the member is skipped. The file is created
+// anew without following links, so nothing outside the folder can be reached through it.
+// A member that cannot be read whole leaves no file. Returns the reader's status:
+// ARCHIVE_FATAL when reading cannot go on.
+int WriteMember(archive *reader, archive_entry *entry, int folderFd, const std::string &name,
+                std::set<FileId> &extracted)
+{
+    struct stat existing;
+    if (::fstatat(folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (extracted.erase(IdOf(existing)) == 0)
+            return ARCHIVE_FAILED;
+        ::unlinkat(folderFd, name.c_str(), 0);
+    }
     const int out = ::openat(folderFd, name.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0)
@@ -126,9 +141,14 @@ int WriteMember(archive *reader, archive_entry *entry, int folderFd, const std::
                                    {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
         ::futimens(out, times);
     }
+    struct stat written;
+    if (status == ARCHIVE_OK && ::fstat(out, &written) != 0)
+        status = ARCHIVE_FAILED;
     if (::close(out) != 0 && status == ARCHIVE_OK)
         status = ARCHIVE_FAILED;
-    if (status != ARCHIVE_OK)
+    if (status == ARCHIVE_OK)
+        extracted.insert(IdOf(written));
+    else
         ::unlinkat(folderFd, name.c_str(), 0);
     return status;
 }
@@ -196,26 +216,30 @@ void TArchiveFile::ClearFolder(const std::string &filter)
     if (FTempFd < 0)
         return;
     const std::string wanted = filter.empty() ? FExtFilter : filter;
-    DIR *dir = ::fdopendir(::dup(FTempFd));
-    if (!dir)
-        return;
-    ::rewinddir(dir);
-    std::vector<std::string> names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        struct stat info;
-        if (name == "." || name == ".." ||
-            ::fstatat(FTempFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            S_ISDIR(info.st_mode))
-            continue;
+    const auto matches = [&](const std::string &name) {
         const std::string extension = LowerAscii(Extension(name));
-        if (wanted == "*" ||
-            (!extension.empty() && wanted.find(extension + ";") != std::string::npos))
-            names.push_back(name);
+        return wanted == "*" ||
+               (!extension.empty() && wanted.find(extension + ";") != std::string::npos);
+    };
+    const int listFd = ::dup(FTempFd);
+    DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    ::rewinddir(dir);
+    std::vector<std::pair<std::string, FileId>> found;
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat info;
+        if (::fstatat(FTempFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            FExtracted.count(IdOf(info)) && matches(entry->d_name))
+            found.emplace_back(entry->d_name, IdOf(info));
     }
     ::closedir(dir);
-    for (const std::string &name : names)
-        ::unlinkat(FTempFd, name.c_str(), 0);
+    for (const auto &[name, id] : found)
+        if (::unlinkat(FTempFd, name.c_str(), 0) == 0)
+            FExtracted.erase(id);
 }
 
 std::string TArchiveFile::ExtractPattern() const
@@ -272,7 +296,7 @@ bool TArchiveFile::Extract(const std::string &archivePath)
         const std::string name = MemberFileName(entry);
         if (name.empty() || !MatchesPattern(name, pattern))
             continue;
-        status = WriteMember(reader.get(), entry, FTempFd, name);
+        status = WriteMember(reader.get(), entry, FTempFd, name, FExtracted);
         if (status != ARCHIVE_OK)
             whole = false;
         if (status == ARCHIVE_FATAL)

@@ -7,9 +7,13 @@
 // or /tmp) and removed with its contents when the reader goes. Members are extracted flat by
 // their base name only, so no member name can write outside that folder; links, devices and
 // folders inside an archive are skipped. A damaged, encrypted or truncated archive yields the
-// members that could be read whole.
+// members that could be read whole. Only files this reader extracted are ever removed or
+// replaced: a file the user moved into the temporary folder stays, and so does the folder.
 
+#include <set>
 #include <string>
+#include <sys/types.h>
+#include <tuple>
 #include <vector>
 
 class TArchiveFile
@@ -17,6 +21,8 @@ class TArchiveFile
   public:
     // akOther: the further formats media are kept in (7z, RAR, tar and compressed tars, ISO).
     enum Kind { akNone = 0, akLzh = 1, akZip = 2, akOther = 3 };
+    // An extracted file: device, inode and the time of its last change.
+    using FileId = std::tuple<dev_t, ino_t, time_t, long>;
 
     TArchiveFile() = default;
     ~TArchiveFile();
@@ -32,12 +38,13 @@ class TArchiveFile
     void OpenPath(const std::string &path);
     // Removes the extracted files from TempFolder(): all of them for "*", otherwise those
     // whose lower-case extension followed by ";" occurs in the filter ("" means ExtFilter).
-    // Only the temporary folder is ever emptied, never a folder of the user.
+    // Only files extracted here are removed, never those of a folder of the user.
     void ClearFolder(const std::string &filter);
     // The member patterns of the extension filter, blank-separated: "*.*" gives "**.*".
     std::string ExtractPattern() const;
     // Extracts the members whose base names match ExtractPattern() into TempFolder(),
-    // replacing files of the same names. False unless the whole archive could be read.
+    // replacing extracted files of the same names. False unless every member could be read
+    // and written.
     bool Extract(const std::string &archive);
 
     // The folder last made current: the path given to OpenPath, or TempFolder() after an archive.
@@ -54,5 +61,6 @@ class TArchiveFile
     std::vector<std::string> FZipExts = {".zip"};
     std::string FTempFolder;
     int FTempFd = -1; // the temporary folder, opened once, so files are made only inside it
+    std::set<FileId> FExtracted; // the files extracted there
     std::string FExtFilter = "*.*";
 };

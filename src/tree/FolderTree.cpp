@@ -480,7 +480,8 @@ QTreeWidgetItem *TFolderTree::CreateNewFolder()
 {
     QTreeWidgetItem *parent = Selected();
     const std::string folder = CurrentFolder();
-    if (!parent || folder.empty())
+    // An archive's folder is the reader's extraction folder, not one of the user's.
+    if (!parent || folder.empty() || IsArchiveSelected())
         return nullptr;
     std::string name;
     for (int n = 1;; ++n) {

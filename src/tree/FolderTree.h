@@ -84,7 +84,7 @@ class TFolderTree : public QTreeWidget
     std::string CurrentMountPoint() const;
 
     // Creates "新しいフォルダ" + the first free number in the selected folder and opens its label
-    // for editing. nullptr when no folder is selected. Throws std::runtime_error
+    // for editing. nullptr when no folder (or an archive) is selected. Throws std::runtime_error
     // "Cannot create " + name when the folder cannot be created.
     QTreeWidgetItem *CreateNewFolder();
     // The Rename command: makes the tree editable and opens the selected node's label.

@@ -174,11 +174,29 @@ TEST_F(ArchiveTest, MakingTheCurrentPathCurrentAgainDoesNothing)
 {
     TestArchives::Write(dir / "a.zip", Clips, "zip");
     reader->OpenPath(dir / "a.zip");
-    const std::string temp = reader->TempFolder();
-    dir.file(temp.substr(dir.path().size()) + "added.avi");
+    reader->OpenPath(reader->TempFolder());
+    EXPECT_EQ(Extracted(), (Names{"clip.avi", "part1.mpg"}));
+}
 
-    reader->OpenPath(temp);
-    EXPECT_EQ(Extracted(), (Names{"added.avi", "clip.avi", "part1.mpg"}));
+// The temporary folder is the current folder of the file list, so a user may move files there.
+TEST_F(ArchiveTest, AFileTheUserPutIntoTheTemporaryFolderIsNeverRemovedOrReplaced)
+{
+    TestArchives::Write(dir / "a.zip", Clips, "zip");
+    reader->OpenPath(dir / "a.zip");
+    const std::string temp = reader->TempFolder();
+    const std::string relative = temp.substr(dir.path().size());
+    ASSERT_EQ(::unlink((temp + "clip.avi").c_str()), 0);
+    dir.file(relative + "clip.avi", "the user's clip");
+    dir.file(relative + "own.avi", "the user's own");
+
+    reader->OpenPath(dir.path());
+    EXPECT_EQ(Extracted(), (Names{"clip.avi", "own.avi"}));
+    EXPECT_FALSE(reader->Extract(dir / "a.zip")); // its clip.avi is not written over the user's
+    EXPECT_EQ(Contents(temp + "clip.avi"), "the user's clip");
+    EXPECT_EQ(Extracted(), (Names{"clip.avi", "own.avi", "part1.mpg"}));
+
+    reader.reset();
+    EXPECT_EQ(TestArchives::Tree(temp), (Names{"clip.avi", "own.avi"}));
 }
 
 TEST_F(ArchiveTest, ClearFolderRemovesTheFilteredExtensions)

@@ -607,6 +607,16 @@ TEST_F(FolderTreeArchiveTest, AClickedArchiveIsExtractedBeforeTheChangeAndEmptie
     EXPECT_EQ(TestArchives::Tree(temp), std::set<std::string>{});
 }
 
+// The extraction folder is no folder of the user's: nothing is created there.
+TEST_F(FolderTreeArchiveTest, NoNewFolderInAnArchive)
+{
+    tree.SetArchEnabled(true);
+    tree.SelectFolder(dir / "Data/clip.zip");
+    ASSERT_TRUE(tree.IsArchiveSelected());
+    EXPECT_EQ(tree.CreateNewFolder(), nullptr);
+    EXPECT_EQ(TestArchives::Tree(tree.CurrentFolder()), std::set<std::string>{"clip.avi"});
+}
+
 TEST_F(FolderTreeArchiveTest, SwitchingArchivesKeepsTheSelectedFolderOrTheArchivesFolder)
 {
     tree.SelectFolder(dir / "Data");

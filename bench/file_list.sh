@@ -4,19 +4,24 @@
 #     generated records, with the time of each step and the bytes held per record;
 #  2. the recursive folder-list scan of 200,000 files in 2,000 folders beside
 #     find TREE -printf '%s %T@ %p\n', warm cache, alternating, best and median of 5 runs.
-# Usage: bench/file_list.sh   (the tree is made once under $BENCH_DIR, default the build folder)
+# Usage: bench/file_list.sh [marks|scan]   (both when not given; the tree is made once under
+# $BENCH_DIR, default the build folder)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench-filelist"
 tree="${BENCH_DIR:-$build/data}/scan-tree"
 runs=5
+part="${1:-all}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BENCH=ON \
   -DPELMORA_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench_FileList bench_ScanTree
 
-echo "== Marks + sort by name + view rows (total = marks_ms + sort_ms + rows_ms)"
-"$build/bench/bench_FileList"
+if [ "$part" != scan ]; then
+  echo "== Marks + sort by name + view rows (total = marks_ms + sort_ms + rows_ms)"
+  "$build/bench/bench_FileList"
+fi
+[ "$part" = marks ] && exit 0
 
 if [ ! -e "$tree.done" ]; then
   echo "Making 200,000 files in 2,000 folders: $tree"
@@ -26,34 +31,37 @@ if [ ! -e "$tree.done" ]; then
   touch "$tree.done"
 fi
 
-# Wall seconds of one run of the command, its output discarded.
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000000))"
+# "wall-ms cpu-ms" of one run of the command (cpu: user + system), its output discarded. The
+# CPU time varies less than the wall time when other work shares the machine.
+measure() {
+  local TIMEFORMAT='%R %U %S' times
+  times=$({ time "$@" >/dev/null; } 2>&1)
+  awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }' <<<"$times"
 }
 
 scan=("$build/bench/bench_ScanTree" scan "$tree")
 find=(find "$tree" -printf '%s %T@ %p\n')
 "${find[@]}" >/dev/null # warm the cache
 "${scan[@]}"
-scan_ms=()
-find_ms=()
+results=()
 for _ in $(seq "$runs"); do
-  find_ms+=("$(seconds "${find[@]}")")
-  scan_ms+=("$(seconds "${scan[@]}")")
+  results+=("find $(measure "${find[@]}")" "scan $(measure "${scan[@]}")")
 done
 
-echo "== Recursive scan beside find, ms per run (warm cache)"
-printf 'find: %s\nscan: %s\n' "${find_ms[*]}" "${scan_ms[*]}"
-python3 - "${find_ms[*]}" "${scan_ms[*]}" <<'PY'
+echo "== Recursive scan beside find, $runs runs each, alternating (warm cache)"
+printf '%s\n' "${results[@]}" | python3 -c '
 import statistics, sys
-find = [int(v) for v in sys.argv[1].split()]
-scan = [int(v) for v in sys.argv[2].split()]
-print(f"find best {min(find)} ms, median {statistics.median(find)} ms")
-print(f"scan best {min(scan)} ms, median {statistics.median(scan)} ms")
-print(f"scan / find: best {min(scan) / min(find):.2f}, median "
-      f"{statistics.median(scan) / statistics.median(find):.2f} (limit 1.5)")
-PY
+runs = {}
+for line in sys.stdin:
+    tool, wall, cpu = line.split()
+    runs.setdefault(tool, []).append((int(wall), int(cpu)))
+for tool, values in runs.items():
+    walls, cpus = [w for w, _ in values], [c for _, c in values]
+    print(f"{tool}: wall best {min(walls)} ms, median {statistics.median(walls)} ms; "
+          f"cpu best {min(cpus)} ms, median {statistics.median(cpus)} ms")
+find, scan = runs["find"], runs["scan"]
+for label, index in (("wall", 0), ("cpu", 1)):
+    best = min(v[index] for v in scan) / min(v[index] for v in find)
+    median = statistics.median(v[index] for v in scan) / statistics.median(v[index] for v in find)
+    print(f"scan / find ({label}): best {best:.2f}, median {median:.2f} (limit 1.5)")
+'

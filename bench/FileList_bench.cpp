@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <malloc.h>
 #include <new>
 #include <random>
@@ -170,6 +171,15 @@ void Fill(TFileLists &lists, size_t count)
     }
 }
 
+// CPU time of the whole process (both threads of the marks), which other work on the
+// machine disturbs less than the wall time.
+double ProcessCpuMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double MillisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -188,6 +198,7 @@ void MarksSortRows(benchmark::State &state)
         g_peakBytes = g_heldBytes;
         state.ResumeTiming();
 
+        const double cpuStart = ProcessCpuMilliseconds();
         auto start = std::chrono::steady_clock::now();
         lists->ResetSort();
         lists->ComputeMarks("");
@@ -199,6 +210,7 @@ void MarksSortRows(benchmark::State &state)
         lists->FilterKind = fkNone;
         std::vector<TFileRec *> rows = lists->ViewRows();
         const double view = MillisecondsSince(start);
+        const double cpu = ProcessCpuMilliseconds() - cpuStart;
         benchmark::DoNotOptimize(rows.data());
 
         state.PauseTiming();
@@ -206,6 +218,7 @@ void MarksSortRows(benchmark::State &state)
         state.counters["sort_ms"] = sort;
         state.counters["rows_ms"] = view;
         state.counters["total_ms"] = marks + sort + view;
+        state.counters["total_cpu_ms"] = cpu;
         state.counters["held_B_per_rec"] = double(g_heldBytes - heldBefore) / double(count);
         state.counters["peak_B_per_rec"] = double(g_peakBytes - heldBefore) / double(count);
         rows = {};

@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ArchiveFormatTest,
                          ::testing::Values(FormatCase{"clips.zip", "zip", ""},
                                            FormatCase{"clips.7z", "7zip", ""},
                                            FormatCase{"clips.tar.gz", "pax", "gzip"},
+                                           FormatCase{"clips.iso", "iso9660", ""},
                                            FormatCase{"clips.lzh", "", ""}),
                          [](const auto &info) {
                              std::string name = info.param.archive;

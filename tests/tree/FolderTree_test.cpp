@@ -532,7 +532,7 @@ class FolderTreeArchiveTest : public FolderTreeTest
         dir.file("Data/b.LZH");
         TestArchives::Write(dir / "Data/clip.zip", {{"movie/clip.avi", "clip"}}, "zip");
         dir.folder("OnlyArchive");
-        TestArchives::Write(dir / "OnlyArchive/x.7z", {{"x.avi", "x"}}, "7zip");
+        TestArchives::Write(dir / "OnlyArchive/x.tar", {{"x.avi", "x"}}, "pax");
         QObject::connect(&tree, &TFolderTree::OnChange,
                          [this] { filesAtChange = TestArchives::Tree(tree.CurrentFolder()); });
     }

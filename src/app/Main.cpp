@@ -1,5 +1,7 @@
 #include "Main.h"
 
+#include "ClipboardWatch.h"
+#include "SetupCommand.h"
 #include "dialogs/AboutBox.h"
 #include "platform/ConfigLocation.h"
 #include "platform/Icons.h"
@@ -85,6 +87,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     resize(964, 684);
     BuildToolBars();
     BuildPanes();
+    ClipboardWatch = new TClipboardWatch(*this);
+    SetupCommand = new TSetupCommand(*this);
     FormCreate();
 }
 
@@ -209,17 +213,18 @@ void TForm1::FormCreate()
     }
     ShowFolderList();
 
+    FolderTree1->SetArchEnabled(InitParam.ArchivesEnabled);
     FolderTree1->SelectFolder(InitParam.LastOpen);
 
     for (const std::string &item : CommaTextDecode(InitParam.FindList))
         FindStr->addItem(ToDisplay(item));
     ToolButton7->setVisible(InitParam.SpecialEnabled);
-    ClipCheckBtn->setChecked(false);
-    ClipCheckBtn->setEnabled(InitParam.ClipboardMode > 0);
+    ClipboardWatch->ResetButton();
 }
 
 void TForm1::FormDestroy()
 {
+    ClipboardWatch->LeaveClipboardChain();
     InitParam.LastOpen = FolderTree1->CurrentFolder();
     std::vector<std::string> findHistory;
     for (int i = 0; i < FindStr->count(); ++i)

@@ -20,7 +20,9 @@ class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TAboutDialog;
+class TClipboardWatch;
 class TFolderTree;
+class TSetupCommand;
 
 class TForm1 : public QMainWindow
 {
@@ -56,6 +58,10 @@ public:
     QTreeView *ListView1 = nullptr;
     QLabel *StatusPanels[3] = {};
     TAboutDialog *AboutDialog1 = nullptr;
+
+    // --- command units ------------------------------------------------------------------
+    TClipboardWatch *ClipboardWatch = nullptr;
+    TSetupCommand *SetupCommand = nullptr;
 
     // --- folder-list view ---------------------------------------------------------------
     void ShowFolderList();

@@ -1,0 +1,240 @@
+#include "QtPrint.h"
+#include "TestDir.h"
+#include "app/ClipboardWatch.h"
+#include "app/Main.h"
+#include "platform/ConfigLocation.h"
+#include "platform/Prompt.h"
+#include "settings/IniParam.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// Each test starts the program in a fresh configuration folder with the given settings.
+class ClipboardWatchTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        qputenv("PELMORA_CONFIG_DIR", QByteArray::fromStdString(config.path()));
+        Prompt::ResetSeams();
+        Prompt::TakeShownMessages();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TClipboardWatch::SetClipboardSource({});
+        Prompt::ResetSeams();
+    }
+
+    void Start(int clipboardMode)
+    {
+        form.reset();
+        std::ofstream(ConfigFilePath(".ini")) << "CLIPBOARD=" << clipboardMode << "\r\n";
+        InitParam = TInitParam();
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    QToolButton &Button() { return *form->ClipCheckBtn; }
+    TClipboardWatch &Watch() { return *form->ClipboardWatch; }
+    QString FindText() { return form->FindStr->currentText(); }
+    void ClickButton() { QTest::mouseClick(&Button(), Qt::LeftButton); }
+
+    TestDir config;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(ClipboardWatchTest, ButtonAtStartUpIsUpAndEnabledExactlyWithAMode)
+{
+    for (const int mode : {0, 1, 2}) {
+        Start(mode);
+        EXPECT_FALSE(Button().isChecked()) << mode;
+        EXPECT_EQ(Button().isEnabled(), mode > 0) << mode;
+        EXPECT_TRUE(Button().isCheckable());
+        EXPECT_EQ(Button().toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(Button().icon().isNull());
+        EXPECT_FALSE(Watch().Joined());
+    }
+}
+
+TEST_F(ClipboardWatchTest, TextPresentWhenSwitchedOnIsNotTakenALaterCopyIs)
+{
+    Start(1);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText("present before");
+    ClickButton();
+    EXPECT_TRUE(Button().isChecked());
+    EXPECT_TRUE(Watch().Joined());
+    EXPECT_EQ(FindText(), "");
+
+    clipboard->setText("abc");
+    EXPECT_EQ(FindText(), "abc");
+
+    // Up and down again: the contents of that moment are not taken either.
+    ClickButton();
+    EXPECT_FALSE(Watch().Joined());
+    clipboard->setText("while off");
+    EXPECT_EQ(FindText(), "abc");
+    ClickButton();
+    EXPECT_EQ(FindText(), "abc");
+    clipboard->setText("def");
+    EXPECT_EQ(FindText(), "def");
+}
+
+// Mode 1 only fills the find box; mode 2 then runs Find+Select on that text.
+TEST_F(ClipboardWatchTest, ModesThroughTheApplicationsClipboard)
+{
+    for (const int mode : {1, 2}) {
+        Start(mode);
+        form->FindStr->addItems({"older", "oldest"});
+        QStringList searchedFor;
+        QObject::connect(form->FindSelectBtn, &QAction::triggered, form.get(),
+                         [&] { searchedFor << FindText(); });
+        ClickButton();
+
+        const QString copied = "  two lines\nof text ";
+        QGuiApplication::clipboard()->setText(copied);
+        EXPECT_EQ(FindText(), copied) << "mode " << mode; // not trimmed, line break kept
+        EXPECT_EQ(searchedFor, mode == 2 ? QStringList{copied} : QStringList{}) << "mode " << mode;
+        if (mode == 1) {
+            EXPECT_EQ(form->FindStr->count(), 2) << "mode 1 leaves the history alone";
+        }
+
+        QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
+        EXPECT_EQ(FindText(), copied) << "a picture is no text";
+        EXPECT_EQ(searchedFor.size(), mode == 2 ? 1 : 0);
+    }
+}
+
+TEST_F(ClipboardWatchTest, ModeTwoBringsTheWindowToTheFront)
+{
+    Start(2);
+    ClickButton();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QGuiApplication::clipboard()->setText("abc");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
+TEST_F(ClipboardWatchTest, NoClipboardToWatchIsReportedAndTheButtonStaysDown)
+{
+    Start(1);
+    TClipboardWatch::SetClipboardSource([]() -> QClipboard * { return nullptr; });
+    Prompt::SetNextAnswer(QMessageBox::Ok);
+    ClickButton();
+    EXPECT_EQ(Prompt::TakeShownMessages(),
+              QStringList{QString::fromUtf8("SetClipboardViewer() に失敗しました")});
+    EXPECT_TRUE(Button().isChecked());
+    EXPECT_TRUE(Watch().Joined());
+
+    ClickButton();
+    EXPECT_FALSE(Watch().Joined());
+    EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Across programs on an X11 display
+
+bool Found(const char *program)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
+}
+
+// Puts text on the X11 clipboard from another process.
+void CopyInAnotherProgram(const QString &text)
+{
+    QProcess xclip;
+    xclip.setStandardOutputFile(QProcess::nullDevice());
+    xclip.setStandardErrorFile(QProcess::nullDevice());
+    xclip.start("xclip", {"-selection", "clipboard", "-i"});
+    ASSERT_TRUE(xclip.waitForStarted(kWaitMs));
+    xclip.write(text.toUtf8());
+    xclip.closeWriteChannel();
+    ASSERT_TRUE(xclip.waitForFinished(kWaitMs));
+}
+
+// Runs this one test again in a child process on a virtual X11 display.
+void RunUnderXvfb()
+{
+    constexpr const char *kChildMark = "PELMORA_TEST_UNDER_XVFB";
+    if (qEnvironmentVariableIsSet(kChildMark))
+        FAIL() << "started under xvfb-run, but the platform is "
+               << QGuiApplication::platformName().toStdString();
+    if (!Found("xvfb-run") || !Found("xclip"))
+        GTEST_SKIP() << "xvfb-run or xclip is missing: clipboard observation across programs "
+                        "not tried (scripts/setup installs both)";
+
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert(kChildMark, "1");
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // the X11 libraries keep caches
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("xvfb-run",
+                {"-a", QCoreApplication::applicationFilePath(),
+                 QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    ASSERT_TRUE(child.waitForStarted(kWaitMs));
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (output.contains("[  SKIPPED ]"))
+        GTEST_SKIP() << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// Text copied by another program reaches the find box while this window is not the active
+// one; in mode 2 the window comes to the front as well.
+TEST_F(ClipboardWatchTest, TextCopiedInAnotherProgramUnderX11)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        RunUnderXvfb();
+        return;
+    }
+    if (!Found("xclip"))
+        GTEST_SKIP() << "xclip is missing: clipboard observation across programs not tried";
+
+    Start(1);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QSignalSpy changes(clipboard, &QClipboard::dataChanged);
+    CopyInAnotherProgram("present before");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() > 0; }, kWaitMs));
+    ClickButton();
+
+    QWidget other;
+    other.setWindowTitle("another window");
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+    CopyInAnotherProgram("mode one");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FindText() == "mode one"; }, kWaitMs)) << FindText().toStdString();
+    EXPECT_TRUE(other.isActiveWindow());
+
+    QSignalSpy searches(form->FindSelectBtn, &QAction::triggered);
+    InitParam.ClipboardMode = 2;
+    CopyInAnotherProgram("mode two");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FindText() == "mode two"; }, kWaitMs)) << FindText().toStdString();
+    EXPECT_EQ(searches.count(), 1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
+} // namespace

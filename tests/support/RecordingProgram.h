@@ -33,11 +33,12 @@ class RecordingProgram
 
     const std::string &Path() const { return m_path; }
 
-    // Waits for the first run (detached programs run on their own time) and returns the
-    // arguments of every run finished so far; no runs when none came within the wait.
-    std::vector<std::vector<std::string>> WaitForRuns() const
+    // Waits until count runs have finished (detached programs run on their own time) and
+    // returns the arguments of every run finished by then; fewer when the wait ran out.
+    std::vector<std::vector<std::string>> WaitForRuns(size_t count = 1) const
     {
-        static_cast<void>(QTest::qWaitFor([this] { return !RunFiles().empty(); }, 10000));
+        static_cast<void>(
+            QTest::qWaitFor([this, count] { return RunFiles().size() >= count; }, 10000));
         std::vector<std::vector<std::string>> runs;
         for (const std::string &file : RunFiles())
             runs.push_back(ArgumentsIn(m_runs + file));

@@ -6,6 +6,7 @@
 #include "platform/ConfigLocation.h"
 #include "platform/Prompt.h"
 #include "settings/IniParam.h"
+#include "tree/FolderTree.h"
 
 #include <QComboBox>
 #include <QSplitter>

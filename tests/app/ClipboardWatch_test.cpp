@@ -226,13 +226,15 @@ TEST_F(ClipboardWatchTest, TextCopiedInAnotherProgramUnderX11)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
 
     CopyInAnotherProgram("mode one");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return FindText() == "mode one"; }, kWaitMs)) << FindText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FindText() == "mode one"; }, kWaitMs))
+        << FindText().toStdString();
     EXPECT_TRUE(other.isActiveWindow());
 
     QSignalSpy searches(form->FindSelectBtn, &QAction::triggered);
     InitParam.ClipboardMode = 2;
     CopyInAnotherProgram("mode two");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return FindText() == "mode two"; }, kWaitMs)) << FindText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FindText() == "mode two"; }, kWaitMs))
+        << FindText().toStdString();
     EXPECT_EQ(searches.count(), 1);
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
 }

@@ -195,7 +195,7 @@ void RunUnderXvfb()
     ASSERT_TRUE(child.waitForStarted(kWaitMs));
     ASSERT_TRUE(child.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(child.readAll());
-    if (output.contains("[  SKIPPED ]"))
+    if (output.contains("[  SKIPPED ]") || output.contains("Xvfb failed to start"))
         GTEST_SKIP() << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();

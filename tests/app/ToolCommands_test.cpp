@@ -243,6 +243,14 @@ TEST_F(ToolCommands, ToolActionsStayEnabledWithoutFilesAndWithoutPaths)
                 ElementsAre("Media Player...", "Movie Maker...", "Media File Editor...",
                             "Media Encoder..."));
     EXPECT_EQ(form->ToolBar3->widgetForAction(form->PlayerAction)->focusPolicy(), Qt::NoFocus);
+
+    QStringList items;
+    for (const QAction *item : form->ToolCommands->Tools1->actions()) {
+        items << item->objectName() + " " + item->text();
+        EXPECT_TRUE(item->isEnabled());
+    }
+    EXPECT_EQ(items, QStringList({"Player1 Player", "Editor1 Maker", "Recover1 Recover",
+                                  "Encoder1 Encoder"}));
 }
 
 TEST_F(ToolCommands, ProgramThatCannotStartShowsOneMessageNamingIt)

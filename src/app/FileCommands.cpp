@@ -1,0 +1,217 @@
+#include "FileCommands.h"
+
+#include "FileListView.h"
+#include "Main.h"
+#include "dialogs/FileProgressDialog.h"
+#include "platform/BusyCursor.h"
+#include "platform/FileNames.h"
+#include "platform/Prompt.h"
+#include "platform/Text.h"
+#include "tree/FolderTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeView>
+
+namespace {
+
+QAction *NewAction(QObject *parent, const char *name, const QString &caption)
+{
+    auto *action = new QAction(caption, parent);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+// The buttons of the delete question, in the order shown; All only for more than one row.
+enum DeleteAnswer { daYes, daNo, daCancel, daAll };
+
+} // namespace
+
+TFileCommands::TFileCommands(TForm1 &form) : QObject(&form), m_form(form)
+{
+    Delete1 = NewAction(this, "Delete1", "Delete File");
+    Delete1->setShortcut(Qt::Key_Delete);
+    connect(Delete1, &QAction::triggered, this, &TFileCommands::Delete1Click);
+
+    MoveorCopy1 = new QMenu("Move or Copy", &form);
+    MoveorCopy1->setObjectName("MoveorCopy1");
+    FileCopyMove1 = NewAction(this, "FileCopyMove1", "Copy files...");
+    FileMove1 = NewAction(this, "FileMove1", "Move files...");
+    int tag = 0;
+    for (QAction *item : {FileCopyMove1, FileMove1}) {
+        item->setData(tag);
+        connect(item, &QAction::triggered, this, [this, tag] { FileMove1Click(tag); });
+        MoveorCopy1->addAction(item);
+        ++tag;
+    }
+
+    connect(form.FolderTree1, &TFolderTree::OnDragOver, this, &TFileCommands::FolderTree1DragOver);
+    connect(form.FolderTree1, &TFolderTree::OnDragDrop, this, &TFileCommands::FolderTree1DragDrop);
+    m_listViewport = form.ListView1->viewport();
+    m_listViewport->installEventFilter(this);
+}
+
+std::vector<int> TFileCommands::SelectedRows() const
+{
+    return TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection());
+}
+
+void TFileCommands::RemoveRows(const std::vector<int> &rows)
+{
+    TFileListModel &model = *m_form.FileListView->Model();
+    std::vector<const TFileRec *> recs;
+    recs.reserve(rows.size());
+    for (int row : rows)
+        recs.push_back(model.RecAt(row));
+    // The view lets go of the records before they are freed.
+    model.RemoveRows(rows);
+    RemoveRecs(*m_form.FFileLists, recs);
+    m_form.FileListView->ListView1Click();
+}
+
+void TFileCommands::Delete1Click()
+{
+    const std::vector<int> rows = SelectedRows();
+    QStringList buttons = {"&Yes", "&No", "Cancel"};
+    if (rows.size() > 1)
+        buttons << "&All";
+    // Selected rows are visited top to bottom; nothing else can change the selection while
+    // a question is open, so the rows taken at the start are the rows the questions reach.
+    std::vector<int> deleted;
+    bool all = false;
+    std::optional<TBusyCursor> busy; // after All only disk work is left
+    for (int row : rows) {
+        const std::string path = m_form.FileListView->Model()->RecAt(row)->FullPath();
+        if (!all) {
+            const int answer = Prompt::Choose(&m_form, QMessageBox::Warning,
+                                              ToDisplay("Do you delete this file?\r\n" + path),
+                                              buttons, daYes, daCancel);
+            if (answer == daCancel)
+                break;
+            if (answer == daNo)
+                continue;
+            if (answer == daAll) {
+                all = true;
+                busy.emplace();
+            }
+        }
+        // A failure is not reported: the row goes all the same, and the file (or a folder,
+        // which is never deleted here) stays on disk.
+        FileNames::DeleteFile(path);
+        deleted.push_back(row);
+    }
+    RemoveRows(deleted);
+}
+
+void TFileCommands::FileMove1Click(int tag)
+{
+    const std::optional<QString> folder = Prompt::ChooseFolder(
+        &m_form, "Destination...", ToDisplay(m_form.FolderTree1->CurrentFolder()));
+    if (!folder)
+        return;
+    std::string destFolder = ToBytes(*folder);
+    if (!destFolder.ends_with('/'))
+        destFolder += '/';
+    FileOperation(tag, destFolder);
+}
+
+void TFileCommands::FileOperation(int operation, const std::string &destFolder)
+{
+    if (destFolder.empty())
+        return;
+    TFileListModel &model = *m_form.FileListView->Model();
+    std::vector<std::string> sources;
+    for (int row : SelectedRows())
+        sources.push_back(model.RecAt(row)->FullPath());
+    const FileOpKind kind = FileOpCodes[size_t(operation)];
+    const FileOpResult result = RunFileOperation(&m_form, kind, std::move(sources), destFolder);
+    // A refused operation touched nothing; after a cancelled or failed move some files may
+    // have gone, so the view follows the disk then too.
+    if (kind != FileOpKind::Move || !result.refusal.empty())
+        return;
+    if (m_form.FileListView->Tag() == TFileListView::srcFolderList) {
+        m_form.FileListView->Rescan();
+        return;
+    }
+    const TBusyCursor busy;
+    std::vector<int> gone;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (!DropIfGone(*m_form.FFileLists, model.RecAt(row)))
+            gone.push_back(row);
+    }
+    // DropIfGone has freed the records of these rows; nothing reads them before they go.
+    model.RemoveRows(gone);
+    m_form.FileListView->ListView1Click();
+}
+
+bool TFileCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // Compared by the pointer kept: events also come while the window is being destroyed.
+    if (watched != m_listViewport)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint at = mouse->position().toPoint();
+        m_pressedOnRow.reset();
+        if (mouse->button() == Qt::LeftButton && m_form.ListView1->indexAt(at).isValid())
+            m_pressedOnRow = at;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_pressedOnRow || !(mouse->buttons() & Qt::LeftButton) ||
+            (mouse->position().toPoint() - *m_pressedOnRow).manhattanLength() <
+                QApplication::startDragDistance())
+            return false;
+        m_pressedOnRow.reset();
+        if (!m_form.ListView1->selectionModel()->hasSelection())
+            return false;
+        // A drag from a row carries the selection; the view must not extend its selection
+        // along the way as it would without a drag.
+        ListView1StartDrag();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressedOnRow.reset();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TFileCommands::ListView1StartDrag()
+{
+    // The drag deletes itself when it ends; no drag image, the cursor alone shows it.
+    auto *drag = new QDrag(m_form.ListView1);
+    drag->setMimeData(new TDragListItem(m_form.ListView1));
+    drag->exec(Qt::MoveAction);
+}
+
+void TFileCommands::FolderTree1DragOver(QDragMoveEvent *event, QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void TFileCommands::FolderTree1DragDrop(QDropEvent *event, QTreeWidgetItem *node)
+{
+    const auto *item = qobject_cast<const TDragListItem *>(event->mimeData());
+    if (!node || !item || item->FSourceControl != m_form.ListView1)
+        return;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    // The move, with its progress window and questions, waits until the drag has let go of
+    // the mouse.
+    QMetaObject::invokeMethod(
+        this,
+        [this, destFolder = m_form.FolderTree1->NodePath(node)] { FileOperation(1, destFolder); },
+        Qt::QueuedConnection);
+}

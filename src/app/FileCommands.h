@@ -1,0 +1,84 @@
+#pragma once
+
+// Deleting, copying and moving the files selected in the file list view: from the popup
+// menu, and by dragging the selection onto a folder of the tree (always a move).
+
+#include "platform/FileOperation.h"
+
+#include <QMimeData>
+#include <QObject>
+#include <QPoint>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QDragMoveEvent;
+class QDropEvent;
+class QMenu;
+class QTreeWidgetItem;
+class TForm1;
+
+// The operation of each copy/move menu item, by the item's tag: 0 copy, 1 move.
+inline constexpr std::array<FileOpKind, 2> FileOpCodes = {FileOpKind::Copy, FileOpKind::Move};
+
+// The payload of a drag that began on the file list view. It names only the view: what moves
+// is the view's selection at the drop.
+class TDragListItem : public QMimeData
+{
+    Q_OBJECT
+
+  public:
+    explicit TDragListItem(QObject *sourceControl) : FSourceControl(sourceControl) {}
+
+    QObject *const FSourceControl;
+};
+
+class TFileCommands : public QObject
+{
+    Q_OBJECT
+
+  public:
+    // Creates the popup items and connects the tree's drag signals and ListView1's drag start.
+    explicit TFileCommands(TForm1 &form);
+
+    // --- file-list popup items ----------------------------------------------------------
+    QAction *Delete1 = nullptr;       // "Delete File", Del
+    QMenu *MoveorCopy1 = nullptr;     // "Move or Copy"
+    QAction *FileCopyMove1 = nullptr; // "Copy files...", tag 0
+    QAction *FileMove1 = nullptr;     // "Move files...", tag 1
+
+    // Asks for each selected row, top to bottom, whether to delete its file (Yes, No, Cancel,
+    // and All when more than one row is selected). A row answered Yes or All leaves the view
+    // and the file list even when its file cannot be deleted (a folder stays on disk).
+    void Delete1Click();
+    // Asks for a destination folder, then copies (tag 0) or moves (tag 1) the selection.
+    void FileMove1Click(int tag);
+    // Copies or moves the selected rows' files into destFolder (ending with "/"). After a
+    // move the view follows the disk: a folder-list view is scanned again, a tree-folder view
+    // loses the rows whose files are gone. A copy changes nothing in the view. An empty
+    // destFolder (the tree's top node) does nothing.
+    void FileOperation(int operation, const std::string &destFolder);
+
+    // Starts dragging the selection from ListView1.
+    void ListView1StartDrag();
+    // A drop is allowed over any node of the tree.
+    void FolderTree1DragOver(QDragMoveEvent *event, QTreeWidgetItem *node);
+    // A drag from ListView1 dropped on a node moves the selection into the node's folder,
+    // once the drag has ended.
+    void FolderTree1DragDrop(QDropEvent *event, QTreeWidgetItem *node);
+
+  protected:
+    // Watches ListView1's mouse to start a drag from a row.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    std::vector<int> SelectedRows() const;
+    // Takes the rows (ascending) out of the view and their records out of the file list.
+    void RemoveRows(const std::vector<int> &rows);
+
+    TForm1 &m_form;
+    QObject *m_listViewport = nullptr;
+    std::optional<QPoint> m_pressedOnRow; // where a left press on a row began
+};

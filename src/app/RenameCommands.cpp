@@ -1,0 +1,93 @@
+#include "RenameCommands.h"
+
+#include "FileListView.h"
+#include "Main.h"
+#include "core/StrLibs.h"
+#include "platform/FileNames.h"
+#include "platform/Prompt.h"
+#include "platform/Text.h"
+#include "settings/IniParam.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeView>
+
+std::optional<std::string> PrefixedName(const std::string &name, const std::string &prefix,
+                                        bool add)
+{
+    const bool carried = !prefix.empty() && name.starts_with(prefix);
+    if (add)
+        return carried ? std::nullopt : std::optional(prefix + name);
+    if (!carried || name.size() == prefix.size())
+        return std::nullopt;
+    return name.substr(prefix.size());
+}
+
+TRenameCommands::TRenameCommands(TForm1 &form) : QObject(&form), m_form(form)
+{
+    N_Rename = new QAction("Rename...", this);
+    N_Rename->setObjectName("N_Rename");
+    N_Rename->setShortcut(Qt::Key_F2);
+    connect(N_Rename, &QAction::triggered, this, &TRenameCommands::RenameClick);
+
+    Prefix1 = new QMenu("Rename Prefix...", &form);
+    Prefix1->setObjectName("Prefix1");
+    AddPrefix = new QAction("Add", this);
+    AddPrefix->setObjectName("AddPrefix");
+    AddPrefix->setShortcut(Qt::CTRL | Qt::Key_F2);
+    RenameAs = new QAction("Delete", this);
+    RenameAs->setObjectName("RenameAs");
+    RenameAs->setShortcut(Qt::SHIFT | Qt::Key_F2);
+    for (const auto &[item, tag] : {std::pair{AddPrefix, 1}, std::pair{RenameAs, 0}}) {
+        item->setData(tag);
+        connect(item, &QAction::triggered, this, [this, tag] { RenameAsClick(tag); });
+        Prefix1->addAction(item);
+    }
+}
+
+void TRenameCommands::RenameClick()
+{
+    const TFileListModel &model = *m_form.FileListView->Model();
+    for (int row : TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection())) {
+        const std::string name = model.RecAt(row)->Name;
+        const std::optional<QString> base = Prompt::InputText(
+            &m_form, "Rename File", ToDisplay(name), ToDisplay(std::string(NameWithoutExt(name))));
+        if (base)
+            RenameRow(row, ToBytes(*base) + std::string(ExtOf(name)));
+    }
+}
+
+void TRenameCommands::RenameAsClick(int tag)
+{
+    const std::vector<int> rows =
+        TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection());
+    if (rows.empty())
+        return;
+    const std::optional<QString> prefix =
+        Prompt::InputText(&m_form, QString(PrefixCaptions[size_t(tag)]) + " Prefix",
+                          "Prefix: ", ToDisplay(InitParam.LastPrefix));
+    if (!prefix)
+        return;
+    InitParam.LastPrefix = ToBytes(*prefix);
+    const TFileListModel &model = *m_form.FileListView->Model();
+    for (int row : rows) {
+        if (const std::optional<std::string> newName =
+                PrefixedName(model.RecAt(row)->Name, InitParam.LastPrefix, tag == 1))
+            RenameRow(row, *newName);
+    }
+}
+
+void TRenameCommands::RenameRow(int row, const std::string &newName)
+{
+    const TFileListModel &model = *m_form.FileListView->Model();
+    TFileRec *rec = model.RecAt(row);
+    const std::string oldName = rec->Name;
+    // Refuses a name with "/" or one of "." and ".." as well as an existing name, which
+    // would otherwise move the file elsewhere or replace another file.
+    if (FileNames::RenameInFolder(*rec->Folder, oldName, newName)) {
+        Prompt::Error(&m_form, ToDisplay("File: " + oldName + " cannot Rename as\r\n" + newName));
+        return;
+    }
+    m_form.FFileLists->SetName(rec, newName);
+    m_form.ListView1->update(model.index(row, TFileListModel::colName));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// Renaming the files selected in the file list view inside their folders: one by one with
+// the extension kept, or by adding or removing a prefix on all of them. A rename never
+// replaces an existing file.
+
+#include <QObject>
+#include <array>
+#include <optional>
+#include <string>
+
+class QAction;
+class QMenu;
+class TForm1;
+
+// The first word of the prefix dialog's caption, by the menu item's tag: 0 remove, 1 add.
+inline constexpr std::array<const char *, 2> PrefixCaptions = {"Delete", "Add"};
+
+// The name after adding (add) or removing the prefix, or nothing when the name stays: a name
+// carries the prefix when its first bytes are exactly the prefix's, and an empty prefix is
+// carried by no name. Removing a prefix that is the whole name leaves nothing either.
+std::optional<std::string> PrefixedName(const std::string &name, const std::string &prefix,
+                                        bool add);
+
+class TRenameCommands : public QObject
+{
+    Q_OBJECT
+
+  public:
+    explicit TRenameCommands(TForm1 &form);
+
+    // --- file-list popup items ----------------------------------------------------------
+    QAction *N_Rename = nullptr;  // "Rename...", F2
+    QMenu *Prefix1 = nullptr;     // "Rename Prefix..."
+    QAction *AddPrefix = nullptr; // "Add", tag 1, Ctrl+F2
+    QAction *RenameAs = nullptr;  // "Delete", tag 0, Shift+F2
+
+    // Asks for a new base name for each selected row, top to bottom; a cancelled question
+    // goes on with the next row.
+    void RenameClick();
+    // Asks for a prefix (remembered in LastPrefix) and adds it to (tag 1) or removes it from
+    // (tag 0) the name of every selected row.
+    void RenameAsClick(int tag);
+
+  private:
+    // Renames the row's file within its folder and gives its record and cell the new name;
+    // a failure shows a message and changes nothing.
+    void RenameRow(int row, const std::string &newName);
+
+    TForm1 &m_form;
+};

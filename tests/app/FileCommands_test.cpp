@@ -1,0 +1,337 @@
+#include "FileRowsFixture.h"
+#include "app/FileCommands.h"
+#include "platform/Text.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidgetItemIterator>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool Exists(const std::string &path)
+{
+    return std::filesystem::exists(std::filesystem::path(path));
+}
+
+std::string Contents(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The chooser answers without the final "/", as a real one does.
+QString ChosenFolder(const std::string &folder)
+{
+    return ToDisplay(folder.substr(0, folder.size() - 1));
+}
+
+class FileCommandsTest : public FileRowsTest
+{
+  protected:
+    TFileCommands &Commands() { return *form->FileCommands; }
+
+    // Five files a.wmv ... e.wmv in src/, shown as the tree's folder; dest/ beside it.
+    void ShowFiveFiles()
+    {
+        for (const char *name : {"a.wmv", "b.wmv", "c.wmv", "d.wmv", "e.wmv"})
+            dir.file(std::string("src/") + name, std::string("data of ") + name);
+        src = dir / "src/";
+        dest = dir.folder("dest");
+        ShowTreeFolder(src);
+        ASSERT_EQ(ShownNames(),
+                  (std::vector<std::string>{"a.wmv", "b.wmv", "c.wmv", "d.wmv", "e.wmv"}));
+    }
+
+    // Two folder-list entries A/ and B/ selected, so the view shows their scan.
+    void ShowFolderListEntries()
+    {
+        folderA = dir.folder("A");
+        folderB = dir.folder("B");
+        dir.file("A/a.wmv", "data of a");
+        dir.file("A/a2.wmv", "data of a2");
+        dir.file("B/b.wmv", "data of b");
+        SetEntries({{folderA, false, ".wmv", 1024}, {folderB, false, ".wmv", 1024}});
+        ClickEntry(0);
+        ClickEntry(1, Qt::ControlModifier);
+        ASSERT_EQ(form->FileListView->Tag(), TFileListView::srcFolderList);
+        ASSERT_EQ(Model().rowCount(), 3);
+    }
+
+    // The tree's node of a folder as it stands; looking it up from disk would read the
+    // tree again and so move its selection.
+    QTreeWidgetItem *NodeOf(const std::string &folder)
+    {
+        for (QTreeWidgetItemIterator it(form->FolderTree1); *it; ++it) {
+            if (form->FolderTree1->NodePath(*it) == folder)
+                return *it;
+        }
+        ADD_FAILURE() << "no node for " << folder;
+        return nullptr;
+    }
+
+    void Drop(const QMimeData &payload, QTreeWidgetItem *node, bool expectAccepted)
+    {
+        QDropEvent event(QPointF(1, 1), Qt::MoveAction, &payload, Qt::LeftButton, {});
+        event.ignore();
+        emit form->FolderTree1->OnDragDrop(&event, node);
+        EXPECT_EQ(event.isAccepted(), expectAccepted);
+        // The move waits for the drag to end.
+        QCoreApplication::processEvents();
+    }
+
+    std::string src, dest, folderA, folderB;
+};
+
+struct DeleteCase
+{
+    const char *title;
+    std::vector<std::string> selected; // rows of a.wmv ... e.wmv
+    std::vector<int> answers;          // 0 Yes, 1 No, 2 Cancel, 3 All
+    std::vector<std::string> deleted;
+    size_t questions;
+};
+
+class DeleteQuestions : public FileCommandsTest, public ::testing::WithParamInterface<DeleteCase>
+{
+};
+
+TEST_P(DeleteQuestions, DeletesExactlyTheFilesAnsweredYesOrAll)
+{
+    const DeleteCase &test = GetParam();
+    ShowFiveFiles();
+    SelectRows(test.selected);
+    for (int answer : test.answers)
+        Prompt::SetNextChoice(answer);
+    Prompt::TakeShownMessages();
+    PressInList(Qt::Key_Delete);
+
+    QStringList asked;
+    for (size_t i = 0; i < test.questions; ++i)
+        asked << ToDisplay("Do you delete this file?\r\n" + src + test.selected[i]);
+    EXPECT_EQ(Prompt::TakeShownMessages(), asked);
+
+    std::vector<std::string> kept, keptSelected;
+    for (const char *name : {"a.wmv", "b.wmv", "c.wmv", "d.wmv", "e.wmv"}) {
+        const bool deleted = std::ranges::count(test.deleted, name) > 0;
+        EXPECT_EQ(Exists(src + name), !deleted) << name;
+        if (deleted)
+            continue;
+        kept.push_back(name);
+        if (std::ranges::count(test.selected, name))
+            keptSelected.push_back(name);
+    }
+    EXPECT_EQ(ShownNames(), kept);
+    EXPECT_EQ(ListNames(), std::set<std::string>(kept.begin(), kept.end()));
+    EXPECT_EQ(SelectedNames(), keptSelected);
+    EXPECT_EQ(form->StatusPanels[2]->text(),
+              QString("Select of %1 files (0 KB)").arg(keptSelected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeleteQuestions,
+    ::testing::Values(
+        DeleteCase{"YesNoYes", {"a.wmv", "b.wmv", "c.wmv"}, {0, 1, 0}, {"a.wmv", "c.wmv"}, 3},
+        DeleteCase{"AllAtFirstOfFour",
+                   {"a.wmv", "c.wmv", "d.wmv", "e.wmv"},
+                   {3},
+                   {"a.wmv", "c.wmv", "d.wmv", "e.wmv"},
+                   1},
+        DeleteCase{
+            "YesThenAll", {"b.wmv", "c.wmv", "e.wmv"}, {0, 3}, {"b.wmv", "c.wmv", "e.wmv"}, 2},
+        DeleteCase{"CancelAtSecondOfThree", {"a.wmv", "b.wmv", "c.wmv"}, {0, 2}, {"a.wmv"}, 2},
+        DeleteCase{"NoToBoth", {"b.wmv", "d.wmv"}, {1, 1}, {}, 2},
+        DeleteCase{"NothingSelected", {}, {}, {}, 0}),
+    [](const auto &info) { return std::string(info.param.title); });
+
+TEST_F(FileCommandsTest, QuestionIsAWarningWithYesDefaultEscCancelAndAllOnlyForSeveralRows)
+{
+    ShowFiveFiles();
+    const std::vector<std::string> names = {"a.wmv", "b.wmv"};
+    for (size_t count : {1, 2}) {
+        SelectRows({names.begin(), names.begin() + long(count)});
+        QStringList buttons;
+        QString defaultButton, escapeButton;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        // The real dialog, looked at and left with Esc.
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (const QAbstractButton *button : box->buttons())
+                buttons << button->text();
+            defaultButton = box->defaultButton()->text();
+            escapeButton = box->escapeButton()->text();
+            icon = box->icon();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        Commands().Delete1->trigger();
+
+        QStringList expected = {"&Yes", "&No", "Cancel"};
+        if (count > 1)
+            expected << "&All";
+        EXPECT_EQ(buttons, expected) << count;
+        EXPECT_EQ(defaultButton, "&Yes");
+        EXPECT_EQ(escapeButton, "Cancel");
+        EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_EQ(ShownNames().size(), 5u) << "Esc cancels";
+        EXPECT_TRUE(Exists(src + "a.wmv"));
+    }
+}
+
+TEST_F(FileCommandsTest, DeletedFolderRowLeavesTheListButNotTheDisk)
+{
+    dir.file("shown/sub/inner.wmv", "inside");
+    dir.file("shown/x.wmv", "x");
+    ShowTreeFolder(dir / "shown/");
+    ASSERT_EQ(ShownNames(), (std::vector<std::string>{"sub", "x.wmv"}));
+    SelectRows({"sub"});
+    Prompt::SetNextChoice(0);
+    Commands().Delete1->trigger();
+
+    EXPECT_EQ(ShownNames(), std::vector<std::string>{"x.wmv"});
+    EXPECT_EQ(ListNames(), std::set<std::string>{"x.wmv"});
+    EXPECT_EQ(Contents(dir / "shown/sub/inner.wmv"), "inside");
+}
+
+TEST_F(FileCommandsTest, MovingTwoOfFiveLeavesExactlyTheOtherThreeInTheirPlaces)
+{
+    ShowFiveFiles();
+    SelectRows({"b.wmv", "d.wmv"});
+    Prompt::SetNextFolder(ChosenFolder(dest));
+    Commands().FileMove1->trigger();
+
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"a.wmv", "c.wmv", "e.wmv"}));
+    EXPECT_EQ(ListNames(), (std::set<std::string>{"a.wmv", "c.wmv", "e.wmv"}));
+    EXPECT_TRUE(SelectedNames().empty());
+    for (const char *name : {"b.wmv", "d.wmv"}) {
+        EXPECT_FALSE(Exists(src + name));
+        EXPECT_EQ(Contents(dest + name), std::string("data of ") + name);
+    }
+    EXPECT_TRUE(Exists(src + "a.wmv"));
+}
+
+TEST_F(FileCommandsTest, CancelledChooserChangesNothing)
+{
+    ShowFiveFiles();
+    SelectRows({"b.wmv"});
+    for (QAction *item : {Commands().FileCopyMove1, Commands().FileMove1}) {
+        Prompt::SetNextFolder(std::nullopt);
+        item->trigger();
+    }
+    EXPECT_EQ(ShownNames().size(), 5u);
+    EXPECT_TRUE(Exists(src + "b.wmv"));
+    EXPECT_TRUE(std::filesystem::is_empty(dest));
+}
+
+TEST_F(FileCommandsTest, MoveWhileShowingFolderListEntriesRescansThem)
+{
+    ShowFolderListEntries();
+    SelectRows({"a.wmv"});
+    Prompt::SetNextFolder(ChosenFolder(folderB));
+    Commands().FileMove1->trigger();
+
+    EXPECT_EQ(form->FileListView->Tag(), TFileListView::srcFolderList);
+    ASSERT_EQ(Model().rowCount(), 3);
+    const TFileRec *moved = Model().RecAt(RowOf("a.wmv"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(*moved->Folder, folderB);
+    EXPECT_EQ(Contents(folderB + "a.wmv"), "data of a");
+}
+
+TEST_F(FileCommandsTest, CopyIntoAShownFolderLeavesTheViewAlone)
+{
+    ShowFolderListEntries();
+    const std::vector<std::string> before = ShownNames();
+    SelectRows({"a.wmv"});
+    Prompt::SetNextFolder(ChosenFolder(folderB));
+    Commands().FileCopyMove1->trigger();
+
+    EXPECT_EQ(Contents(folderB + "a.wmv"), "data of a");
+    EXPECT_EQ(Contents(folderA + "a.wmv"), "data of a");
+    EXPECT_EQ(ShownNames(), before);
+    EXPECT_EQ(form->FFileLists->Count(), 3);
+    EXPECT_EQ(SelectedNames(), std::vector<std::string>{"a.wmv"});
+}
+
+TEST_F(FileCommandsTest, DragOverIsAllowedOnlyOverANode)
+{
+    ShowFiveFiles();
+    TDragListItem payload(form->ListView1);
+    for (QTreeWidgetItem *node : {form->FolderTree1->topLevelItem(0), (QTreeWidgetItem *)nullptr}) {
+        QDragMoveEvent event(QPoint(1, 1), Qt::MoveAction, &payload, Qt::LeftButton, {});
+        event.ignore();
+        emit form->FolderTree1->OnDragOver(&event, node);
+        EXPECT_EQ(event.isAccepted(), node != nullptr);
+    }
+}
+
+TEST_F(FileCommandsTest, DropOnAFolderNodeMovesTheSelection)
+{
+    ShowFiveFiles();
+    SelectRows({"a.wmv", "e.wmv"});
+    TDragListItem payload(form->ListView1);
+    Drop(payload, NodeOf(dest), true);
+
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"b.wmv", "c.wmv", "d.wmv"}));
+    EXPECT_EQ(Contents(dest + "a.wmv"), "data of a.wmv");
+    EXPECT_EQ(Contents(dest + "e.wmv"), "data of e.wmv");
+    EXPECT_FALSE(Exists(src + "a.wmv"));
+}
+
+TEST_F(FileCommandsTest, DropsThatMoveNothing)
+{
+    ShowFiveFiles();
+    SelectRows({"a.wmv"});
+    TDragListItem fromList(form->ListView1);
+    TDragListItem fromElsewhere(form->FolderList);
+    QMimeData text;
+    text.setText(ToDisplay(src + "a.wmv"));
+    QTreeWidgetItem *computer = form->FolderTree1->topLevelItem(0);
+    ASSERT_EQ(form->FolderTree1->NodePath(computer), "");
+
+    Drop(fromList, computer, true); // accepted, as over any node, but no folder to move into
+    Drop(fromList, nullptr, false);
+    Drop(fromElsewhere, NodeOf(dest), false);
+    Drop(text, NodeOf(dest), false);
+
+    EXPECT_EQ(ShownNames().size(), 5u);
+    EXPECT_TRUE(Exists(src + "a.wmv"));
+    EXPECT_TRUE(std::filesystem::is_empty(dest));
+}
+
+TEST_F(FileCommandsTest, OddNamesAreMovedAndDeletedByTheirExactBytes)
+{
+    const std::vector<std::string> names = {"with  blanks .wmv", "quote\"s 'x'.wmv",
+                                            "new\nline.wmv", "bad\xff\xfe.wmv"};
+    for (const std::string &name : names)
+        dir.file("src/" + name, "data of " + name);
+    src = dir / "src/";
+    dest = dir.folder("dest");
+    ShowTreeFolder(src);
+
+    SelectRows({names[0], names[3]});
+    Prompt::SetNextFolder(ChosenFolder(dest));
+    Commands().FileMove1->trigger();
+    for (const std::string &name : {names[0], names[3]}) {
+        EXPECT_EQ(Contents(dest + name), "data of " + name);
+        EXPECT_FALSE(Exists(src + name));
+    }
+
+    SelectRows({names[1], names[2]});
+    const std::string first = SelectedNames().front();
+    Prompt::SetNextChoice(3);
+    Prompt::TakeShownMessages();
+    Commands().Delete1->trigger();
+    EXPECT_EQ(Prompt::TakeShownMessages(),
+              QStringList{ToDisplay("Do you delete this file?\r\n" + src + first)});
+    EXPECT_TRUE(std::filesystem::is_empty(src));
+    EXPECT_TRUE(ShownNames().empty());
+}
+
+} // namespace

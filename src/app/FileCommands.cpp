@@ -159,27 +159,34 @@ bool TFileCommands::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint at = mouse->position().toPoint();
         m_pressedOnRow.reset();
+        m_dragged = false;
         if (mouse->button() == Qt::LeftButton && m_form.ListView1->indexAt(at).isValid())
             m_pressedOnRow = at;
         return false;
     }
     case QEvent::MouseMove: {
+        // The rest of a drag's press is the drag's: the view must not select the rows passed
+        // over, as it would without a drag.
         const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_dragged && (mouse->buttons() & Qt::LeftButton))
+            return true;
+        m_dragged = false; // the drag took the release itself
         if (!m_pressedOnRow || !(mouse->buttons() & Qt::LeftButton) ||
             (mouse->position().toPoint() - *m_pressedOnRow).manhattanLength() <
-                QApplication::startDragDistance())
+                QApplication::startDragDistance() ||
+            !m_form.ListView1->selectionModel()->hasSelection())
             return false;
         m_pressedOnRow.reset();
-        if (!m_form.ListView1->selectionModel()->hasSelection())
-            return false;
-        // A drag from a row carries the selection; the view must not extend its selection
-        // along the way as it would without a drag.
+        m_dragged = true;
         ListView1StartDrag();
         return true;
     }
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
+        const bool dragged = m_dragged;
         m_pressedOnRow.reset();
-        return false;
+        m_dragged = false;
+        return dragged;
+    }
     default:
         return false;
     }

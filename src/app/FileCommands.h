@@ -81,4 +81,5 @@ class TFileCommands : public QObject
     TForm1 &m_form;
     QObject *m_listViewport = nullptr;
     std::optional<QPoint> m_pressedOnRow; // where a left press on a row began
+    bool m_dragged = false;               // the press has started a drag
 };

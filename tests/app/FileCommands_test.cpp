@@ -216,6 +216,22 @@ TEST_F(FileCommandsTest, MovingTwoOfFiveLeavesExactlyTheOtherThreeInTheirPlaces)
     EXPECT_TRUE(Exists(src + "a.wmv"));
 }
 
+TEST_F(FileCommandsTest, MoveCancelledHalfwayStillUpdatesTheView)
+{
+    ShowFiveFiles();
+    dir.file("dest/d.wmv", "already there");
+    SelectRows({"b.wmv", "d.wmv", "e.wmv"});
+    Prompt::SetNextFolder(ChosenFolder(dest));
+    Prompt::SetNextChoice(int(ConflictChoice::Cancel)); // at d.wmv
+    Commands().FileMove1->trigger();
+
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"a.wmv", "c.wmv", "d.wmv", "e.wmv"}));
+    EXPECT_EQ(Contents(dest + "b.wmv"), "data of b.wmv");
+    EXPECT_EQ(Contents(dest + "d.wmv"), "already there");
+    EXPECT_EQ(Contents(src + "d.wmv"), "data of d.wmv");
+    EXPECT_EQ(Contents(src + "e.wmv"), "data of e.wmv");
+}
+
 TEST_F(FileCommandsTest, CancelledChooserChangesNothing)
 {
     ShowFiveFiles();
@@ -257,6 +273,23 @@ TEST_F(FileCommandsTest, CopyIntoAShownFolderLeavesTheViewAlone)
     EXPECT_EQ(ShownNames(), before);
     EXPECT_EQ(form->FFileLists->Count(), 3);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"a.wmv"});
+}
+
+TEST_F(FileCommandsTest, DraggingFromARowKeepsTheSelection)
+{
+    ShowFiveFiles();
+    SelectRows({"a.wmv", "c.wmv"});
+    QWidget *viewport = View().viewport();
+    const QPoint from = View().visualRect(Model().index(RowOf("a.wmv"), 0)).center();
+    const QPoint to = View().visualRect(Model().index(RowOf("e.wmv"), 0)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(viewport, from + (to - from) * step / 4);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+
+    // Without the drag the view would have selected the rows passed over.
+    EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"a.wmv", "c.wmv"}));
+    EXPECT_EQ(ShownNames().size(), 5u);
 }
 
 TEST_F(FileCommandsTest, DragOverIsAllowedOnlyOverANode)

@@ -1,0 +1,181 @@
+#include "FileListModel.h"
+
+#include "core/Collation.h"
+#include "core/StrLibs.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+bool IsFolder(const TFileRec &rec)
+{
+    return rec.Attr & faDirectory;
+}
+
+// The mark of the ATTR column: 1 with an exact size twin, 2 with a near one, otherwise 0.
+int SizeMarkOf(const TFileRec &rec)
+{
+    if (rec.Marks & mkSameSize)
+        return 1;
+    return (rec.Marks & mkNearSize) ? 2 : 0;
+}
+
+} // namespace
+
+TFileListModel::TFileListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int TFileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TFileListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TFileListModel::data(const QModelIndex &index, int role) const
+{
+    const TFileRec *rec = index.isValid() ? RecAt(index.row()) : nullptr;
+    if (!rec)
+        return {};
+    if (role == Qt::DecorationRole && index.column() == colName)
+        return m_types.Lookup(rec->Name, IsFolder(*rec)).Icon;
+    if (role == Qt::TextAlignmentRole && index.column() == colSize)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case colName:
+        return ToDisplay(rec->Name);
+    case colAttr:
+        return ToDisplay(AttrText(rec->Attr, SizeMarkOf(*rec)));
+    case colSize:
+        return ToDisplay(SizeCellText(rec->Attr, rec->Size));
+    case colType:
+        return TypeText(*rec);
+    case colDate:
+        return ToDisplay(DateText(rec->Time));
+    case colFolder:
+        return ToDisplay(*rec->Folder);
+    }
+    return {};
+}
+
+QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const char *const captions[ColumnCount] = {"File Name", "ATTR", "Size",
+                                                      "Type",      "Date", "Folder"};
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromLatin1(captions[section]);
+    if (role == Qt::TextAlignmentRole && section == colSize)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    return {};
+}
+
+void TFileListModel::ResetFrom(const TFileLists &list)
+{
+    beginResetModel();
+    m_rows = list.ViewRows();
+    endResetModel();
+}
+
+void TFileListModel::Clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+TFileRec *TFileListModel::RecAt(int row) const
+{
+    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : nullptr;
+}
+
+std::vector<int> TFileListModel::RowsOf(const QItemSelection &selection)
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange &range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void TFileListModel::MoveRowsToTop(const std::vector<int> &rows)
+{
+    std::vector<bool> moved(m_rows.size(), false);
+    for (int row : rows) {
+        if (row >= 0 && size_t(row) < m_rows.size())
+            moved[size_t(row)] = true;
+    }
+    std::vector<int> order;
+    order.reserve(m_rows.size());
+    for (bool first : {true, false}) {
+        for (size_t row = 0; row < m_rows.size(); ++row) {
+            if (moved[row] == first)
+                order.push_back(int(row));
+        }
+    }
+    Reorder(order);
+}
+
+void TFileListModel::SortRowsByType()
+{
+    // Few distinct type texts: rank them once with the collator, then sort the rows by rank.
+    std::vector<QString> types;
+    types.reserve(m_rows.size());
+    std::map<QString, int> ranks;
+    for (const TFileRec *rec : m_rows)
+        ranks.emplace(types.emplace_back(TypeText(*rec)), 0);
+    std::vector<std::pair<std::string, int *>> keyed;
+    const TCollator collator;
+    for (auto &[type, rank] : ranks)
+        keyed.emplace_back(collator.SortKey(type.toStdString()), &rank);
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Texts equal to the collator share a rank, so the stable sort keeps their rows' order.
+    for (size_t i = 0; i < keyed.size(); ++i)
+        *keyed[i].second =
+            (i > 0 && keyed[i].first == keyed[i - 1].first) ? *keyed[i - 1].second : int(i);
+
+    std::vector<int> rankOfRow(m_rows.size());
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        rankOfRow[row] = ranks.at(types[row]);
+    std::vector<int> order(m_rows.size());
+    for (size_t row = 0; row < order.size(); ++row)
+        order[row] = int(row);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return rankOfRow[size_t(a)] < rankOfRow[size_t(b)]; });
+    Reorder(order);
+}
+
+QString TFileListModel::TypeText(const TFileRec &rec) const
+{
+    return m_types.Lookup(rec.Name, IsFolder(rec)).TypeName;
+}
+
+void TFileListModel::Reorder(const std::vector<int> &order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRowOf(m_rows.size());
+    std::vector<TFileRec *> rows(m_rows.size());
+    for (size_t newRow = 0; newRow < order.size(); ++newRow) {
+        newRowOf[size_t(order[newRow])] = int(newRow);
+        rows[newRow] = m_rows[size_t(order[newRow])];
+    }
+    m_rows = std::move(rows);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex &index : from)
+        to.append(this->index(newRowOf[size_t(index.row())], index.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

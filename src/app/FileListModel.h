@@ -1,0 +1,58 @@
+#pragma once
+
+// The rows of the file list view: pointers to the file list's records in view order, with
+// the six columns' texts computed when a row is shown. No per-row objects, so a view of a
+// million records stays fast. The records belong to the file list; reset or clear the model
+// before records are freed.
+
+#include "core/FileClass.h"
+#include "platform/FileTypes.h"
+
+#include <QAbstractTableModel>
+#include <QItemSelection>
+#include <vector>
+
+class TFileListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+  public:
+    enum Column { colName, colAttr, colSize, colType, colDate, colFolder, ColumnCount };
+    // Widths of the columns but the last, which takes the rest.
+    static constexpr int ColumnWidths[colFolder] = {280, 45, 80, 120, 110};
+
+    explicit TFileListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The records that pass the list's filter, in the list's order. Clears the selection.
+    void ResetFrom(const TFileLists &list);
+    void Clear();
+
+    // Nothing for a row out of range.
+    TFileRec *RecAt(int row) const;
+    const std::vector<TFileRec *> &Rows() const { return m_rows; }
+    // The rows of a selection, ascending, each once. O(k log k) in the selected rows.
+    static std::vector<int> RowsOf(const QItemSelection &selection);
+
+    // Moves the given rows to the top in their present order, the others following in
+    // theirs; rows keep their selection. O(n).
+    void MoveRowsToTop(const std::vector<int> &rows);
+    // Orders the rows by their Type text, ascending in the user's locale with letter case
+    // ignored, stably; the file list keeps its order. O(n log n).
+    void SortRowsByType();
+
+    // The Type cell of a record.
+    QString TypeText(const TFileRec &rec) const;
+
+  private:
+    // Puts the rows into the order given as old row numbers, keeping selection and current
+    // row with their records.
+    void Reorder(const std::vector<int> &order);
+
+    std::vector<TFileRec *> m_rows;
+    mutable TFileTypes m_types;
+};

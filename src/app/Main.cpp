@@ -1,6 +1,8 @@
 #include "Main.h"
 
 #include "ClipboardWatch.h"
+#include "FileListView.h"
+#include "PopupMenu1.h"
 #include "SetupCommand.h"
 #include "dialogs/AboutBox.h"
 #include "platform/ConfigLocation.h"
@@ -87,8 +89,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     resize(964, 684);
     BuildToolBars();
     BuildPanes();
+    FileListView = new TFileListView(*this);
     ClipboardWatch = new TClipboardWatch(*this);
     SetupCommand = new TSetupCommand(*this);
+    BuildPopupMenu1(*this);
     FormCreate();
 }
 
@@ -213,6 +217,7 @@ void TForm1::FormCreate()
     }
     ShowFolderList();
 
+    FFileLists = std::make_unique<TFileLists>();
     FolderTree1->SetArchEnabled(InitParam.ArchivesEnabled);
     FolderTree1->SelectFolder(InitParam.LastOpen);
 
@@ -234,6 +239,8 @@ void TForm1::FormDestroy()
     InitParam.ListHeight = FolderList->height();
     WindowPlacement placement(*this);
     InitParam.StoreWindowInfo(placement);
+    FileListView->Model()->Clear();
+    FFileLists.reset();
 }
 
 void TForm1::CloseBtnClick()

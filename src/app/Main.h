@@ -3,6 +3,7 @@
 // The main window: layout, the state it owns (folder list, file list), start-up and
 // shut-down. Each group of commands lives in a unit of its own that works on this window.
 
+#include "core/FileClass.h"
 #include "core/FolderLists.h"
 
 #include <QMainWindow>
@@ -21,6 +22,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TAboutDialog;
 class TClipboardWatch;
+class TFileListView;
 class TFolderTree;
 class TSetupCommand;
 
@@ -35,6 +37,7 @@ public:
 
     // --- state --------------------------------------------------------------------------
     std::unique_ptr<TFolderLists> FFolderLists;
+    std::unique_ptr<TFileLists> FFileLists;
     std::string FListFileName;
 
     // --- layout (object names as the window's design names them) ------------------------
@@ -58,8 +61,10 @@ public:
     QTreeView *ListView1 = nullptr;
     QLabel *StatusPanels[3] = {};
     TAboutDialog *AboutDialog1 = nullptr;
+    QMenu *PopupMenu1 = nullptr; // ListView1's context menu
 
     // --- command units ------------------------------------------------------------------
+    TFileListView *FileListView = nullptr;
     TClipboardWatch *ClipboardWatch = nullptr;
     TSetupCommand *SetupCommand = nullptr;
 

@@ -1,0 +1,25 @@
+#pragma once
+
+// The file-list popup menu PopupMenu1, laid out in one place from the actions the command
+// units provide, and the rule that its shortcuts belong to the file list view.
+
+class QAction;
+class QKeySequence;
+class QMenu;
+class QObject;
+class QString;
+class QWidget;
+class TForm1;
+
+// A popup-menu item with its object name, caption and shortcut.
+QAction *NewMenuAction(QObject *parent, const char *name, const QString &caption,
+                       const QKeySequence &shortcut);
+
+// Creates form.PopupMenu1 as ListView1's context menu with its items in order, and binds
+// their shortcuts to ListView1. Runs once, after the command units exist.
+void BuildPopupMenu1(TForm1 &form);
+
+// Makes the shortcuts of every item of menu and its submenus act only while view has the
+// keyboard focus. The shortcut of a disabled item then does nothing, and its key press is
+// used up rather than passed to the view (where Enter, Del or Ctrl+A would act).
+void BindShortcutsToView(QMenu &menu, QWidget &view);

@@ -199,9 +199,15 @@ TEST_F(FileListView, FolderListScanOfTwoSelectedEntriesUsesTheLowerRoundSize)
     EXPECT_EQ(files->Model()->index(rowOf("x.avi"), TFileListModel::colAttr).data(), "  *");
     EXPECT_EQ(panel(0), "Total : 3 files / 50 KB");
 
+    // Rescan follows what the view shows: the selected entries.
+    dir.sizedFile("B/new.avi", 10);
+    files->Rescan();
+    EXPECT_EQ(files->Tag(), TFileListView::srcFolderList);
+    EXPECT_EQ(shownSet(), (std::set<std::string>{"x.avi", "y.avi", "z.avi", "new.avi"}));
+
     // Refreash without a selected entry scans the tree's folder: none is selected.
     entries->clearSelection();
-    EXPECT_EQ(shownNames().size(), 3u);
+    EXPECT_EQ(shownNames().size(), 4u);
     pressInList(Qt::Key_F8);
     EXPECT_EQ(files->Tag(), TFileListView::srcTreeFolder);
     EXPECT_TRUE(shownNames().empty());
@@ -302,6 +308,15 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"N_NSPFilter", Qt::Key_F6, Qt::ControlModifier, {"Clip 1.mpg", "Clip1.mpg"}},
         FilterCase{"NameFilter2", Qt::Key_F9, {}, {"clip.avi", "Clip 1.mpg", "Clip1.mpg"}, "lip"}),
     [](const auto &info) { return std::string(info.param.item); });
+
+TEST_F(SameFilter, ScanKeepsTheFilterAndItsCheckMark)
+{
+    pressInList(Qt::Key_F5);
+    dir.sizedFile("s3.avi", 50'000);
+    pressInList(Qt::Key_F8);
+    EXPECT_EQ(shownSet(), (std::set<std::string>{"s1.avi", "s2.bin", "s3.avi"}));
+    EXPECT_TRUE(item("N_SzFilter")->isChecked());
+}
 
 TEST_F(SameFilter, ClearShowsEveryRecordAndUnchecksAll)
 {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeView>
+#include <unordered_set>
 
 namespace {
 
@@ -56,18 +57,24 @@ TFileCommands::TFileCommands(TForm1 &form) : QObject(&form), m_form(form)
     m_listViewport->installEventFilter(this);
 }
 
-std::vector<int> TFileCommands::SelectedRows() const
+std::vector<const TFileRec *> TFileCommands::SelectedRecs() const
 {
-    return TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection());
+    const TFileListModel &model = *m_form.FileListView->Model();
+    std::vector<const TFileRec *> recs;
+    for (int row : TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection()))
+        recs.push_back(model.RecAt(row));
+    return recs;
 }
 
-void TFileCommands::RemoveRows(const std::vector<int> &rows)
+void TFileCommands::RemoveFromView(const std::vector<const TFileRec *> &recs)
 {
     TFileListModel &model = *m_form.FileListView->Model();
-    std::vector<const TFileRec *> recs;
-    recs.reserve(rows.size());
-    for (int row : rows)
-        recs.push_back(model.RecAt(row));
+    const std::unordered_set<const TFileRec *> doomed(recs.begin(), recs.end());
+    std::vector<int> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (doomed.contains(model.RecAt(row)))
+            rows.push_back(row);
+    }
     // The view lets go of the records before they are freed.
     model.RemoveRows(rows);
     RemoveRecs(*m_form.FFileLists, recs);
@@ -76,17 +83,17 @@ void TFileCommands::RemoveRows(const std::vector<int> &rows)
 
 void TFileCommands::Delete1Click()
 {
-    const std::vector<int> rows = SelectedRows();
+    // The records, not the row numbers: a find run by clipboard observation while a question
+    // is open may reorder the rows.
+    const std::vector<const TFileRec *> recs = SelectedRecs();
     QStringList buttons = {"&Yes", "&No", "Cancel"};
-    if (rows.size() > 1)
+    if (recs.size() > 1)
         buttons << "&All";
-    // Selected rows are visited top to bottom; nothing else can change the selection while
-    // a question is open, so the rows taken at the start are the rows the questions reach.
-    std::vector<int> deleted;
+    std::vector<const TFileRec *> deleted;
     bool all = false;
     std::optional<TBusyCursor> busy; // after All only disk work is left
-    for (int row : rows) {
-        const std::string path = m_form.FileListView->Model()->RecAt(row)->FullPath();
+    for (const TFileRec *rec : recs) {
+        const std::string path = rec->FullPath();
         if (!all) {
             const int answer = Prompt::Choose(&m_form, QMessageBox::Warning,
                                               ToDisplay("Do you delete this file?\r\n" + path),
@@ -103,9 +110,9 @@ void TFileCommands::Delete1Click()
         // A failure is not reported: the row goes all the same, and the file (or a folder,
         // which is never deleted here) stays on disk.
         FileNames::DeleteFile(path);
-        deleted.push_back(row);
+        deleted.push_back(rec);
     }
-    RemoveRows(deleted);
+    RemoveFromView(deleted);
 }
 
 void TFileCommands::FileMove1Click(int tag)
@@ -124,10 +131,9 @@ void TFileCommands::FileOperation(int operation, const std::string &destFolder)
 {
     if (destFolder.empty())
         return;
-    TFileListModel &model = *m_form.FileListView->Model();
     std::vector<std::string> sources;
-    for (int row : SelectedRows())
-        sources.push_back(model.RecAt(row)->FullPath());
+    for (const TFileRec *rec : SelectedRecs())
+        sources.push_back(rec->FullPath());
     const FileOpKind kind = FileOpCodes[size_t(operation)];
     const FileOpResult result = RunFileOperation(&m_form, kind, std::move(sources), destFolder);
     // A refused operation touched nothing; after a cancelled or failed move some files may
@@ -139,6 +145,7 @@ void TFileCommands::FileOperation(int operation, const std::string &destFolder)
         return;
     }
     const TBusyCursor busy;
+    TFileListModel &model = *m_form.FileListView->Model();
     std::vector<int> gone;
     for (int row = 0; row < model.rowCount(); ++row) {
         if (!DropIfGone(*m_form.FFileLists, model.RecAt(row)))

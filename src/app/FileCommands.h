@@ -18,6 +18,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QMenu;
 class QTreeWidgetItem;
+struct TFileRec;
 class TForm1;
 
 // The operation of each copy/move menu item, by the item's tag: 0 copy, 1 move.
@@ -74,9 +75,10 @@ class TFileCommands : public QObject
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    std::vector<int> SelectedRows() const;
-    // Takes the rows (ascending) out of the view and their records out of the file list.
-    void RemoveRows(const std::vector<int> &rows);
+    // The records of the selected rows, top to bottom.
+    std::vector<const TFileRec *> SelectedRecs() const;
+    // Takes the records' rows out of the view and the records out of the file list.
+    void RemoveFromView(const std::vector<const TFileRec *> &recs);
 
     TForm1 &m_form;
     QObject *m_listViewport = nullptr;

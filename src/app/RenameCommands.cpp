@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTreeView>
+#include <vector>
 
 std::optional<std::string> PrefixedName(const std::string &name, const std::string &prefix,
                                         bool add)
@@ -47,21 +48,19 @@ TRenameCommands::TRenameCommands(TForm1 &form) : QObject(&form), m_form(form)
 
 void TRenameCommands::RenameClick()
 {
-    const TFileListModel &model = *m_form.FileListView->Model();
-    for (int row : TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection())) {
-        const std::string name = model.RecAt(row)->Name;
+    for (TFileRec *rec : SelectedRecs()) {
+        const std::string name = rec->Name;
         const std::optional<QString> base = Prompt::InputText(
             &m_form, "Rename File", ToDisplay(name), ToDisplay(std::string(NameWithoutExt(name))));
         if (base)
-            RenameRow(row, ToBytes(*base) + std::string(ExtOf(name)));
+            Rename(*rec, ToBytes(*base) + std::string(ExtOf(name)));
     }
 }
 
 void TRenameCommands::RenameAsClick(int tag)
 {
-    const std::vector<int> rows =
-        TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection());
-    if (rows.empty())
+    const std::vector<TFileRec *> recs = SelectedRecs();
+    if (recs.empty())
         return;
     const std::optional<QString> prefix =
         Prompt::InputText(&m_form, QString(PrefixCaptions[size_t(tag)]) + " Prefix",
@@ -69,25 +68,33 @@ void TRenameCommands::RenameAsClick(int tag)
     if (!prefix)
         return;
     InitParam.LastPrefix = ToBytes(*prefix);
-    const TFileListModel &model = *m_form.FileListView->Model();
-    for (int row : rows) {
+    for (TFileRec *rec : recs) {
         if (const std::optional<std::string> newName =
-                PrefixedName(model.RecAt(row)->Name, InitParam.LastPrefix, tag == 1))
-            RenameRow(row, *newName);
+                PrefixedName(rec->Name, InitParam.LastPrefix, tag == 1))
+            Rename(*rec, *newName);
     }
 }
 
-void TRenameCommands::RenameRow(int row, const std::string &newName)
+std::vector<TFileRec *> TRenameCommands::SelectedRecs() const
 {
+    // The records, not the row numbers: a find run by clipboard observation while a question
+    // is open may reorder the rows.
     const TFileListModel &model = *m_form.FileListView->Model();
-    TFileRec *rec = model.RecAt(row);
-    const std::string oldName = rec->Name;
+    std::vector<TFileRec *> recs;
+    for (int row : TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection()))
+        recs.push_back(model.RecAt(row));
+    return recs;
+}
+
+void TRenameCommands::Rename(TFileRec &rec, const std::string &newName)
+{
+    const std::string oldName = rec.Name;
     // Refuses a name with "/" or one of "." and ".." as well as an existing name, which
     // would otherwise move the file elsewhere or replace another file.
-    if (FileNames::RenameInFolder(*rec->Folder, oldName, newName)) {
+    if (FileNames::RenameInFolder(*rec.Folder, oldName, newName)) {
         Prompt::Error(&m_form, ToDisplay("File: " + oldName + " cannot Rename as\r\n" + newName));
         return;
     }
-    m_form.FFileLists->SetName(rec, newName);
-    m_form.ListView1->update(model.index(row, TFileListModel::colName));
+    m_form.FFileLists->SetName(&rec, newName);
+    m_form.ListView1->viewport()->update();
 }

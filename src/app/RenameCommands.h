@@ -8,9 +8,11 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
+struct TFileRec;
 class TForm1;
 
 // The first word of the prefix dialog's caption, by the menu item's tag: 0 remove, 1 add.
@@ -43,9 +45,11 @@ class TRenameCommands : public QObject
     void RenameAsClick(int tag);
 
   private:
-    // Renames the row's file within its folder and gives its record and cell the new name;
-    // a failure shows a message and changes nothing.
-    void RenameRow(int row, const std::string &newName);
+    // The records of the selected rows, top to bottom.
+    std::vector<TFileRec *> SelectedRecs() const;
+    // Renames the record's file within its folder and gives the record and its row the new
+    // name; a failure shows a message and changes nothing.
+    void Rename(TFileRec &rec, const std::string &newName);
 
     TForm1 &m_form;
 };

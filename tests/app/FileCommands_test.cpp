@@ -9,6 +9,7 @@
 #include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -182,6 +183,31 @@ TEST_F(FileCommandsTest, QuestionIsAWarningWithYesDefaultEscCancelAndAllOnlyForS
         EXPECT_EQ(ShownNames().size(), 5u) << "Esc cancels";
         EXPECT_TRUE(Exists(src + "a.wmv"));
     }
+}
+
+// Regression: the rows were taken by number, so a find that reorders the rows while a
+// question is open (clipboard observation) made the next question reach another file.
+TEST_F(FileCommandsTest, RowsReorderedDuringAQuestionStillDeleteTheSelectedFiles)
+{
+    ShowFiveFiles();
+    SelectRows({"b.wmv", "d.wmv"});
+    int asked = 0;
+    std::function<void()> answerYes = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        if (++asked == 1) {
+            Model().MoveRowsToTop({RowOf("e.wmv")});
+            QTimer::singleShot(0, answerYes);
+        }
+        box->buttons().front()->click();
+    };
+    QTimer::singleShot(0, answerYes);
+    Commands().Delete1->trigger();
+
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"e.wmv", "a.wmv", "c.wmv"}));
+    EXPECT_TRUE(Exists(src + "c.wmv"));
+    EXPECT_FALSE(Exists(src + "d.wmv"));
 }
 
 TEST_F(FileCommandsTest, DeletedFolderRowLeavesTheListButNotTheDisk)

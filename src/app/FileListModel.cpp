@@ -179,3 +179,33 @@ void TFileListModel::Reorder(const std::vector<int> &order)
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
+
+void TFileListModel::RemoveRows(const std::vector<int> &rows)
+{
+    // One pass as a layout change: a row removal each would move a million rows once per
+    // removed row.
+    if (rows.empty())
+        return;
+    emit layoutAboutToBeChanged();
+    std::vector<int> newRowOf(m_rows.size(), -1);
+    size_t kept = 0;
+    auto removed = rows.begin();
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (removed != rows.end() && size_t(*removed) == row) {
+            ++removed;
+            continue;
+        }
+        newRowOf[row] = int(kept);
+        m_rows[kept++] = m_rows[row];
+    }
+    m_rows.resize(kept);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex &index : from) {
+        const int row = newRowOf[size_t(index.row())];
+        to.append(row < 0 ? QModelIndex() : this->index(row, index.column()));
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged();
+}

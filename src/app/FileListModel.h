@@ -37,6 +37,9 @@ class TFileListModel : public QAbstractTableModel
     const std::vector<TFileRec *> &Rows() const { return m_rows; }
     // The rows of a selection, ascending, each once. O(k log k) in the selected rows.
     static std::vector<int> RowsOf(const QItemSelection &selection);
+    // Takes the rows (ascending, each once) out of the view; the others keep their order and
+    // selection. O(n).
+    void RemoveRows(const std::vector<int> &rows);
 
     // Moves the given rows to the top in their present order, the others following in
     // theirs; rows keep their selection. O(n).

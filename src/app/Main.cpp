@@ -2,6 +2,7 @@
 
 #include "ClipboardWatch.h"
 #include "FileListView.h"
+#include "FindCommands.h"
 #include "PopupMenu1.h"
 #include "SetupCommand.h"
 #include "dialogs/AboutBox.h"
@@ -90,6 +91,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     BuildToolBars();
     BuildPanes();
     FileListView = new TFileListView(*this);
+    FindCommands = new TFindCommands(*this);
     ClipboardWatch = new TClipboardWatch(*this);
     SetupCommand = new TSetupCommand(*this);
     BuildPopupMenu1(*this);

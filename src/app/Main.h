@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 class TAboutDialog;
 class TClipboardWatch;
 class TFileListView;
+class TFindCommands;
 class TFolderTree;
 class TSetupCommand;
 
@@ -65,6 +66,7 @@ public:
 
     // --- command units ------------------------------------------------------------------
     TFileListView *FileListView = nullptr;
+    TFindCommands *FindCommands = nullptr;
     TClipboardWatch *ClipboardWatch = nullptr;
     TSetupCommand *SetupCommand = nullptr;
 

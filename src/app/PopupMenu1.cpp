@@ -1,6 +1,7 @@
 #include "PopupMenu1.h"
 
 #include "FileListView.h"
+#include "FindCommands.h"
 #include "Main.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTreeView>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,18 @@ class TDisabledShortcutEater : public QObject
     QWidget &m_view;
 };
 
+// Items of the menu that belong together, shown after a separator of the given name.
+struct TMenuGroup
+{
+    const char *separator;
+    std::vector<QAction *> items;
+};
+
+QAction *ItemOf(const QMenu *submenu)
+{
+    return submenu ? submenu->menuAction() : nullptr;
+}
+
 } // namespace
 
 QAction *NewMenuAction(QObject *parent, const char *name, const QString &caption,
@@ -62,6 +76,19 @@ QAction *NewMenuAction(QObject *parent, const char *name, const QString &caption
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
     return action;
+}
+
+QAction *FindMenuAction(const QMenu &menu, const QString &name)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->objectName() == name)
+            return action;
+        if (const QMenu *submenu = action->menu()) {
+            if (QAction *found = FindMenuAction(*submenu, name))
+                return found;
+        }
+    }
+    return nullptr;
 }
 
 void BindShortcutsToView(QMenu &menu, QWidget &view)
@@ -84,12 +111,37 @@ void BuildPopupMenu1(TForm1 &form)
     menu->setObjectName("PopupMenu1");
     form.PopupMenu1 = menu;
     const TFileListView &fileList = *form.FileListView;
+    const TFindCommands &find = *form.FindCommands;
 
-    menu->addAction(fileList.Refreash1);
-    menu->addSeparator()->setObjectName("N1");
-    menu->addMenu(fileList.DispFilter1);
+    // Each command unit puts its items into its group here. The special-tools item that
+    // would follow "Add FolderList" is not built.
+    const TMenuGroup groups[] = {
+        {"", {}}, // N_AddList
+        {"N16", {ItemOf(find.Select1)}},
+        {"N25", {find.Find1, find.FindSelect1}},
+        {"N17", {}}, // Open2, Open1
+        {"N20", {}}, // MoveorCopy1
+        {"N24", {fileList.Refreash1}},
+        {"N1", {ItemOf(fileList.DispFilter1)}},
+        {"N3", {}}, // Delete1
+        {"N7", {}}, // N_Rename, Prefix1
+        {"N9", {}}, // Tools1
+        {"N5", {ItemOf(find.CopyFileList1)}},
+    };
+    for (const TMenuGroup &group : groups) {
+        bool separated = menu->actions().isEmpty();
+        for (QAction *item : group.items) {
+            if (!item)
+                continue;
+            if (!separated)
+                menu->addSeparator()->setObjectName(QString::fromLatin1(group.separator));
+            separated = true;
+            menu->addAction(item);
+        }
+    }
 
     BindShortcutsToView(*menu, *form.ListView1);
+    QObject::connect(menu, &QMenu::aboutToShow, form.FindCommands, &TFindCommands::PopupMenu3Popup);
     form.ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(form.ListView1, &QWidget::customContextMenuRequested, menu,
                      [&form, menu](const QPoint &at) {

@@ -15,8 +15,12 @@ class TForm1;
 QAction *NewMenuAction(QObject *parent, const char *name, const QString &caption,
                        const QKeySequence &shortcut);
 
-// Creates form.PopupMenu1 as ListView1's context menu with its items in order, and binds
-// their shortcuts to ListView1. Runs once, after the command units exist.
+// The item of menu or of its submenus with the object name; nullptr when there is none.
+QAction *FindMenuAction(const QMenu &menu, const QString &name);
+
+// Creates form.PopupMenu1 as ListView1's context menu with its items in order, binds
+// their shortcuts to ListView1 and runs the enabling rule at each opening. Runs once, after
+// the command units exist.
 void BuildPopupMenu1(TForm1 &form);
 
 // Makes the shortcuts of every item of menu and its submenus act only while view has the

@@ -1,0 +1,312 @@
+#include "FindCommands.h"
+
+#include "FileListView.h"
+#include "Main.h"
+#include "PopupMenu1.h"
+#include "core/StrLibs.h"
+#include "core/Utf8Text.h"
+#include "platform/Icons.h"
+#include "platform/Text.h"
+#include "settings/IniParam.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTreeView>
+#include <string>
+
+namespace {
+
+bool IsFolder(const TFileRec &rec)
+{
+    return rec.Attr & faDirectory;
+}
+
+// Whether the selection holds exactly one row, in O(ranges).
+bool IsOneRow(const QItemSelection &selection)
+{
+    int row = -1;
+    for (const QItemSelectionRange &range : selection) {
+        if (range.top() != range.bottom() || (row >= 0 && range.top() != row))
+            return false;
+        row = range.top();
+    }
+    return row >= 0;
+}
+
+// Stops the view's repainting until the end of a command that changes many rows.
+class TBulkUpdate
+{
+  public:
+    explicit TBulkUpdate(QWidget &widget) : m_widget(widget), m_wasEnabled(widget.updatesEnabled())
+    {
+        widget.setUpdatesEnabled(false);
+    }
+    ~TBulkUpdate() { m_widget.setUpdatesEnabled(m_wasEnabled); }
+    TBulkUpdate(const TBulkUpdate &) = delete;
+    TBulkUpdate &operator=(const TBulkUpdate &) = delete;
+
+  private:
+    QWidget &m_widget;
+    bool m_wasEnabled;
+};
+
+} // namespace
+
+bool IsMediaFileName(std::string_view name, std::string_view mediaType)
+{
+    const std::string_view ext = ExtOf(name);
+    return !ext.empty() && ContainsAtCharBoundary(mediaType, ext);
+}
+
+bool IsPlayerFileName(std::string_view name, std::string_view mediaType)
+{
+    std::string ext(ExtOf(name));
+    for (char &c : ext) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return !ext.empty() && mediaType.find(ext) != std::string_view::npos;
+}
+
+TFindCommands::TFindCommands(TForm1 &form)
+    : QObject(&form), m_form(form), m_model(*form.FileListView->Model())
+{
+    BuildActions();
+    connect(form.FindBtn, &QAction::triggered, this, &TFindCommands::FindBtnClick);
+    connect(form.FindSelectBtn, &QAction::triggered, this, &TFindCommands::FindSelectBtnClick);
+    // The box's text is the find text as typed: completing it from the history would make
+    // Enter find a longer text than the one typed.
+    form.FindStr->setCompleter(nullptr);
+    m_findBox = form.FindStr->lineEdit();
+    m_findBox->installEventFilter(this);
+}
+
+void TFindCommands::BuildActions()
+{
+    Select1 = new QMenu("Select...", &m_form);
+    Select1->setObjectName("Select1");
+    SelectAll1 = NewMenuAction(this, "SelectAll1", "All", Qt::CTRL | Qt::ALT | Qt::Key_A);
+    SelectFiles1 = NewMenuAction(this, "SelectFiles1", "Any Files", Qt::CTRL | Qt::Key_A);
+    MediaFiles1 = NewMenuAction(this, "MediaFiles1", "Media Files", Qt::CTRL | Qt::Key_E);
+    Invert1 = NewMenuAction(this, "Invert1", "Reverse", Qt::CTRL | Qt::Key_R);
+    Select1->addActions({SelectAll1, SelectFiles1, MediaFiles1});
+    Select1->addSeparator()->setObjectName("N23");
+    Select1->addAction(Invert1);
+    connect(SelectAll1, &QAction::triggered, this, &TFindCommands::SelectAll1Click);
+    connect(SelectFiles1, &QAction::triggered, this, &TFindCommands::SelectFiles1Click);
+    connect(MediaFiles1, &QAction::triggered, this, &TFindCommands::MediaFiles1Click);
+    connect(Invert1, &QAction::triggered, this, &TFindCommands::Invert1Click);
+
+    Find1 = NewMenuAction(this, "Find1", "Find", Qt::Key_F3);
+    Find1->setIcon(ImageListIcon(1));
+    FindSelect1 = NewMenuAction(this, "FindSelect1", "Find+Select", Qt::CTRL | Qt::Key_F3);
+    FindSelect1->setIcon(ImageListIcon(2));
+    connect(Find1, &QAction::triggered, this, &TFindCommands::FindBtnClick);
+    connect(FindSelect1, &QAction::triggered, this, &TFindCommands::FindSelectBtnClick);
+
+    CopyFileList1 = new QMenu("List to Clipboard...", &m_form);
+    CopyFileList1->setObjectName("CopyFileList1");
+    N4 = NewMenuAction(this, "N4", "Filename", Qt::Key_Insert);
+    N4->setData(1);
+    N2 = NewMenuAction(this, "N2", "File+Folder", Qt::Key_Home);
+    N2->setData(0);
+    CopyFileList1->addActions({N4, N2});
+    for (QAction *item : {N4, N2})
+        connect(item, &QAction::triggered, this, [this, item] { N2Click(*item); });
+}
+
+bool TFindCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // Compared by the pointer kept: events also come while the window is being destroyed.
+    if (watched == m_findBox && event->type() == QEvent::KeyPress)
+        return FindStrKeyPress(*static_cast<QKeyEvent *>(event));
+    return false;
+}
+
+bool TFindCommands::FindStrKeyPress(const QKeyEvent &key)
+{
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+        return false;
+    m_form.FindBtn->trigger();
+    return true;
+}
+
+bool TFindCommands::AddFindHistory()
+{
+    QComboBox &box = *m_form.FindStr;
+    const QString text = box.currentText();
+    if (text.isEmpty())
+        return false;
+    // Without MatchCaseSensitive the fixed-string search ignores letter case.
+    if (box.findText(text, Qt::MatchFixedString) < 0)
+        box.insertItem(0, text);
+    return true;
+}
+
+void TFindCommands::FindBtnClick()
+{
+    if (!AddFindHistory())
+        return;
+    const std::string text = ToBytes(m_form.FindStr->currentText());
+    const std::vector<TFileRec *> &rows = m_model.Rows();
+    int found = -1;
+    for (size_t row = size_t(FirstSelectedRow() + 1); row < rows.size(); ++row) {
+        if (ContainsAtCharBoundary(rows[row]->Name, text)) {
+            found = int(row);
+            break;
+        }
+    }
+    SetSelection(found >= 0 ? QItemSelection{RowRange(found, found)} : QItemSelection());
+    if (found >= 0) {
+        FocusRow(found);
+        m_form.ListView1->setFocus();
+    }
+    m_form.FileListView->ListView1Click();
+}
+
+void TFindCommands::FindSelectBtnClick()
+{
+    if (!AddFindHistory())
+        return;
+    const std::string text = ToBytes(m_form.FindStr->currentText());
+    QTreeView &view = *m_form.ListView1;
+    const TBulkUpdate bulk(view);
+    // Cleared before the rows move, so the reordering has no selected rows to carry along.
+    view.selectionModel()->clearSelection();
+
+    const std::vector<TFileRec *> &rows = m_model.Rows();
+    std::vector<int> matches;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (ContainsAtCharBoundary(rows[row]->Name, text))
+            matches.push_back(int(row));
+    }
+    if (matches.size() > 1) {
+        m_model.MoveRowsToTop(matches);
+        SetSelection({RowRange(0, int(matches.size()) - 1)});
+    } else if (matches.size() == 1) {
+        SetSelection({RowRange(matches.front(), matches.front())});
+    }
+
+    const int first = FirstSelectedRow();
+    if (first >= 0)
+        FocusRow(first);
+    m_form.raise();
+    m_form.activateWindow();
+    view.setFocus();
+    // Taking the focus makes the first row current when none is; with no match there is
+    // no focused row.
+    if (first < 0)
+        view.selectionModel()->clearCurrentIndex();
+    m_form.FileListView->ListView1Click();
+}
+
+void TFindCommands::SelectAll1Click()
+{
+    SelectRows([](const TFileRec &, bool) { return true; });
+}
+
+void TFindCommands::SelectFiles1Click()
+{
+    SelectRows([](const TFileRec &rec, bool) { return !IsFolder(rec); });
+}
+
+void TFindCommands::MediaFiles1Click()
+{
+    const std::string &mediaType = InitParam.MediaType;
+    SelectRows([&mediaType](const TFileRec &rec, bool) {
+        return !IsFolder(rec) && IsMediaFileName(rec.Name, mediaType);
+    });
+}
+
+void TFindCommands::Invert1Click()
+{
+    SelectRows(
+        [](const TFileRec &rec, bool selected) { return IsFolder(rec) ? selected : !selected; });
+}
+
+void TFindCommands::N2Click(const QAction &sender)
+{
+    const bool withFolder = sender.data().toInt() == 0;
+    QGuiApplication::clipboard()->setText(ToDisplay(m_form.FFileLists->ListText(withFolder)));
+}
+
+void TFindCommands::PopupMenu3Popup()
+{
+    const TFileRec *rec = m_model.RecAt(FirstSelectedRow());
+    if (!rec)
+        return;
+    // Items of other units are taken by name, so each works here from when it is in the menu.
+    const auto enable = [this](const char *name, bool enabled) {
+        if (QAction *item = FindMenuAction(*m_form.PopupMenu1, name))
+            item->setEnabled(enabled);
+    };
+    enable("Open2", IsOneRow(m_form.ListView1->selectionModel()->selection()));
+    enable("N_AddList", IsFolder(*rec));
+    enable("Open1", IsPlayerFileName(rec->Name, InitParam.MediaType));
+}
+
+template <typename Keep> void TFindCommands::SelectRows(Keep keep)
+{
+    const TBulkUpdate bulk(*m_form.ListView1);
+    const std::vector<TFileRec *> &rows = m_model.Rows();
+    std::vector<bool> selected(rows.size(), false);
+    for (const QItemSelectionRange &range : m_form.ListView1->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            selected[size_t(row)] = true;
+    }
+    for (size_t row = 0; row < rows.size(); ++row)
+        selected[row] = keep(*rows[row], bool(selected[row]));
+    SetSelection(RowRanges(selected));
+    m_form.FileListView->ListView1Click();
+}
+
+void TFindCommands::SetSelection(const QItemSelection &selection)
+{
+    QItemSelectionModel &model = *m_form.ListView1->selectionModel();
+    // Replacing a selection compares every old range with every new one; clearing first
+    // keeps a change of many ranges linear.
+    model.clearSelection();
+    model.select(selection, QItemSelectionModel::Select);
+}
+
+QItemSelectionRange TFindCommands::RowRange(int top, int bottom) const
+{
+    return {m_model.index(top, 0), m_model.index(bottom, TFileListModel::ColumnCount - 1)};
+}
+
+QItemSelection TFindCommands::RowRanges(const std::vector<bool> &selected) const
+{
+    QItemSelection ranges;
+    const int count = int(selected.size());
+    for (int row = 0; row < count; ++row) {
+        if (!selected[size_t(row)])
+            continue;
+        const int top = row;
+        while (row + 1 < count && selected[size_t(row + 1)])
+            ++row;
+        ranges.append(RowRange(top, row));
+    }
+    return ranges;
+}
+
+int TFindCommands::FirstSelectedRow() const
+{
+    int first = -1;
+    for (const QItemSelectionRange &range : m_form.ListView1->selectionModel()->selection()) {
+        if (first < 0 || range.top() < first)
+            first = range.top();
+    }
+    return first;
+}
+
+void TFindCommands::FocusRow(int row)
+{
+    const QModelIndex index = m_model.index(row, 0);
+    m_form.ListView1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    m_form.ListView1->scrollTo(index, QAbstractItemView::EnsureVisible);
+}

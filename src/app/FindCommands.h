@@ -1,0 +1,95 @@
+#pragma once
+
+// Picking files in the file list view: the find box with its history, Find and Find+Select,
+// the selection commands, the lists of names for the clipboard, and the rule that enables
+// items of the file-list popup menu when it opens.
+
+#include <QObject>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QItemSelection;
+class QItemSelectionRange;
+class QKeyEvent;
+class QMenu;
+class TFileListModel;
+class TForm1;
+struct TFileRec;
+
+// Media Files: the name's extension, as it stands, occurs in mediaType starting on a
+// character boundary. A name without extension never does.
+bool IsMediaFileName(std::string_view name, std::string_view mediaType);
+// The popup rule for "Open by Player": the extension with A-Z lowered occurs in mediaType
+// as plain bytes. A name without extension never does.
+bool IsPlayerFileName(std::string_view name, std::string_view mediaType);
+
+class TFindCommands : public QObject
+{
+    Q_OBJECT
+
+  public:
+    // Connects the find box and the tool bar's Find and Find+Select to the commands and
+    // builds the popup items of this unit. Needs the form's FindStr, ListView1 and
+    // FileListView.
+    explicit TFindCommands(TForm1 &form);
+
+    // --- file-list popup items ----------------------------------------------------------
+    QMenu *Select1 = nullptr; // "Select..."
+    QAction *SelectAll1 = nullptr;
+    QAction *SelectFiles1 = nullptr;
+    QAction *MediaFiles1 = nullptr;
+    QAction *Invert1 = nullptr;
+    QAction *Find1 = nullptr;
+    QAction *FindSelect1 = nullptr;
+    QMenu *CopyFileList1 = nullptr; // "List to Clipboard..."
+    QAction *N4 = nullptr;          // "Filename", Tag 1
+    QAction *N2 = nullptr;          // "File+Folder", Tag 0
+
+    // The next matching row after the lowest selected one (no wrap) becomes the only
+    // selected and the focused row, fully visible, and the view gets the keyboard focus;
+    // without a match nothing is selected. O(n) in the rows.
+    void FindBtnClick();
+    // Selects every matching row; more than one are gathered at the top of the view in
+    // their order (the file list keeps its order). Brings the window to the front and
+    // gives the view the keyboard focus. O(n) in the rows.
+    void FindSelectBtnClick();
+    // Enter runs Find and is used up (true); other keys pass.
+    bool FindStrKeyPress(const QKeyEvent &key);
+
+    void SelectAll1Click();
+    void SelectFiles1Click();
+    void MediaFiles1Click();
+    void Invert1Click();
+    // The names of every record of the file list (Tag 1), or the names padded and followed
+    // by their folders (Tag 0), onto the clipboard.
+    void N2Click(const QAction &sender);
+
+    // Enables the popup items Open2, Open1 and N_AddList, those present in PopupMenu1, from
+    // the selection; nothing selected leaves every state as it was.
+    void PopupMenu3Popup();
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void BuildActions();
+    // Puts the find box's text at the top of the history unless an entry equals it with
+    // letter case ignored; false for an empty text, which ends a find command.
+    bool AddFindHistory();
+    // Sets every row's selection from keep(row, record, selected now) in one change of the
+    // selection, then refreshes the selection summary.
+    template <typename Keep> void SelectRows(Keep keep);
+    void SetSelection(const QItemSelection &selection);
+    // Rows top to bottom as one range of full rows.
+    QItemSelectionRange RowRange(int top, int bottom) const;
+    // The runs of rows whose state is true, as ranges of full rows.
+    QItemSelection RowRanges(const std::vector<bool> &selected) const;
+    // The lowest selected row, or -1.
+    int FirstSelectedRow() const;
+    void FocusRow(int row);
+
+    TForm1 &m_form;
+    TFileListModel &m_model;
+    QObject *m_findBox; // FindStr's line edit
+};

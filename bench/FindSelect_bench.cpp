@@ -1,0 +1,128 @@
+// Find+Select and Reverse on a view of 1,000,000 rows in the real main window (offscreen),
+// each timed with the repaint that follows it. Prints the times; the goal is under one
+// second for each command.
+
+#include "app/FileListView.h"
+#include "app/FindCommands.h"
+#include "app/Main.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QTreeView>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int RowCount = 1'000'000;
+const int Runs = 5;
+
+// Names as a collection has them, 100 to a folder, every 97th holding "Rain", every 50th
+// a folder.
+void Fill(TFileLists &list)
+{
+    static const char *const words[] = {"Summer", "Night", "Clip", "Movie", "夏の夜", "Концерт"};
+    std::string folder;
+    for (int i = 0; i < RowCount; ++i) {
+        if (i % 100 == 0)
+            folder = "/media/videos/collection " + std::to_string(i / 100) + "/";
+        TDirEntry entry;
+        entry.Name = std::string(words[i % 6]) + " " + words[(i / 7) % 6] +
+                     (i % 97 == 0 ? " Rain " : " - ") + std::to_string(i) + ".mp4";
+        entry.Attr = i % 50 == 0 ? faDirectory : 0;
+        entry.Size = entry.Attr ? 0 : 1'000'000 + (i % 1000) * 4096;
+        list.AddFile(std::move(entry), folder);
+    }
+}
+
+// Milliseconds of the command with the events it leaves (the repaint), the median of Runs.
+double MedianMs(const std::function<void()> &prepare, const std::function<void()> &command)
+{
+    std::vector<double> times;
+    for (int run = 0; run < Runs; ++run) {
+        prepare();
+        QCoreApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        command();
+        QCoreApplication::processEvents();
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int SelectedCount(QTreeView &view)
+{
+    int count = 0;
+    for (const QItemSelectionRange &range : view.selectionModel()->selection())
+        count += range.height();
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An empty settings folder of its own; the bench writes no settings.
+    std::string config = (std::filesystem::temp_directory_path() / "pelmora-find-XXXXXX").string();
+    if (!::mkdtemp(config.data()))
+        return 1;
+    qputenv("PELMORA_CONFIG_DIR", QByteArray::fromStdString(config));
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        TForm1 form;
+        form.show();
+        Fill(*form.FFileLists);
+        form.FileListView->ShowFileList(-1);
+        QTreeView &view = *form.ListView1;
+        TFindCommands &find = *form.FindCommands;
+        const auto rebuild = [&] { form.FileListView->ShowFileList(-1); };
+        std::printf("rows: %d\n", form.FileListView->Model()->rowCount());
+
+        form.FindStr->setEditText("Rain");
+        const double findSelect = MedianMs(rebuild, [&] { find.FindSelectBtnClick(); });
+        const int matches = SelectedCount(view);
+        std::printf("Find+Select \"Rain\" (%d matches gathered): %.0f ms\n", matches, findSelect);
+
+        const double reverseGathered =
+            MedianMs([&] { find.FindSelectBtnClick(); }, [&] { find.Invert1Click(); });
+        std::printf("Reverse after Find+Select (%d selected): %.0f ms\n", SelectedCount(view),
+                    reverseGathered);
+
+        // A stress case beside the goal: every other row selected, half a million ranges, as
+        // Media Files gives on a list where media files and others alternate. Qt's selection
+        // model answers each cell's "is it selected" by going through all ranges.
+        const auto alternate = [&] {
+            view.clearSelection();
+            QItemSelection every;
+            for (int row = 0; row < RowCount; row += 2)
+                every.append(
+                    QItemSelectionRange(view.model()->index(row, 0), view.model()->index(row, 5)));
+            view.selectionModel()->select(every, QItemSelectionModel::Select);
+        };
+        const double reverseAlternate = MedianMs(alternate, [&] { find.Invert1Click(); });
+        std::printf("Reverse of every other row (%d selected): %.0f ms\n", SelectedCount(view),
+                    reverseAlternate);
+
+        form.FindStr->setEditText("- 999999.mp4");
+        const double findLast =
+            MedianMs([&] { view.clearSelection(); }, [&] { find.FindBtnClick(); });
+        std::printf("Find of the last row: %.0f ms\n", findLast);
+
+        if (matches != RowCount / 97 + 1 || std::max(findSelect, reverseGathered) >= 1000)
+            result = 1;
+    }
+    std::filesystem::remove_all(config);
+    return result;
+}

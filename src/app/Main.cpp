@@ -3,8 +3,10 @@
 #include "ClipboardWatch.h"
 #include "FileListView.h"
 #include "FindCommands.h"
+#include "FolderListCommands.h"
 #include "PopupMenu1.h"
 #include "SetupCommand.h"
+#include "TreeCommands.h"
 #include "dialogs/AboutBox.h"
 #include "platform/ConfigLocation.h"
 #include "platform/Icons.h"
@@ -91,6 +93,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     BuildToolBars();
     BuildPanes();
     FileListView = new TFileListView(*this);
+    FolderListCommands = new TFolderListCommands(*this);
+    TreeCommands = new TTreeCommands(*this, *FolderListCommands);
     FindCommands = new TFindCommands(*this);
     ClipboardWatch = new TClipboardWatch(*this);
     SetupCommand = new TSetupCommand(*this);

@@ -24,8 +24,10 @@ class TAboutDialog;
 class TClipboardWatch;
 class TFileListView;
 class TFindCommands;
+class TFolderListCommands;
 class TFolderTree;
 class TSetupCommand;
+class TTreeCommands;
 
 class TForm1 : public QMainWindow
 {
@@ -66,6 +68,8 @@ public:
 
     // --- command units ------------------------------------------------------------------
     TFileListView *FileListView = nullptr;
+    TFolderListCommands *FolderListCommands = nullptr;
+    TTreeCommands *TreeCommands = nullptr;
     TFindCommands *FindCommands = nullptr;
     TClipboardWatch *ClipboardWatch = nullptr;
     TSetupCommand *SetupCommand = nullptr;

@@ -579,9 +579,13 @@ bool DropIfGone(TFileLists &list, const TFileRec *rec)
 {
     if (!rec)
         return false;
+    const std::string path = rec->FullPath();
+    const bool isFolder = rec->Attr & faDirectory;
     struct stat st;
-    const bool exists = ::stat(rec->FullPath().c_str(), &st) == 0 &&
-                        bool(S_ISDIR(st.st_mode)) == bool(rec->Attr & faDirectory);
+    // A link whose target is missing was listed as a file, and it is still there.
+    const bool exists = ::stat(path.c_str(), &st) == 0
+                            ? bool(S_ISDIR(st.st_mode)) == isFolder
+                            : !isFolder && ::lstat(path.c_str(), &st) == 0;
     if (!exists)
         list.Remove(rec);
     return exists;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -182,6 +183,7 @@ TEST(DropIfGone, KeepsExistingEntriesAndDropsVanishedOnes)
     TestDir dir;
     dir.file("here.avi");
     dir.folder("sub");
+    ASSERT_EQ(::symlink("nowhere", (dir / "dangling").c_str()), 0);
     TFileLists lists;
     // The same entries seen through a second folder text, so their records are not duplicates.
     const std::string same = dir.path() + "./";
@@ -191,6 +193,7 @@ TEST(DropIfGone, KeepsExistingEntriesAndDropsVanishedOnes)
         {{dir.path(), "gone.avi"}, false},
         {{same, "sub", 0, noon, 0}, false},                // a file record, a folder on disk
         {{same, "here.avi", 0, noon, faDirectory}, false}, // a folder record, a file on disk
+        {{dir.path(), "dangling"}, true},                  // a link to nothing is listed as a file
     };
     for (const auto &[spec, exists] : cases)
         ASSERT_GE(Add(lists, spec), 0);
@@ -200,7 +203,7 @@ TEST(DropIfGone, KeepsExistingEntriesAndDropsVanishedOnes)
     EXPECT_FALSE(DropIfGone(lists, nullptr));
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(DropIfGone(lists, recs[i]), cases[i].second) << cases[i].first.Name;
-    EXPECT_EQ(Names(lists), (std::vector<std::string>{"here.avi", "sub"}));
+    EXPECT_EQ(Names(lists), (std::vector<std::string>{"here.avi", "sub", "dangling"}));
 }
 
 // --- marks -------------------------------------------------------------------------------

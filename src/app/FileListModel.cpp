@@ -5,7 +5,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -128,31 +128,37 @@ void TFileListModel::MoveRowsToTop(const std::vector<int> &rows)
 
 void TFileListModel::SortRowsByType()
 {
-    // Few distinct type texts: rank them once with the collator, then sort the rows by rank.
-    std::vector<QString> types;
-    types.reserve(m_rows.size());
-    std::map<QString, int> ranks;
-    for (const TFileRec *rec : m_rows)
-        ranks.emplace(types.emplace_back(TypeText(*rec)), 0);
+    // Rows share the few type entries of the cache: rank those once with the collator, then
+    // sort the rows by rank.
+    std::vector<const TFileTypes::Info *> typeOfRow(m_rows.size());
+    std::unordered_map<const TFileTypes::Info *, int> ranks;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        typeOfRow[row] = &m_types.Lookup(m_rows[row]->Name, IsFolder(*m_rows[row]));
+        ranks.emplace(typeOfRow[row], 0);
+    }
     std::vector<std::pair<std::string, int *>> keyed;
     const TCollator collator;
     for (auto &[type, rank] : ranks)
-        keyed.emplace_back(collator.SortKey(type.toStdString()), &rank);
+        keyed.emplace_back(collator.SortKey(type->TypeName.toStdString()), &rank);
     std::sort(keyed.begin(), keyed.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
-    // Texts equal to the collator share a rank, so the stable sort keeps their rows' order.
+    // Texts equal to the collator share a rank, so their rows keep their order.
     for (size_t i = 0; i < keyed.size(); ++i)
         *keyed[i].second =
             (i > 0 && keyed[i].first == keyed[i - 1].first) ? *keyed[i - 1].second : int(i);
 
-    std::vector<int> rankOfRow(m_rows.size());
+    // A counting sort by rank: linear, and stable.
+    std::vector<size_t> rankOfRow(m_rows.size());
     for (size_t row = 0; row < m_rows.size(); ++row)
-        rankOfRow[row] = ranks.at(types[row]);
+        rankOfRow[row] = size_t(ranks.at(typeOfRow[row]));
+    std::vector<size_t> start(keyed.size() + 1, 0);
+    for (size_t rank : rankOfRow)
+        ++start[rank + 1];
+    for (size_t rank = 1; rank < start.size(); ++rank)
+        start[rank] += start[rank - 1];
     std::vector<int> order(m_rows.size());
-    for (size_t row = 0; row < order.size(); ++row)
-        order[row] = int(row);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return rankOfRow[size_t(a)] < rankOfRow[size_t(b)]; });
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        order[start[rankOfRow[row]]++] = int(row);
     Reorder(order);
 }
 

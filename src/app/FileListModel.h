@@ -45,7 +45,8 @@ class TFileListModel : public QAbstractTableModel
     // theirs; rows keep their selection. O(n).
     void MoveRowsToTop(const std::vector<int> &rows);
     // Orders the rows by their Type text, ascending in the user's locale with letter case
-    // ignored, stably; the file list keeps its order. O(n log n).
+    // ignored, stably; the file list keeps its order. O(n) after one collation of each
+    // distinct type text.
     void SortRowsByType();
 
     // The Type cell of a record.

@@ -21,7 +21,8 @@ class TFileTypes
     // The entry's icon and type name by its name's extension (the part from the last full
     // stop on, letter case ignored), or the folder's for a folder. A type the desktop does
     // not know is named after the extension ("MP4 File"). Average constant time after the
-    // first lookup of an extension.
+    // first lookup of an extension. The entry stays where it is for the object's life, so
+    // callers may keep its address.
     const Info &Lookup(std::string_view name, bool isFolder);
 
   private:

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTreeView>
 
 namespace {
@@ -173,7 +174,9 @@ TEST_F(FolderListCommandsTest, ShortcutsActWhileTheFolderListHasTheFocus)
     EXPECT_EQ(doubleClicked->path.toStdString(), b);
 
     List().clearSelection();
+    QSignalSpy selectAll(Commands().N13, &QAction::triggered);
     PressOnList(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selectAll.count(), 1); // the command, not the view's own key handling
     EXPECT_TRUE(List().topLevelItem(0)->isSelected());
     EXPECT_TRUE(List().topLevelItem(1)->isSelected());
     EXPECT_EQ(FileRows(), 2); // the last scan covers every entry

@@ -3,6 +3,7 @@
 #include "controls/BevLabel.h"
 #include "controls/SpinBtns.h"
 #include "platform/Text.h"
+#include "settings/IniParam.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,17 +23,6 @@ QLabel *NewLabel(const char *name, const QString &caption, QWidget *parent)
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
-}
-
-// Filters differing only in letter case count as one.
-void AddToHistory(std::vector<std::string> &history, const std::string &filter)
-{
-    const QString wanted = ToDisplay(filter);
-    const bool known = std::any_of(history.begin(), history.end(), [&](const std::string &item) {
-        return QString::compare(ToDisplay(item), wanted, Qt::CaseInsensitive) == 0;
-    });
-    if (!known)
-        history.push_back(filter);
 }
 
 } // namespace
@@ -127,7 +117,7 @@ bool TPropForm::Execute(QWidget *parent, QPoint topLeft, TFolderRec &rec,
     if (form.exec() != QDialog::Accepted)
         return false;
     form.Store(rec);
-    AddToHistory(extHistory, rec.ExtFilter);
+    AddToExtHistory(extHistory, rec.ExtFilter);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "FolderTree.h"
 
+#include "platform/BusyCursor.h"
 #include "platform/FileNames.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
@@ -94,13 +95,6 @@ bool IsInside(const QTreeWidgetItem *node, const QTreeWidgetItem *ancestor)
             return true;
     return false;
 }
-
-class BusyCursor
-{
-  public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Bulk changes of nodes redraw once, at the end.
 class UpdatesHeld
@@ -331,7 +325,7 @@ void TFolderTree::RefreshNode(QTreeWidgetItem *node)
 {
     if (!node || (node->type() != nkRoot && node->type() != nkFolder))
         return;
-    BusyCursor busy;
+    TBusyCursor busy;
     ReadChildren(node, NodePath(node));
 }
 
@@ -539,7 +533,7 @@ void TFolderTree::Change(QTreeWidgetItem *node)
     if (FBuilding || FQuiet || !node)
         return;
     {
-        BusyCursor busy; // an archive is extracted before the change is passed on
+        TBusyCursor busy; // an archive is extracted before the change is passed on
         FArchive.OpenPath(NodePath(node));
     }
     emit OnChange(node);

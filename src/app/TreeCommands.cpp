@@ -49,7 +49,11 @@ QAction *TTreeCommands::AddItem(const char *name, const QString &caption)
 
 void TTreeCommands::TreePopupPopup()
 {
-    CatFolderList->setEnabled(m_form.FolderList->selectedItems().size() == 1);
+    // An archive's extraction folder lives only as long as the program: it must not go into
+    // the saved folder list.
+    const bool archive = m_form.FolderTree1->IsArchiveSelected();
+    N8->setEnabled(!archive);
+    CatFolderList->setEnabled(!archive && m_form.FolderList->selectedItems().size() == 1);
 }
 
 void TTreeCommands::FolderTree1DblClick()

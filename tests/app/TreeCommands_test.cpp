@@ -1,3 +1,4 @@
+#include "../tree/TestArchives.h"
 #include "FormFixture.h"
 #include "QtPrint.h"
 #include "app/FileListView.h"
@@ -182,6 +183,30 @@ TEST_F(TreeCommandsTest, RefreshFilesSwitchesTheFileListToTheTreesFolder)
     Commands().N15->trigger();
     EXPECT_EQ(form->FileListView->Tag(), TFileListView::srcTreeFolder);
     EXPECT_EQ(form->ListView1->model()->rowCount(), 2);
+}
+
+// Regression: with an archive selected, Add FolderList and Cat FolderList put the archive's
+// private extraction folder, which goes with the program, into the saved folder list.
+TEST_F(TreeCommandsTest, AnArchivesExtractionFolderNeverGoesIntoTheFolderList)
+{
+    ::setenv("TMPDIR", dir.folder("tmp").c_str(), 1);
+    const std::string data = dir.folder("Data");
+    TestArchives::Write(data + "clip.zip", {{"clip.avi", "clip"}}, "zip");
+    SetEntries({{data, false, "", 1}});
+    ClickEntry(0);
+    Tree().SetArchEnabled(true);
+    Tree().SelectFolder(data + "clip.zip");
+    ASSERT_TRUE(Tree().IsArchiveSelected());
+
+    Commands().TreePopupPopup();
+    EXPECT_FALSE(Commands().N8->isEnabled());
+    EXPECT_FALSE(Commands().CatFolderList->isEnabled());
+
+    Tree().SelectFolder(data);
+    Commands().TreePopupPopup();
+    EXPECT_TRUE(Commands().N8->isEnabled());
+    EXPECT_TRUE(Commands().CatFolderList->isEnabled());
+    ::unsetenv("TMPDIR");
 }
 
 } // namespace

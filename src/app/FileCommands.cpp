@@ -146,13 +146,19 @@ void TFileCommands::FileOperation(int operation, const std::string &destFolder)
     }
     const TBusyCursor busy;
     TFileListModel &model = *m_form.FileListView->Model();
+    // Every row is checked as DropIfGone does, but the records go in one pass: removing
+    // them one by one would cost a pass over the whole list each.
     std::vector<int> gone;
+    std::vector<const TFileRec *> goneRecs;
     for (int row = 0; row < model.rowCount(); ++row) {
-        if (!DropIfGone(*m_form.FFileLists, model.RecAt(row)))
+        const TFileRec *rec = model.RecAt(row);
+        if (rec && !StillExists(*rec)) {
             gone.push_back(row);
+            goneRecs.push_back(rec);
+        }
     }
-    // DropIfGone has freed the records of these rows; nothing reads them before they go.
     model.RemoveRows(gone);
+    RemoveRecs(*m_form.FFileLists, goneRecs);
     m_form.FileListView->ListView1Click();
 }
 

@@ -575,17 +575,21 @@ void RemoveRecs(TFileLists &list, const std::vector<const TFileRec *> &recs)
     list.Remove(recs);
 }
 
+bool StillExists(const TFileRec &rec)
+{
+    const std::string path = rec.FullPath();
+    const bool isFolder = rec.Attr & faDirectory;
+    struct stat st;
+    // A link whose target is missing was listed as a file, and it is still there.
+    return ::stat(path.c_str(), &st) == 0 ? bool(S_ISDIR(st.st_mode)) == isFolder
+                                          : !isFolder && ::lstat(path.c_str(), &st) == 0;
+}
+
 bool DropIfGone(TFileLists &list, const TFileRec *rec)
 {
     if (!rec)
         return false;
-    const std::string path = rec->FullPath();
-    const bool isFolder = rec->Attr & faDirectory;
-    struct stat st;
-    // A link whose target is missing was listed as a file, and it is still there.
-    const bool exists = ::stat(path.c_str(), &st) == 0
-                            ? bool(S_ISDIR(st.st_mode)) == isFolder
-                            : !isFolder && ::lstat(path.c_str(), &st) == 0;
+    const bool exists = StillExists(*rec);
     if (!exists)
         list.Remove(rec);
     return exists;

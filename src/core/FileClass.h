@@ -155,3 +155,5 @@ void RemoveRecs(TFileLists &list, const std::vector<const TFileRec *> &recs);
 // Whether the record's file (or folder, for a folder record) still exists; when it does not,
 // the record is removed. False and nothing done for no record.
 bool DropIfGone(TFileLists &list, const TFileRec *rec);
+// Whether the record's file (or folder, for a folder record) is still there.
+bool StillExists(const TFileRec &rec);

@@ -1,11 +1,14 @@
 #include "Main.h"
 
 #include "ClipboardWatch.h"
+#include "FileCommands.h"
 #include "FileListView.h"
 #include "FindCommands.h"
 #include "FolderListCommands.h"
 #include "PopupMenu1.h"
+#include "RenameCommands.h"
 #include "SetupCommand.h"
+#include "ToolCommands.h"
 #include "TreeCommands.h"
 #include "dialogs/AboutBox.h"
 #include "platform/ConfigLocation.h"
@@ -95,6 +98,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     FileListView = new TFileListView(*this);
     FolderListCommands = new TFolderListCommands(*this);
     TreeCommands = new TTreeCommands(*this, *FolderListCommands);
+    FileCommands = new TFileCommands(*this);
+    RenameCommands = new TRenameCommands(*this);
+    ToolCommands = new TToolCommands(*this);
     FindCommands = new TFindCommands(*this);
     ClipboardWatch = new TClipboardWatch(*this);
     SetupCommand = new TSetupCommand(*this);
@@ -123,6 +129,7 @@ void TForm1::BuildToolBars()
     SetupBtn = addToolAction(ToolBar3, "SetupBtn", "Setup...", 6);
     ToolBar3->addSeparator();
 
+    addToolBarBreak(); // the find box needs the room of a row of its own
     ToolBar2 = addToolBar("ToolBar2");
     ToolBar2->setObjectName("ToolBar2");
     ToolBar2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -236,7 +243,12 @@ void TForm1::FormCreate()
 void TForm1::FormDestroy()
 {
     ClipboardWatch->LeaveClipboardChain();
-    InitParam.LastOpen = FolderTree1->CurrentFolder();
+    // An archive's extraction folder goes with the program; the folder holding the archive
+    // is what can be selected again at the next start.
+    const std::string selected = FolderTree1->SelectedPath();
+    InitParam.LastOpen = FolderTree1->IsArchiveSelected()
+                             ? selected.substr(0, selected.rfind('/') + 1)
+                             : FolderTree1->CurrentFolder();
     std::vector<std::string> findHistory;
     for (int i = 0; i < FindStr->count(); ++i)
         findHistory.push_back(ToBytes(FindStr->itemText(i)));

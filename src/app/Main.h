@@ -22,12 +22,16 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TAboutDialog;
 class TClipboardWatch;
+class TFileCommands;
 class TFileListView;
 class TFindCommands;
 class TFolderListCommands;
 class TFolderTree;
+class TRenameCommands;
 class TSetupCommand;
 class TTreeCommands;
+class TMActionList;
+class TToolCommands;
 
 class TForm1 : public QMainWindow
 {
@@ -51,6 +55,7 @@ public:
     QAction *EditorAction = nullptr;
     QAction *RecoverAction = nullptr;
     QAction *EncodeAction = nullptr;
+    TMActionList *MActionList1 = nullptr; // the four tool actions above
     QAction *ToolButton7 = nullptr; // the special-tools button, hidden unless switched on
     QAction *SetupBtn = nullptr;
     QToolButton *ClipCheckBtn = nullptr;
@@ -71,6 +76,9 @@ public:
     TFolderListCommands *FolderListCommands = nullptr;
     TTreeCommands *TreeCommands = nullptr;
     TFindCommands *FindCommands = nullptr;
+    TFileCommands *FileCommands = nullptr;
+    TRenameCommands *RenameCommands = nullptr;
+    TToolCommands *ToolCommands = nullptr;
     TClipboardWatch *ClipboardWatch = nullptr;
     TSetupCommand *SetupCommand = nullptr;
 

@@ -1,8 +1,12 @@
 #include "PopupMenu1.h"
 
+#include "FileCommands.h"
 #include "FileListView.h"
 #include "FindCommands.h"
+#include "FolderListCommands.h"
 #include "Main.h"
+#include "RenameCommands.h"
+#include "ToolCommands.h"
 
 #include <QAction>
 #include <QEvent>
@@ -116,16 +120,16 @@ void BuildPopupMenu1(TForm1 &form)
     // Each command unit puts its items into its group here. The special-tools item that
     // would follow "Add FolderList" is not built.
     const TMenuGroup groups[] = {
-        {"", {}}, // N_AddList
+        {"", {form.FolderListCommands->N_AddList}},
         {"N16", {ItemOf(find.Select1)}},
         {"N25", {find.Find1, find.FindSelect1}},
-        {"N17", {}}, // Open2, Open1
-        {"N20", {}}, // MoveorCopy1
+        {"N17", {form.ToolCommands->Open2, form.ToolCommands->Open1}},
+        {"N20", {ItemOf(form.FileCommands->MoveorCopy1)}},
         {"N24", {fileList.Refreash1}},
         {"N1", {ItemOf(fileList.DispFilter1)}},
-        {"N3", {}}, // Delete1
-        {"N7", {}}, // N_Rename, Prefix1
-        {"N9", {}}, // Tools1
+        {"N3", {form.FileCommands->Delete1}},
+        {"N7", {form.RenameCommands->N_Rename, ItemOf(form.RenameCommands->Prefix1)}},
+        {"N9", {ItemOf(form.ToolCommands->Tools1)}},
         {"N5", {ItemOf(find.CopyFileList1)}},
     };
     for (const TMenuGroup &group : groups) {

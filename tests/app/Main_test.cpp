@@ -22,20 +22,6 @@
 
 namespace {
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool exists(const std::string &path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 // Each test starts the program in a fresh configuration folder.
 class MainWindow : public ::testing::Test
 {
@@ -84,7 +70,7 @@ TEST_F(MainWindow, FirstStartShowsDefaultsAndClosingWritesOnlyTheSettings)
     window->close(); // the close box
     finish(std::move(window));
 
-    const std::string ini = readFile(iniFile);
+    const std::string ini = FileContents(iniFile);
     const std::string expectedStart =
         "ARCHIVES=0\r\nAUTODELETE=0\r\nCLIPBOARD=0\r\nEXTLIST=.wmv\r\n"
         "MEDIAPGM=vlc,kdenlive,,\r\nMEDIATYPE=.wmv .mpg\r\n"
@@ -92,7 +78,7 @@ TEST_F(MainWindow, FirstStartShowsDefaultsAndClosingWritesOnlyTheSettings)
         "VIEWSIZE=230,115,0,0\r\nWAITPLAYER=4000\r\nWINDOWINFO=0,";
     EXPECT_EQ(ini.substr(0, expectedStart.size()), expectedStart);
     EXPECT_EQ(ini.find("\r\n", expectedStart.size()) + 2, ini.size()) << ini;
-    EXPECT_FALSE(exists(listFile));
+    EXPECT_FALSE(PathExists(listFile));
 }
 
 TEST_F(MainWindow, ExitWritesTheFolderListAndTheCloseBoxDoesNot)
@@ -102,7 +88,7 @@ TEST_F(MainWindow, ExitWritesTheFolderListAndTheCloseBoxDoesNot)
     window->ShowFolderList();
     window->close();
     finish(std::move(window));
-    EXPECT_FALSE(exists(listFile));
+    EXPECT_FALSE(PathExists(listFile));
 
     window = start();
     EXPECT_EQ(window->FolderList->topLevelItemCount(), 0);
@@ -110,7 +96,7 @@ TEST_F(MainWindow, ExitWritesTheFolderListAndTheCloseBoxDoesNot)
     window->CloseBtnClick();
     EXPECT_FALSE(window->isVisible());
     finish(std::move(window));
-    EXPECT_EQ(readFile(listFile), "/media/My\\sVideos/,1,1024,.wmv;.asf,\r\n");
+    EXPECT_EQ(FileContents(listFile), "/media/My\\sVideos/,1,1024,.wmv;.asf,\r\n");
 
     window = start();
     ASSERT_EQ(window->FolderList->topLevelItemCount(), 1);
@@ -129,8 +115,8 @@ TEST_F(MainWindow, SplitterSizesAndFindHistorySurviveARestart)
     window->FindStr->addItems({"a b", "c"});
     window->close();
     finish(std::move(window));
-    EXPECT_NE(readFile(iniFile).find("VIEWSIZE=300,150,0,0\r\n"), std::string::npos);
-    EXPECT_NE(readFile(iniFile).find("FINDLIST=\"a b\",c\r\n"), std::string::npos);
+    EXPECT_NE(FileContents(iniFile).find("VIEWSIZE=300,150,0,0\r\n"), std::string::npos);
+    EXPECT_NE(FileContents(iniFile).find("FINDLIST=\"a b\",c\r\n"), std::string::npos);
 
     window = start();
     EXPECT_EQ(window->FolderTree1->width(), 300);
@@ -146,7 +132,7 @@ TEST_F(MainWindow, MaximizedWindowKeepsItsStoredRectangle)
     EXPECT_TRUE(window->isMaximized());
     window->close();
     finish(std::move(window));
-    EXPECT_NE(readFile(iniFile).find("WINDOWINFO=2,10,10,500,400\r\n"), std::string::npos);
+    EXPECT_NE(FileContents(iniFile).find("WINDOWINFO=2,10,10,500,400\r\n"), std::string::npos);
 }
 
 TEST_F(MainWindow, FailedExitWriteIsReportedAndTheWindowStaysOpen)
@@ -162,7 +148,7 @@ TEST_F(MainWindow, FailedExitWriteIsReportedAndTheWindowStaysOpen)
     EXPECT_TRUE(shown[0].contains("missing-folder/list.lst")) << shown[0].toStdString();
     window->close();
     finish(std::move(window));
-    EXPECT_EQ(readFile(listFile), "/old/,0,4096,.wmv,\r\n");
+    EXPECT_EQ(FileContents(listFile), "/old/,0,4096,.wmv,\r\n");
 }
 
 TEST_F(MainWindow, TerminationSignalClosesLikeTheCloseBox)
@@ -172,8 +158,8 @@ TEST_F(MainWindow, TerminationSignalClosesLikeTheCloseBox)
     ::raise(SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
     finish(std::move(window));
-    EXPECT_TRUE(exists(iniFile));
-    EXPECT_FALSE(exists(listFile));
+    EXPECT_TRUE(PathExists(iniFile));
+    EXPECT_FALSE(PathExists(listFile));
 }
 
 } // namespace

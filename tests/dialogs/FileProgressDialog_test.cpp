@@ -19,20 +19,6 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-bool exists(const std::string &path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string contents(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class FileProgressDialogTest : public ::testing::Test
 {
   protected:
@@ -49,8 +35,8 @@ TEST_F(FileProgressDialogTest, AsksAboutAnExistingFileAndReplacesIt)
     Prompt::SetNextChoice(int(ConflictChoice::Replace));
     const FileOpResult result = RunFileOperation(nullptr, FileOpKind::Move, {a, b}, dir / "to/");
     EXPECT_EQ(result.done, (Paths{a, b}));
-    EXPECT_EQ(contents(dir / "to/a.wmv"), "new");
-    EXPECT_FALSE(exists(a));
+    EXPECT_EQ(FileContents(dir / "to/a.wmv"), "new");
+    EXPECT_FALSE(PathExists(a));
     EXPECT_EQ(Prompt::TakeShownMessages(),
               QStringList{"The destination already holds\n" +
                           QString::fromStdString(dir / "to/a.wmv") + "\nReplace it?"});
@@ -82,7 +68,7 @@ TEST_F(FileProgressDialogTest, AFolderIntoItselfIsRefusedWithAMessage)
     EXPECT_EQ(Prompt::TakeShownMessages(),
               QStringList{"A folder cannot be copied or moved into itself:\n" +
                           QString::fromStdString(dir / "album")});
-    EXPECT_EQ(contents(dir / "album/a.mp3"), "a");
+    EXPECT_EQ(FileContents(dir / "album/a.mp3"), "a");
 }
 
 TEST_F(FileProgressDialogTest, AnEmptyDestinationDoesNothing)
@@ -92,7 +78,7 @@ TEST_F(FileProgressDialogTest, AnEmptyDestinationDoesNothing)
     const FileOpResult result = RunFileOperation(nullptr, FileOpKind::Move, {a}, "");
     EXPECT_TRUE(result.done.empty() && result.refusal.empty());
     EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
-    EXPECT_TRUE(exists(a));
+    EXPECT_TRUE(PathExists(a));
 }
 
 // The worker stops in the middle of a file until it is cancelled, so the dialog is seen busy.
@@ -140,8 +126,8 @@ TEST_P(StoppingHalfway, CancelAndEscStopTheWorkAndKeepTheSource)
     EXPECT_EQ(shownPath, QString::fromStdString(source));
     EXPECT_EQ(shownFiles, "0 of 1 files");
     EXPECT_EQ(result.cancelled, Paths{source});
-    EXPECT_EQ(contents(source).size(), 300000u);
-    EXPECT_FALSE(exists(dest + "clip.mp4"));
+    EXPECT_EQ(FileContents(source).size(), 300000u);
+    EXPECT_FALSE(PathExists(dest + "clip.mp4"));
     EXPECT_FALSE(dialog.isVisible());
 }
 

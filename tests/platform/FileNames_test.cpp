@@ -8,20 +8,6 @@
 
 namespace {
 
-bool exists(const std::string &path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string contents(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct RenameCase
 {
     const char *label;
@@ -38,8 +24,8 @@ TEST_P(RenameNames, RenamesTheExactBytes)
     TestDir dir;
     dir.file(GetParam().oldName, "data");
     ASSERT_FALSE(FileNames::RenameInFolder(dir.path(), GetParam().oldName, GetParam().newName));
-    EXPECT_FALSE(exists(dir / GetParam().oldName));
-    EXPECT_EQ(contents(dir / GetParam().newName), "data");
+    EXPECT_FALSE(PathExists(dir / GetParam().oldName));
+    EXPECT_EQ(FileContents(dir / GetParam().newName), "data");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,8 +45,8 @@ TEST(FileNames, RenameOntoAnExistingFileIsRefusedAndChangesNothing)
     dir.file("a.wmv", "first");
     dir.file("b.wmv", "second");
     EXPECT_EQ(FileNames::RenameInFolder(dir.path(), "a.wmv", "b.wmv"), std::errc::file_exists);
-    EXPECT_EQ(contents(dir / "a.wmv"), "first");
-    EXPECT_EQ(contents(dir / "b.wmv"), "second");
+    EXPECT_EQ(FileContents(dir / "a.wmv"), "first");
+    EXPECT_EQ(FileContents(dir / "b.wmv"), "second");
 }
 
 TEST(FileNames, RenameOntoAnExistingFolderIsRefused)
@@ -73,13 +59,13 @@ TEST(FileNames, RenameOntoAnExistingFolderIsRefused)
     for (const char *name : {"empty", "full"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(FileNames::RenameInFolder(dir.path(), "a.wmv", name));
-        EXPECT_EQ(contents(dir / "a.wmv"), "first");
+        EXPECT_EQ(FileContents(dir / "a.wmv"), "first");
     }
     // A folder renamed onto an empty folder would replace it with rename(2).
     dir.folder("other");
     EXPECT_EQ(FileNames::RenameInFolder(dir.path(), "other", "empty"), std::errc::file_exists);
-    EXPECT_TRUE(exists(dir / "other"));
-    EXPECT_EQ(contents(dir / "full/inside"), "kept");
+    EXPECT_TRUE(PathExists(dir / "other"));
+    EXPECT_EQ(FileContents(dir / "full/inside"), "kept");
 }
 
 TEST(FileNames, RenameToItsOwnNameSucceeds)
@@ -87,7 +73,7 @@ TEST(FileNames, RenameToItsOwnNameSucceeds)
     TestDir dir;
     dir.file("same.wmv", "data");
     EXPECT_FALSE(FileNames::RenameInFolder(dir.path(), "same.wmv", "same.wmv"));
-    EXPECT_EQ(contents(dir / "same.wmv"), "data");
+    EXPECT_EQ(FileContents(dir / "same.wmv"), "data");
 }
 
 TEST(FileNames, RenameOntoAHardLinkOfTheSameFileIsRefused)
@@ -97,7 +83,7 @@ TEST(FileNames, RenameOntoAHardLinkOfTheSameFileIsRefused)
     dir.file("a.wmv", "data");
     ASSERT_EQ(::link((dir / "a.wmv").c_str(), (dir / "b.wmv").c_str()), 0);
     EXPECT_EQ(FileNames::RenameInFolder(dir.path(), "a.wmv", "b.wmv"), std::errc::file_exists);
-    EXPECT_TRUE(exists(dir / "a.wmv"));
+    EXPECT_TRUE(PathExists(dir / "a.wmv"));
 }
 
 TEST(FileNames, RenamesAFolderWithItsContents)
@@ -105,7 +91,7 @@ TEST(FileNames, RenamesAFolderWithItsContents)
     TestDir dir;
     dir.file("old/inside.txt", "x");
     EXPECT_FALSE(FileNames::RenameNoReplace(dir / "old/", dir / "new/"));
-    EXPECT_EQ(contents(dir / "new/inside.txt"), "x");
+    EXPECT_EQ(FileContents(dir / "new/inside.txt"), "x");
 }
 
 TEST(FileNames, RefusesNamesThatAreNoNames)
@@ -120,9 +106,9 @@ TEST(FileNames, RefusesNamesThatAreNoNames)
         EXPECT_FALSE(FileNames::IsValidName(name));
         EXPECT_EQ(FileNames::RenameInFolder(dir.path(), "a.wmv", name),
                   std::errc::invalid_argument);
-        EXPECT_EQ(contents(dir / "a.wmv"), "data");
+        EXPECT_EQ(FileContents(dir / "a.wmv"), "data");
     }
-    EXPECT_FALSE(exists(dir / "sub/b.wmv"));
+    EXPECT_FALSE(PathExists(dir / "sub/b.wmv"));
     EXPECT_TRUE(FileNames::IsValidName("..."));
     EXPECT_TRUE(FileNames::IsValidName(".hidden"));
 }
@@ -140,8 +126,8 @@ TEST(FileNames, DeleteRemovesExactlyThatFile)
     const std::string odd = dir.file("odd \"name\"\n\xff.wmv", "x");
     dir.file("odd \"name\"\n.wmv", "neighbour");
     EXPECT_FALSE(FileNames::DeleteFile(odd));
-    EXPECT_FALSE(exists(odd));
-    EXPECT_EQ(contents(dir / "odd \"name\"\n.wmv"), "neighbour");
+    EXPECT_FALSE(PathExists(odd));
+    EXPECT_EQ(FileContents(dir / "odd \"name\"\n.wmv"), "neighbour");
 }
 
 TEST(FileNames, DeleteLeavesFoldersAndReportsWhy)
@@ -149,7 +135,7 @@ TEST(FileNames, DeleteLeavesFoldersAndReportsWhy)
     TestDir dir;
     dir.file("sub/inside", "x");
     EXPECT_EQ(FileNames::DeleteFile(dir / "sub"), std::errc::is_a_directory);
-    EXPECT_TRUE(exists(dir / "sub/inside"));
+    EXPECT_TRUE(PathExists(dir / "sub/inside"));
     EXPECT_EQ(FileNames::DeleteFile(dir / "missing"), std::errc::no_such_file_or_directory);
 }
 

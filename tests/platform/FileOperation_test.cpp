@@ -18,20 +18,6 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-bool exists(const std::string &path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string contents(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The names in a folder, sorted: shows stray temporary files too.
 Paths namesIn(const std::string &folder)
 {
@@ -146,7 +132,7 @@ TEST(FileOperation, MovingTwoOfFiveFilesLeavesExactlyThree)
     EXPECT_EQ(result.done, (Paths{dir / "from/2.wmv", dir / "from/4.wmv"}));
     EXPECT_EQ(namesIn(dir / "from"), (Paths{"1.wmv", "3.wmv", "5.wmv"}));
     EXPECT_EQ(namesIn(dest), (Paths{"2.wmv", "4.wmv"}));
-    EXPECT_EQ(contents(dest + "4.wmv"), "4.wmv");
+    EXPECT_EQ(FileContents(dest + "4.wmv"), "4.wmv");
 }
 
 TEST(FileOperation, AnEmptyDestinationDoesNothing)
@@ -157,7 +143,7 @@ TEST(FileOperation, AnEmptyDestinationDoesNothing)
         const FileOpResult result = runWithoutQuestions(kind, {file}, "");
         EXPECT_TRUE(result.refusal.empty());
         EXPECT_TRUE(result.done.empty() && result.failed.empty() && result.cancelled.empty());
-        EXPECT_EQ(contents(file), "a");
+        EXPECT_EQ(FileContents(file), "a");
     }
 }
 
@@ -176,7 +162,7 @@ TEST(FileOperation, OddNamesAreMovedAndCopiedByTheirExactBytes)
         const FileOpResult result = runWithoutQuestions(kind, sources, dest);
         EXPECT_EQ(result.done, sources);
         for (const std::string &name : names)
-            EXPECT_EQ(contents(dest + name), name);
+            EXPECT_EQ(FileContents(dest + name), name);
         EXPECT_EQ(namesIn(local / "from").size(), kind == FileOpKind::Copy ? names.size() : 0u);
     }
 }
@@ -229,11 +215,11 @@ TEST_P(Conflict, TheAnswerDecidesTheExistingFile)
     const FileOpResult result = answers.run(operation);
 
     EXPECT_EQ(answers.conflictsAsked, Paths{dest + "a.wmv"});
-    EXPECT_EQ(contents(dest + "a.wmv"), c.expectedA);
-    EXPECT_EQ(exists(dest + "b.wmv"), c.bTransferred);
+    EXPECT_EQ(FileContents(dest + "a.wmv"), c.expectedA);
+    EXPECT_EQ(PathExists(dest + "b.wmv"), c.bTransferred);
     const bool aGone = c.kind == FileOpKind::Move && c.answer == ConflictChoice::Replace;
-    EXPECT_EQ(exists(a), !aGone);
-    EXPECT_EQ(exists(b), !(c.kind == FileOpKind::Move && c.bTransferred));
+    EXPECT_EQ(PathExists(a), !aGone);
+    EXPECT_EQ(PathExists(b), !(c.kind == FileOpKind::Move && c.bTransferred));
     // Nothing but the two names: no temporary file left behind.
     EXPECT_EQ(namesIn(dest), c.bTransferred ? (Paths{"a.wmv", "b.wmv"}) : (Paths{"a.wmv"}));
     switch (c.answer) {
@@ -278,7 +264,7 @@ TEST(FileOperation, ReplaceAllAndSkipAllAnswerEveryLaterConflict)
         const FileOpResult result = answers.run(operation);
         EXPECT_EQ(answers.conflictsAsked.size(), 1u);
         for (const char *name : {"a", "b", "c"})
-            EXPECT_EQ(contents(dir / "to/" + name),
+            EXPECT_EQ(FileContents(dir / "to/" + name),
                       (replace ? "new " : "old ") + std::string(name));
         EXPECT_EQ(replace ? result.done : result.skipped, sources);
     }
@@ -299,9 +285,9 @@ TEST(FileOperation, AFailedReplacementKeepsTheOldFile)
         answers.conflicts = {ConflictChoice::Replace};
         const FileOpResult result = answers.run(operation);
         EXPECT_EQ(result.failed, Paths{source});
-        EXPECT_EQ(contents(dir / "to/big.mp4"), "the old file");
+        EXPECT_EQ(FileContents(dir / "to/big.mp4"), "the old file");
         EXPECT_EQ(namesIn(dir / "to"), Paths{"big.mp4"});
-        EXPECT_TRUE(exists(source));
+        EXPECT_TRUE(PathExists(source));
     }
 }
 
@@ -342,8 +328,8 @@ TEST_P(CrossDevice, AMoveCopiesThenRemovesTheSourceKeepingTimeAndMode)
 
     const FileOpResult result = runWithoutQuestions(FileOpKind::Move, {source}, dest, hooks());
     EXPECT_EQ(result.done, Paths{source});
-    EXPECT_FALSE(exists(source));
-    EXPECT_TRUE(contents(dest + "clip.mp4") == data);
+    EXPECT_FALSE(PathExists(source));
+    EXPECT_TRUE(FileContents(dest + "clip.mp4") == data);
     struct stat after;
     ASSERT_EQ(::stat((dest + "clip.mp4").c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
@@ -371,7 +357,7 @@ TEST_P(CrossDevice, AFaultMidCopyKeepsTheSourceAndLeavesNoPartialTarget)
     EXPECT_EQ(answers.errorsAsked, Paths{source + " | No space left on device"});
     EXPECT_EQ(result.failed, Paths{source});
     EXPECT_EQ(result.done, Paths{other});
-    EXPECT_TRUE(contents(source) == data);
+    EXPECT_TRUE(FileContents(source) == data);
     EXPECT_EQ(namesIn(dest), Paths{"next.mp4"});
 }
 
@@ -391,8 +377,8 @@ TEST_P(CrossDevice, ACancelMidCopyKeepsTheSourceAndLeavesNoPartialTarget)
     const FileOpResult result = Answers().run(operation);
 
     EXPECT_EQ(result.cancelled, (Paths{source, other}));
-    EXPECT_TRUE(contents(source) == data);
-    EXPECT_TRUE(exists(other));
+    EXPECT_TRUE(FileContents(source) == data);
+    EXPECT_TRUE(PathExists(other));
     EXPECT_EQ(namesIn(dest), Paths{});
 }
 
@@ -412,7 +398,7 @@ TEST_P(CrossDevice, ASourceThatShrinksMidCopyIsReportedAndKept)
     EXPECT_EQ(answers.errorsAsked,
               Paths{source + " | The file changed while it was being copied."});
     EXPECT_EQ(result.failed, Paths{source});
-    EXPECT_TRUE(exists(source));
+    EXPECT_TRUE(PathExists(source));
     EXPECT_EQ(namesIn(dest), Paths{});
 }
 
@@ -428,8 +414,8 @@ TEST_P(CrossDevice, AFolderMovesWithItsContents)
     EXPECT_EQ(result.done, Paths{m_dir / "from/album/"});
     EXPECT_EQ(namesIn(m_dir / "from"), Paths{});
     EXPECT_EQ(namesIn(dest + "album"), (Paths{"deeper", "empty", "link", "one.mp3"}));
-    EXPECT_EQ(contents(dest + "album/deeper/two \"2\".mp3"), "2");
-    EXPECT_EQ(contents(dest + "album/link"), "1");
+    EXPECT_EQ(FileContents(dest + "album/deeper/two \"2\".mp3"), "2");
+    EXPECT_EQ(FileContents(dest + "album/link"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(FileOperation, CrossDevice, ::testing::Values(false, true),
@@ -460,7 +446,7 @@ TEST(FileOperation, ACopyKeepsModificationTimesAndPermissions)
         EXPECT_EQ(copy.st_mode, original.st_mode);
         EXPECT_EQ(copy.st_mtim.tv_sec, original.st_mtim.tv_sec);
     }
-    EXPECT_EQ(contents(dest + "tree/private.txt"), "secret");
+    EXPECT_EQ(FileContents(dest + "tree/private.txt"), "secret");
 }
 
 TEST(FileOperation, AFolderIsCopiedWithItsContentsAndMergedIntoAnExistingOne)
@@ -473,9 +459,9 @@ TEST(FileOperation, AFolderIsCopiedWithItsContentsAndMergedIntoAnExistingOne)
         runWithoutQuestions(FileOpKind::Copy, {dir / "from/album"}, dir / "to/");
     EXPECT_EQ(result.done, Paths{dir / "from/album"});
     EXPECT_EQ(namesIn(dir / "to/album"), (Paths{"mine.mp3", "one.mp3", "sub"}));
-    EXPECT_EQ(contents(dir / "to/album/sub/two.mp3"), "2");
-    EXPECT_EQ(contents(dir / "to/album/mine.mp3"), "kept");
-    EXPECT_EQ(contents(dir / "from/album/one.mp3"), "1");
+    EXPECT_EQ(FileContents(dir / "to/album/sub/two.mp3"), "2");
+    EXPECT_EQ(FileContents(dir / "to/album/mine.mp3"), "kept");
+    EXPECT_EQ(FileContents(dir / "from/album/one.mp3"), "1");
 }
 
 TEST(FileOperation, AMovedFolderMergesAndKeepsWhatWasSkipped)
@@ -490,8 +476,8 @@ TEST(FileOperation, AMovedFolderMergesAndKeepsWhatWasSkipped)
     const FileOpResult result = answers.run(operation);
     EXPECT_EQ(result.skipped, Paths{dir / "from/album"});
     EXPECT_EQ(namesIn(dir / "from/album"), Paths{"one.mp3"});
-    EXPECT_EQ(contents(dir / "to/album/one.mp3"), "old 1");
-    EXPECT_EQ(contents(dir / "to/album/two.mp3"), "new 2");
+    EXPECT_EQ(FileContents(dir / "to/album/one.mp3"), "old 1");
+    EXPECT_EQ(FileContents(dir / "to/album/two.mp3"), "new 2");
 }
 
 // --- refusals and errors --------------------------------------------------------------------
@@ -512,7 +498,7 @@ TEST(FileOperation, AFolderIntoItselfIsRefusedBeforeAnythingIsDone)
             EXPECT_TRUE(result.done.empty());
             EXPECT_EQ(namesIn(dir / "album"), (Paths{"a.mp3", "sub"}));
             EXPECT_EQ(namesIn(dir / "album/sub"), Paths{});
-            EXPECT_TRUE(exists(loose));
+            EXPECT_TRUE(PathExists(loose));
         }
 }
 
@@ -523,7 +509,7 @@ TEST(FileOperation, AFolderIntoAFolderWithALongerNameIsNotRefused)
     const std::string dest = dir.folder("album2");
     const FileOpResult result = runWithoutQuestions(FileOpKind::Move, {dir / "album"}, dest);
     EXPECT_TRUE(result.refusal.empty());
-    EXPECT_EQ(contents(dest + "album/a.mp3"), "a");
+    EXPECT_EQ(FileContents(dest + "album/a.mp3"), "a");
 }
 
 TEST(FileOperation, ADestinationThatIsNoFolderIsRefused)
@@ -534,7 +520,7 @@ TEST(FileOperation, ADestinationThatIsNoFolderIsRefused)
     for (const std::string &dest : {notAFolder, dir / "missing/"}) {
         FileOperation operation(FileOpKind::Move, {file}, dest);
         EXPECT_FALSE(Answers().run(operation).refusal.empty());
-        EXPECT_EQ(contents(file), "a");
+        EXPECT_EQ(FileContents(file), "a");
     }
 }
 
@@ -552,7 +538,7 @@ TEST(FileOperation, IntoItsOwnFolderIsReportedAndTheFileKept)
             EXPECT_EQ(answers.errorsAsked,
                       Paths{source + " | The source and the destination are the same."});
             EXPECT_EQ(result.failed, Paths{source});
-            EXPECT_EQ(contents(file), "keep me");
+            EXPECT_EQ(FileContents(file), "keep me");
             EXPECT_EQ(namesIn(dir.path()), (Paths{"a.mp3", "album"}));
         }
 }
@@ -582,7 +568,7 @@ TEST(FileOperation, AnErrorAnsweredCancelStopsTheRest)
     answers.errors = {ErrorChoice::Cancel};
     const FileOpResult result = answers.run(operation);
     EXPECT_EQ(result.cancelled, (Paths{gone, there}));
-    EXPECT_TRUE(exists(there));
+    EXPECT_TRUE(PathExists(there));
 }
 
 TEST(FileOperation, AFileAndAFolderOfOneNameAreNotReplacedByEachOther)
@@ -600,9 +586,9 @@ TEST(FileOperation, AFileAndAFolderOfOneNameAreNotReplacedByEachOther)
     FileOperation folderOntoFile(FileOpKind::Move, {folder}, dir / "to2/");
     Answers second;
     EXPECT_EQ(second.run(folderOntoFile).failed, Paths{folder});
-    EXPECT_EQ(contents(dir / "to/name/inside"), "in folder");
-    EXPECT_EQ(contents(dir / "to2/name"), "a file");
-    EXPECT_TRUE(exists(file) && exists(folder));
+    EXPECT_EQ(FileContents(dir / "to/name/inside"), "in folder");
+    EXPECT_EQ(FileContents(dir / "to2/name"), "a file");
+    EXPECT_TRUE(PathExists(file) && PathExists(folder));
 }
 
 // --- cancelling -----------------------------------------------------------------------------
@@ -634,7 +620,7 @@ TEST(FileOperation, RunsOnAThreadOfItsOwn)
     operation.start();
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(operation.result().done, Paths{source});
-    EXPECT_EQ(contents(dir / "to/a"), "a");
+    EXPECT_EQ(FileContents(dir / "to/a"), "a");
 }
 
 } // namespace

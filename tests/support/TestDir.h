@@ -4,6 +4,11 @@
 #include <ctime>
 #include <string>
 
+// Whether an entry of that path is there (a link counts, whatever it points to).
+bool PathExists(const std::string &path);
+// The whole file's bytes; empty when it cannot be read.
+std::string FileContents(const std::string &path);
+
 // A temporary folder tree for one test, removed with its contents at the end.
 // Paths are byte strings, so names that are not valid UTF-8 can be made too.
 class TestDir

@@ -65,11 +65,7 @@ bool IsMediaFileName(std::string_view name, std::string_view mediaType)
 
 bool IsPlayerFileName(std::string_view name, std::string_view mediaType)
 {
-    std::string ext(ExtOf(name));
-    for (char &c : ext) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
+    const std::string ext = AsciiLower(ExtOf(name));
     return !ext.empty() && mediaType.find(ext) != std::string_view::npos;
 }
 

@@ -56,6 +56,16 @@ std::string_view NameWithoutExt(std::string_view name)
     return name.substr(0, name.size() - ExtOf(name).size());
 }
 
+std::string AsciiLower(std::string_view text)
+{
+    std::string lower(text);
+    for (char &c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return lower;
+}
+
 std::string AsciiUpper(std::string_view text)
 {
     std::string upper(text);

@@ -20,6 +20,8 @@ std::string_view ExtOf(std::string_view name);
 std::string_view NameWithoutExt(std::string_view name);
 // Only the ASCII letters a-z are changed, so multi-byte characters stay intact.
 std::string AsciiUpper(std::string_view text);
+// The letters A to Z lowered; other bytes, those of multi-byte characters among them, stay.
+std::string AsciiLower(std::string_view text);
 
 // A packed local time as "yyyy/mm/dd hh:nn"; empty when the fields are not a valid date.
 std::string DateText(std::uint32_t packedTime);

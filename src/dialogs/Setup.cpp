@@ -2,6 +2,7 @@
 
 #include "controls/EditButton.h"
 #include "controls/SpinBtns.h"
+#include "core/StrLibs.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
 #include "settings/IniParam.h"
@@ -59,15 +60,6 @@ std::int32_t ToSetting(std::uint32_t value)
 std::uint32_t ToBox(std::int32_t value)
 {
     return std::uint32_t(std::max(value, 0));
-}
-
-// Only the letters A to Z: other bytes, those of multi-byte characters among them, stay.
-std::string LowerAsciiLetters(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text;
 }
 
 } // namespace
@@ -300,7 +292,7 @@ void TSetupForm::Store(TInitParam &param) const
     param.SpecialTool1 = EditedText(DRMDBG->Text(), param.SpecialTool1);
     param.SpecialTool2 = EditedText(DRM2WMV->Text(), param.SpecialTool2);
     param.WaitPlayer = ToSetting(WaitValue->Value());
-    param.MediaType = LowerAsciiLetters(EditedText(MediaType->text(), param.MediaType));
+    param.MediaType = AsciiLower(EditedText(MediaType->text(), param.MediaType));
     param.PopupSkip = SendKey->isChecked();
     param.AutoDelete = AutoDel->isChecked();
     param.ClipboardMode = CBWatcherItems->checkedId();

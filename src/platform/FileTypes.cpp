@@ -11,16 +11,6 @@ namespace {
 // Keys of the cache: extensions with A-Z lowered; the folder's key cannot be an extension.
 constexpr const char *folderKey = "/";
 
-std::string AsciiLower(std::string_view text)
-{
-    std::string lower(text);
-    for (char &c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 } // namespace
 
 const TFileTypes::Info &TFileTypes::Lookup(std::string_view name, bool isFolder)

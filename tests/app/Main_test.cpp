@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "../tree/TestArchives.h"
 #include "QtPrint.h"
 #include "TestDir.h"
 #include "app/TerminationSignals.h"
@@ -160,6 +161,25 @@ TEST_F(MainWindow, TerminationSignalClosesLikeTheCloseBox)
     finish(std::move(window));
     EXPECT_TRUE(PathExists(iniFile));
     EXPECT_FALSE(PathExists(listFile));
+}
+
+// Regression: with an archive selected at the end, its private extraction folder, which goes
+// with the program, was stored as the last-open folder, so the next start selected nothing.
+TEST_F(MainWindow, AnArchiveSelectedAtTheEndRemembersTheFolderHoldingIt)
+{
+    TestDir media;
+    ::setenv("TMPDIR", media.folder("tmp").c_str(), 1);
+    const std::string data = media.folder("Data");
+    TestArchives::Write(data + "clip.zip", {{"clip.avi", "clip"}}, "zip");
+    std::ofstream(iniFile) << "ARCHIVES=1\r\n";
+    auto window = start();
+    window->FolderTree1->SelectFolder(data + "clip.zip");
+    EXPECT_TRUE(window->FolderTree1->IsArchiveSelected());
+    window->close();
+    finish(std::move(window));
+    ::unsetenv("TMPDIR");
+    EXPECT_NE(FileContents(iniFile).find("LASTOPEN=" + data + "\r\n"), std::string::npos)
+        << FileContents(iniFile);
 }
 
 } // namespace

@@ -144,8 +144,10 @@ TEST_F(FileListView, TreeScanListsEveryEntryWithTotalsAndDrive)
     EXPECT_EQ(files->Tag(), TFileListView::srcTreeFolder);
     EXPECT_EQ(form->FFileLists->RoundSize, InitParam.RoundSize);
     EXPECT_EQ(panel(0), "Total : 5 files / 1,565 KB");
-    EXPECT_EQ(panel(1), "Drive " + QString::fromStdString(form->FolderTree1->CurrentMountPoint()) +
-                            " = " + form->FolderTree1->FreeSpaceText() + " Free");
+    // The free space of a shared disk moves while the test runs: only its frame is fixed.
+    const QString drive = "Drive " + QString::fromStdString(form->FolderTree1->CurrentMountPoint());
+    EXPECT_TRUE(panel(1).startsWith(drive + " = ")) << panel(1).toStdString();
+    EXPECT_TRUE(panel(1).endsWith(" Free")) << panel(1).toStdString();
     EXPECT_TRUE(panel(1).startsWith("Drive /"));
 }
 

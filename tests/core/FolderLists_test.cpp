@@ -290,10 +290,8 @@ TEST(FolderListSave, MissingFolderIsNamed)
     }
 }
 
-TEST(FolderListSave, ReadOnlyFolderKeepsThePreviousFile)
+TEST(FolderListSave, UnprivilegedReadOnlyFolderKeepsThePreviousFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     TestDir dir;
     const std::string folder = dir.folder("locked");
     const std::string file = dir.file("locked/pelmora.lst", kLineA + "\r\n");

@@ -74,10 +74,8 @@ TEST(TreeFolderScan, EmptyOrUnlistableFoldersAddNothing)
     EXPECT_EQ(lists.Count(), 0);
 }
 
-TEST(TreeFolderScan, UnreadableFolderAddsNothing)
+TEST(TreeFolderScan, UnprivilegedUnreadableFolderAddsNothing)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every folder";
     TestDir dir;
     dir.file("locked/secret.avi");
     ::chmod((dir / "locked").c_str(), 0);
@@ -88,10 +86,8 @@ TEST(TreeFolderScan, UnreadableFolderAddsNothing)
     EXPECT_EQ(lists.Count(), 0);
 }
 
-TEST(TreeFolderScan, ReadOnlyMeansTheUserMayNotWrite)
+TEST(TreeFolderScan, UnprivilegedReadOnlyMeansTheUserMayNotWrite)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write everything";
     TestDir dir;
     dir.file("locked.avi");
     dir.file("open.avi");

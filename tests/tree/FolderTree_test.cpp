@@ -488,10 +488,8 @@ TEST_F(FolderTreeTest, AFolderThatVanishedBeforeOpeningOpensEmpty)
     EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
 }
 
-TEST_F(FolderTreeTest, AnUnreadableFolderOpensEmpty)
+TEST_F(FolderTreeTest, UnprivilegedUnreadableFolderOpensEmpty)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     dir.folder("Locked/Sub");
     ::chmod((dir / "Locked").c_str(), 0);
     tree.expandItem(Root());

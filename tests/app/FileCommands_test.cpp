@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -299,6 +300,33 @@ TEST_F(FileCommandsTest, CopyIntoAShownFolderLeavesTheViewAlone)
     EXPECT_EQ(ShownNames(), before);
     EXPECT_EQ(form->FFileLists->Count(), 3);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"a.wmv"});
+}
+
+// Guards against files lost or rows dropped when the chosen folder refuses the user.
+TEST_F(FileCommandsTest, UnprivilegedCopyOrMoveIntoAReadOnlyFolderIsReportedAndLosesNothing)
+{
+    ShowFiveFiles();
+    ::chmod(dest.c_str(), 0555);
+    for (const auto &[command, verb] :
+         {std::pair{Commands().FileCopyMove1, "copy"}, std::pair{Commands().FileMove1, "move"}}) {
+        SelectRows({"b.wmv", "d.wmv"});
+        Prompt::SetNextFolder(ChosenFolder(dest));
+        Prompt::SetNextChoice(int(ErrorChoice::Skip));
+        Prompt::SetNextChoice(int(ErrorChoice::Skip));
+        Prompt::TakeShownMessages();
+        command->trigger();
+
+        QStringList expected;
+        for (const char *name : {"b.wmv", "d.wmv"})
+            expected << ToDisplay("Cannot " + std::string(verb) + "\n" + src + name +
+                                  "\nPermission denied");
+        EXPECT_EQ(Prompt::TakeShownMessages(), expected);
+        EXPECT_EQ(ShownNames(),
+                  (std::vector<std::string>{"a.wmv", "b.wmv", "c.wmv", "d.wmv", "e.wmv"}));
+        for (const char *name : {"a.wmv", "b.wmv", "c.wmv", "d.wmv", "e.wmv"})
+            EXPECT_EQ(Contents(src + name), std::string("data of ") + name);
+        EXPECT_TRUE(std::filesystem::is_empty(dest));
+    }
 }
 
 TEST_F(FileCommandsTest, DraggingFromARowKeepsTheSelection)

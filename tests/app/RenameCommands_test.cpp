@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -158,6 +159,22 @@ TEST_F(RenameTest, RefusedNamesLeaveTheFileAndItsRowAlone)
                                         refusal.refused)});
     }
     ExpectRows({{"a.wmv", "a.wmv"}, {"b.wmv", "b.wmv"}, {"readme", "readme"}});
+}
+
+// Guards against a rename reported as done, or a row renamed, when the folder refuses it.
+TEST_F(RenameTest, UnprivilegedInAReadOnlyFolderIsRefusedWithTheMessage)
+{
+    ShowFiles({"a.wmv", "b.wmv"});
+    ::chmod(folder.c_str(), 0555);
+    SelectRows({"a.wmv"});
+    Prompt::SetNextInput("clip");
+    Prompt::SetNextAnswer(QMessageBox::Ok);
+    Prompt::TakeShownMessages();
+    PressInList(Qt::Key_F2);
+
+    EXPECT_EQ(Prompt::TakeShownMessages(),
+              QStringList{ToDisplay("File: a.wmv cannot Rename as\r\nclip.wmv")});
+    ExpectRows({{"a.wmv", "a.wmv"}, {"b.wmv", "b.wmv"}});
 }
 
 struct PrefixCase

@@ -278,6 +278,26 @@ TEST(FolderListScan, ExtensionFilter)
     }
 }
 
+// Guards against a folder the user may not open ending the scan of the entry around it.
+TEST(FolderListScan, UnprivilegedUnreadableSubfolderLeavesTheRestListed)
+{
+    const mode_t closedModes[] = {0, 0300 /* not listable */, 0600 /* entries not reachable */};
+    for (const mode_t mode : closedModes) {
+        TestDir dir;
+        dir.file("A/a.avi");
+        dir.file("A/B/b.avi");
+        dir.file("A/closed/secret.avi");
+        dir.file("A/closed/inner/deep.avi");
+        dir.file("A/z/z.avi");
+        ::chmod((dir / "A/closed").c_str(), mode);
+        TFileLists lists;
+        ScanFolderEntry(lists, Entry(dir / "A/", true));
+        EXPECT_EQ(Sorted(Paths(lists)),
+                  Sorted({dir / "A/a.avi", dir / "A/B/b.avi", dir / "A/z/z.avi"}))
+            << "mode " << std::oct << mode;
+    }
+}
+
 TEST(FolderListScan, LinksToFoldersAreNeverEntered)
 {
     TestDir dir;

@@ -543,6 +543,37 @@ TEST(FileOperation, IntoItsOwnFolderIsReportedAndTheFileKept)
         }
 }
 
+// Guards against a file or folder lost, or a partial copy left, when the destination
+// refuses the user.
+TEST(FileOperation, UnprivilegedIntoAReadOnlyFolderIsReportedAndNothingIsLost)
+{
+    for (FileOpKind kind : {FileOpKind::Copy, FileOpKind::Move})
+        for (bool crossDevice : {false, true}) {
+            TestDir dir;
+            const std::string file = dir.file("from/a.mp3", "a");
+            dir.file("from/album/b.mp3", "b");
+            const std::string folder = dir / "from/album";
+            const std::string dest = dir.folder("to");
+            dir.file("to/old.mp3", "old");
+            ::chmod(dest.c_str(), 0555);
+            FileOperation operation(kind, {file, folder}, dest);
+            FileOpTestHooks hooks = smallChunks();
+            hooks.forceCrossDevice = crossDevice;
+            operation.setTestHooks(hooks);
+            Answers answers;
+            const FileOpResult result = answers.run(operation);
+            const std::string context = (kind == FileOpKind::Copy ? "copy" : "move") +
+                                        std::string(crossDevice ? " across devices" : "");
+            EXPECT_EQ(result.failed, (Paths{file, folder})) << context;
+            ASSERT_EQ(answers.errorsAsked.size(), 2u) << context;
+            for (const std::string &asked : answers.errorsAsked)
+                EXPECT_TRUE(asked.ends_with(" | Permission denied")) << asked;
+            EXPECT_EQ(FileContents(file), "a") << context;
+            EXPECT_EQ(FileContents(folder + "/b.mp3"), "b") << context;
+            EXPECT_EQ(namesIn(dest), Paths{"old.mp3"}) << context;
+        }
+}
+
 TEST(FileOperation, AVanishedSourceIsReportedWithTheSystemsReason)
 {
     for (FileOpKind kind : {FileOpKind::Copy, FileOpKind::Move}) {

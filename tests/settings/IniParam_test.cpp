@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace std::string_literals;
 using testing::HasSubstr;
@@ -679,6 +680,40 @@ TEST(SettingsSave, FailedSaveKeepsThePreviousFileAndNamesIt)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// Guards against a settings file the program could not read being replaced by the defaults
+// at exit, which would lose every setting and every foreign line in it.
+TEST(SettingsSave, UnprivilegedUnreadableFileIsNeverOverwritten)
+{
+    const std::string original = "ROUNDSIZE=2048\r\nOWN=kept\r\n";
+    for (const mode_t mode : {0000, 0200}) {
+        TestDir dir;
+        const std::string name = dir.file("p.ini", original);
+        ::chmod(name.c_str(), mode);
+        TInitParam param;
+        try {
+            param.Load(name);
+            FAIL() << "no error";
+        } catch (const std::runtime_error &error) {
+            EXPECT_THAT(error.what(), HasSubstr(name + ": Permission denied"));
+        }
+        param.RoundSize = 1;
+        try {
+            param.Save();
+            FAIL() << "no error";
+        } catch (const std::runtime_error &error) {
+            EXPECT_THAT(error.what(), HasSubstr(name + ": Permission denied"));
+        }
+        struct stat st;
+        ASSERT_EQ(::stat(name.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        ::chmod(name.c_str(), 0600);
+        EXPECT_EQ(Contents(name), original);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
 }
 
 TEST(SettingsSave, FolderGoneIsNamed)

@@ -43,7 +43,7 @@ function(pelmora_add_tests folder)
     file(STRINGS ${source} unprivileged REGEX "TEST(_F|_P)?\\([A-Za-z0-9_]+, *Unprivileged")
     if(unprivileged)
       add_test(NAME ${target}_unprivileged
-               COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-unprivileged $<TARGET_FILE:${target}>
+               COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/run-unprivileged $<TARGET_FILE:${target}>
                        --gtest_filter=${PELMORA_UNPRIVILEGED_FILTER})
       set_tests_properties(${target}_unprivileged PROPERTIES
         TIMEOUT 300 SKIP_RETURN_CODE 77 ENVIRONMENT "${environment}")

@@ -2,21 +2,24 @@
 
 #include "Main.h"
 #include "TerminationSignals.h"
+#include "platform/CommandLineFolder.h"
 #include "platform/Prompt.h"
 #include "settings/IniParam.h"
+#include "tree/FolderTree.h"
 
 #include <QApplication>
 #include <memory>
 
 int RunPelmora(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QApplication app(argc, argv); // takes Qt's own options out of argv
     QApplication::setApplicationName("Pelmora");
     QApplication::setWindowIcon(QIcon::fromTheme("video-x-generic"));
 
     auto window = std::make_unique<TForm1>();
     CloseOnTerminationSignals(window.get());
     window->show();
+    OpenCommandLineFolder(*window, argc, argv);
     const int result = app.exec();
     window.reset(); // the shut-down steps put the window's state into the settings
 
@@ -27,4 +30,11 @@ int RunPelmora(int argc, char **argv)
         Prompt::Error(nullptr, QString::fromLocal8Bit(error.what()));
     }
     return result;
+}
+
+void OpenCommandLineFolder(TForm1 &window, int argc, char **argv)
+{
+    const std::string folder = CommandLineFolder(argc, argv);
+    if (!folder.empty())
+        window.findChild<TFolderTree *>("FolderTree1")->SelectFolder(folder);
 }

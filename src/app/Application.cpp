@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "TerminationSignals.h"
 #include "platform/CommandLineFolder.h"
+#include "platform/DesktopIdentity.h"
 #include "platform/Prompt.h"
 #include "settings/IniParam.h"
 #include "tree/FolderTree.h"
@@ -14,7 +15,7 @@ int RunPelmora(int argc, char **argv)
 {
     QApplication app(argc, argv); // takes Qt's own options out of argv
     QApplication::setApplicationName("Pelmora");
-    QApplication::setWindowIcon(QIcon::fromTheme("video-x-generic"));
+    UseDesktopIdentity();
 
     auto window = std::make_unique<TForm1>();
     CloseOnTerminationSignals(window.get());

@@ -164,6 +164,27 @@ std::array<std::uint64_t, 2> KeyPrefix(const char *key)
     return prefix;
 }
 
+// Calls visit(indexes) for every chain of two or more records, ascending by value, in which
+// each value lies less than step above the one before it (step 1: equal values only).
+template <typename Visit>
+void ForEachChain(std::vector<TValued> &byValue, std::uint64_t step, Visit visit)
+{
+    RadixSort(byValue);
+    std::vector<std::uint32_t> chain;
+    for (size_t first = 0; first < byValue.size();) {
+        size_t last = first + 1;
+        while (last < byValue.size() && byValue[last].first - byValue[last - 1].first < step)
+            ++last;
+        if (last - first >= 2) {
+            chain.clear();
+            for (size_t i = first; i < last; ++i)
+                chain.push_back(byValue[i].second);
+            visit(chain);
+        }
+        first = last;
+    }
+}
+
 // A signed number as an unsigned one of the same order.
 std::uint64_t Ordered(std::int64_t value)
 {
@@ -331,28 +352,71 @@ void TFileLists::EnsureNameKeys()
     }
 }
 
-void TFileLists::ComputeMarks(std::string_view partName)
+TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys()
 {
     const auto count = std::uint32_t(m_items.size());
     // Keys of the names without blanks, by a collator of their own, beside the names' own
     // keys on another thread: the two are the longest steps here and independent.
     TCollator &nameCollator = Collator();
-    TCollator blanklessCollator(nameCollator.Locale());
-    std::vector<std::uint64_t> blanklessHashes(count, 0);
-    std::vector<bool> hasBlank(count, false);
-    {
-        auto nameKeys = std::async(std::launch::async, [this] { EnsureNameKeys(); });
-        std::string stripped, key;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (StripBlanks(m_items[i]->Name, stripped)) {
-                key.clear();
-                blanklessCollator.AppendSortKey(stripped, key);
-                blanklessHashes[i] = HashOf(key.c_str());
-                hasBlank[i] = true;
-            }
+    TNameTwinKeys keys{std::make_unique<TCollator>(nameCollator.Locale()),
+                       std::vector<std::uint64_t>(count, 0), std::vector<bool>(count, false)};
+    auto nameKeys = std::async(std::launch::async, [this] { EnsureNameKeys(); });
+    std::string stripped, key;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (StripBlanks(m_items[i]->Name, stripped)) {
+            key.clear();
+            keys.Blankless->AppendSortKey(stripped, key);
+            keys.BlanklessHashes[i] = HashOf(key.c_str());
+            keys.HasBlank[i] = true;
         }
-        nameKeys.get();
     }
+    nameKeys.get();
+    return keys;
+}
+
+void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
+                                      const TGroupVisit &visit) const
+{
+    const auto count = std::uint32_t(m_items.size());
+    std::vector<TValued> byValue(count);
+    auto nameKey = [this](std::uint32_t i) { return KeyAt(m_items[i]->m_nameKey); };
+    if (mark == mkSameName) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            byValue[i] = {HashOf(nameKey(i)), i};
+        ForEachGroupOfEqual(
+            byValue,
+            [&](std::uint32_t a, std::uint32_t b) {
+                return std::strcmp(nameKey(a), nameKey(b)) == 0;
+            },
+            visit);
+        return;
+    }
+    // Without its blanks a name keeps its own key unless it has blanks.
+    for (std::uint32_t i = 0; i < count; ++i)
+        byValue[i] = {keys.HasBlank[i] ? keys.BlanklessHashes[i] : HashOf(nameKey(i)), i};
+    std::string strippedA, strippedB;
+    ForEachGroupOfEqual(
+        byValue,
+        [&](std::uint32_t a, std::uint32_t b) {
+            StripBlanks(m_items[a]->Name, strippedA);
+            StripBlanks(m_items[b]->Name, strippedB);
+            return strippedA == strippedB || keys.Blankless->Compare(strippedA, strippedB) == 0;
+        },
+        [&](const std::vector<std::uint32_t> &group) {
+            // A twin needs a name that differs from its own: at least two distinct names.
+            const bool distinctNames =
+                std::any_of(group.begin() + 1, group.end(), [&](std::uint32_t i) {
+                    return std::strcmp(nameKey(i), nameKey(group.front())) != 0;
+                });
+            if (distinctNames)
+                visit(group);
+        });
+}
+
+void TFileLists::ComputeMarks(std::string_view partName)
+{
+    const auto count = std::uint32_t(m_items.size());
+    const TNameTwinKeys keys = MakeNameTwinKeys();
 
     std::vector<std::uint16_t> marks(count, 0);
     std::vector<TValued> byValue(count);
@@ -369,39 +433,12 @@ void TFileLists::ComputeMarks(std::string_view partName)
         byValue, mkSameDate, mkSameDate,
         [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; }, marks);
 
-    auto nameKey = [this](std::uint32_t i) { return KeyAt(m_items[i]->m_nameKey); };
-    for (std::uint32_t i = 0; i < count; ++i)
-        byValue[i] = {HashOf(nameKey(i)), i};
-    ForEachGroupOfEqual(
-        byValue,
-        [&](std::uint32_t a, std::uint32_t b) { return std::strcmp(nameKey(a), nameKey(b)) == 0; },
-        [&](const std::vector<std::uint32_t> &group) {
+    for (const std::uint16_t mark : {mkSameName, mkSpaceName}) {
+        ForEachNameTwinGroup(mark, keys, [&](const std::vector<std::uint32_t> &group) {
             for (const std::uint32_t i : group)
-                marks[i] |= mkSameName;
+                marks[i] |= mark;
         });
-
-    // Without its blanks a name keeps its own key unless it has blanks.
-    for (std::uint32_t i = 0; i < count; ++i)
-        byValue[i] = {hasBlank[i] ? blanklessHashes[i] : HashOf(nameKey(i)), i};
-    std::string strippedA, strippedB;
-    ForEachGroupOfEqual(
-        byValue,
-        [&](std::uint32_t a, std::uint32_t b) {
-            StripBlanks(m_items[a]->Name, strippedA);
-            StripBlanks(m_items[b]->Name, strippedB);
-            return strippedA == strippedB || blanklessCollator.Compare(strippedA, strippedB) == 0;
-        },
-        [&](const std::vector<std::uint32_t> &group) {
-            // A twin needs a name that differs from its own: at least two distinct names.
-            const bool distinctNames =
-                std::any_of(group.begin() + 1, group.end(), [&](std::uint32_t i) {
-                    return std::strcmp(nameKey(i), nameKey(group.front())) != 0;
-                });
-            if (distinctNames) {
-                for (const std::uint32_t i : group)
-                    marks[i] |= mkSpaceName;
-            }
-        });
+    }
 
     for (std::uint32_t i = 0; i < count; ++i) {
         TFileRec &rec = *m_items[i];
@@ -409,6 +446,54 @@ void TFileLists::ComputeMarks(std::string_view partName)
         if (!partName.empty() && ContainsAtCharBoundary(rec.Name, partName))
             rec.Marks |= mkPartName;
     }
+}
+
+std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
+                                                            std::string_view partName)
+{
+    const auto count = std::uint32_t(m_items.size());
+    std::vector<std::vector<TFileRec *>> groups;
+    auto keep = [&](const std::vector<std::uint32_t> &group) {
+        std::vector<TFileRec *> files;
+        for (const std::uint32_t i : group) {
+            if (!(m_items[i]->Attr & faDirectory))
+                files.push_back(m_items[i].get());
+        }
+        if (files.size() >= (kind == mkPartName ? 1u : 2u))
+            groups.push_back(std::move(files));
+    };
+    std::vector<TValued> byValue(count);
+    switch (kind) {
+    case mkSameSize:
+    case mkNearSize: {
+        const std::uint64_t round = kind == mkSameSize ? 1 : EffectiveRound(RoundSize);
+        for (std::uint32_t i = 0; i < count; ++i)
+            byValue[i] = {Ordered(m_items[i]->Size), i};
+        ForEachChain(byValue, round, keep);
+        break;
+    }
+    case mkSameDate:
+        for (std::uint32_t i = 0; i < count; ++i)
+            byValue[i] = {m_items[i]->Time, i};
+        ForEachChain(byValue, 2, keep);
+        break;
+    case mkSameName:
+    case mkSpaceName:
+        ForEachNameTwinGroup(kind, MakeNameTwinKeys(), keep);
+        break;
+    case mkPartName: {
+        std::vector<std::uint32_t> group;
+        for (std::uint32_t i = 0; i < count && !partName.empty(); ++i) {
+            if (ContainsAtCharBoundary(m_items[i]->Name, partName))
+                group.push_back(i);
+        }
+        keep(group);
+        break;
+    }
+    default:
+        break;
+    }
+    return groups;
 }
 
 bool TFileLists::Passes(int index) const

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,6 +114,13 @@ class TFileLists
     // below 1 counts as 1. O(n log n); the names' sort keys are made on a second thread,
     // joined before it returns.
     void ComputeMarks(std::string_view partName);
+    // The groups of files (folders left out) that are twins of one kind, each ordered by
+    // value where the kind has one: mkSameSize equal sizes; mkNearSize sizes chained by steps
+    // below RoundSize (equal ones included); mkSameDate times chained by steps below 2;
+    // mkSameName and mkSpaceName as the marks tell them; mkPartName one group of every file
+    // whose name holds partName. Groups of two or more files (part name: one or more), in no
+    // particular order. O(n log n).
+    std::vector<std::vector<TFileRec *>> TwinGroups(std::uint16_t kind, std::string_view partName);
     // Whether the record at index passes FilterKind.
     bool Passes(int index) const;
     // 1 with an exact size twin, 2 with a near one, otherwise 0.
@@ -130,6 +138,19 @@ class TFileLists
     std::vector<TFileRec *> ViewRows() const;
 
   private:
+    using TGroupVisit = std::function<void(const std::vector<std::uint32_t> &)>;
+    // What the name rules compare: every name's sort key (kept in the key store) and, for
+    // names with blanks, a hash of the key of the name without them.
+    struct TNameTwinKeys
+    {
+        std::unique_ptr<TCollator> Blankless;
+        std::vector<std::uint64_t> BlanklessHashes;
+        std::vector<bool> HasBlank;
+    };
+    TNameTwinKeys MakeNameTwinKeys();
+    // Visits each group of mkSameName or mkSpaceName twins (folders included) by index.
+    void ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
+                              const TGroupVisit &visit) const;
     std::shared_ptr<const std::string> InternFolder(const std::string &folder);
     void RebuildIndex();
     TCollator &Collator();

@@ -16,8 +16,10 @@ class TScanner
     void Scan(const std::string &folder)
     {
         std::vector<TDirEntry> entries;
-        if (!ListDirectory(folder, m_packer, entries))
+        if (!ListDirectory(folder, m_packer, entries)) {
+            Unlisted.push_back(folder);
             return;
+        }
         for (TDirEntry &entry : entries) {
             if (!m_rec)
                 m_lists.AddFile(std::move(entry), folder);
@@ -28,6 +30,8 @@ class TScanner
                 m_lists.AddFile(std::move(entry), folder);
         }
     }
+
+    std::vector<std::string> Unlisted; // folders that could not be listed
 
   private:
     bool PassesFilter(const std::string &name) const
@@ -46,24 +50,31 @@ class TScanner
 
 } // namespace
 
-void ScanFolder(TFileLists &lists, const TFolderRec *rec, const std::string &folder)
+std::vector<std::string> ScanFolder(TFileLists &lists, const TFolderRec *rec,
+                                    const std::string &folder)
 {
     if (folder.empty())
-        return;
+        return {};
     // Full paths are Folder + Name: a folder without its "/" would name other files.
-    TScanner(lists, rec).Scan(folder.back() == '/' ? folder : folder + "/");
+    TScanner scanner(lists, rec);
+    scanner.Scan(folder.back() == '/' ? folder : folder + "/");
+    return std::move(scanner.Unlisted);
 }
 
-void ScanFolderEntry(TFileLists &lists, const TFolderRec &rec)
+std::vector<std::string> ScanFolderEntry(TFileLists &lists, const TFolderRec &rec)
 {
+    std::vector<std::string> unlisted;
     lists.RoundSize = rec.RoundSize;
     const std::string &paths = rec.Path;
     for (size_t start = 0; start <= paths.size();) {
         size_t comma = paths.find(',', start);
         if (comma == std::string::npos)
             comma = paths.size();
-        if (comma > start)
-            ScanFolder(lists, &rec, paths.substr(start, comma - start));
+        if (comma > start) {
+            for (std::string &folder : ScanFolder(lists, &rec, paths.substr(start, comma - start)))
+                unlisted.push_back(std::move(folder));
+        }
         start = comma + 1;
     }
+    return unlisted;
 }

@@ -1,0 +1,259 @@
+#include "cache/FileFactCache.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+// Bumped when a table changes shape; a cache of another layout is rebuilt. Tables added
+// beside the others need no bump: they are created when missing.
+constexpr int schemaVersion = 1;
+
+constexpr const char *schema = R"(
+CREATE TABLE IF NOT EXISTS files(
+  id INTEGER PRIMARY KEY,
+  path BLOB NOT NULL UNIQUE,
+  size INTEGER NOT NULL,
+  mtime_ns INTEGER NOT NULL,
+  ctime_ns INTEGER NOT NULL,
+  inode INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS content_hashes(
+  file_id INTEGER PRIMARY KEY REFERENCES files(id) ON DELETE CASCADE,
+  first BLOB,
+  last BLOB,
+  whole BLOB);
+)";
+
+// Binds the key's path to the statement's first parameter, after a reset.
+void BindPath(sqlite3_stmt *stmt, const TFileKey &key)
+{
+    ::sqlite3_reset(stmt);
+    ::sqlite3_bind_blob(stmt, 1, key.Path.data(), int(key.Path.size()), SQLITE_TRANSIENT);
+}
+
+void BindHash(sqlite3_stmt *stmt, int index, const std::optional<THash128> &hash)
+{
+    if (hash)
+        ::sqlite3_bind_blob(stmt, index, hash->data(), int(hash->size()), SQLITE_TRANSIENT);
+    else
+        ::sqlite3_bind_null(stmt, index);
+}
+
+std::optional<THash128> ColumnHash(sqlite3_stmt *stmt, int index)
+{
+    if (::sqlite3_column_bytes(stmt, index) != int(sizeof(THash128)))
+        return std::nullopt;
+    THash128 hash;
+    const auto *bytes = static_cast<const std::uint8_t *>(::sqlite3_column_blob(stmt, index));
+    std::copy(bytes, bytes + hash.size(), hash.begin());
+    return hash;
+}
+
+bool KeyMatches(sqlite3_stmt *stmt, int first, const TFileKey &key)
+{
+    return ::sqlite3_column_int64(stmt, first) == key.Size &&
+           ::sqlite3_column_int64(stmt, first + 1) == key.MtimeNs &&
+           ::sqlite3_column_int64(stmt, first + 2) == key.CtimeNs &&
+           std::uint64_t(::sqlite3_column_int64(stmt, first + 3)) == key.Inode;
+}
+
+bool IsDamage(int code)
+{
+    code &= 0xFF;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+void RemoveCacheFile(const std::string &fileName)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        ::unlink((fileName + suffix).c_str());
+}
+
+} // namespace
+
+std::string TFileFactCache::DefaultFileName()
+{
+    const char *xdg = std::getenv("XDG_CACHE_HOME");
+    const char *home = std::getenv("HOME");
+    // A relative XDG path is invalid by the base-directory rules and is ignored.
+    const std::string base = xdg && xdg[0] == '/' ? xdg : std::string(home ? home : "") + "/.cache";
+    return base + "/pelmora/facts.sqlite";
+}
+
+TFileFactCache::TFileFactCache(std::string fileName) : m_fileName(std::move(fileName))
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(m_fileName).parent_path(), ignored);
+    const TOpening opening = Open();
+    if (opening == TOpening::Open)
+        return;
+    Close();
+    // Damaged, of another layout or not a database at all: the facts can be found again. A
+    // cache busy in another process or a folder we may not write is left as it is.
+    if (opening == TOpening::Rebuild) {
+        RemoveCacheFile(m_fileName);
+        if (Open() != TOpening::Open)
+            Close();
+    }
+}
+
+TFileFactCache::~TFileFactCache()
+{
+    Close();
+}
+
+TFileFactCache::TOpening TFileFactCache::Open()
+{
+    const int opened = ::sqlite3_open_v2(m_fileName.c_str(), &m_db,
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK)
+        return TOpening::Closed;
+    ::sqlite3_busy_timeout(m_db, 5000);
+    auto failure = [this] {
+        const int code = ::sqlite3_errcode(m_db);
+        return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_CANTOPEN ||
+                       code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_IOERR
+                   ? TOpening::Closed
+                   : TOpening::Rebuild;
+    };
+    int version = -1;
+    // Reading the version reads the file's header: a file that is no database fails here.
+    const auto readVersion = [](void *to, int, char **values, char **) {
+        *static_cast<int *>(to) = values[0] ? std::atoi(values[0]) : 0;
+        return 0;
+    };
+    if (::sqlite3_exec(m_db, "PRAGMA user_version", readVersion, &version, nullptr) != SQLITE_OK)
+        return failure();
+    if (version != 0 && version != schemaVersion)
+        return TOpening::Rebuild;
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
+        !Exec("PRAGMA foreign_keys=ON") || !Exec(schema) ||
+        !Exec(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str()))
+        return failure();
+    m_findFile = Prepare("SELECT id, size, mtime_ns, ctime_ns, inode FROM files WHERE path=?");
+    m_removeFile = Prepare("DELETE FROM files WHERE path=?");
+    m_insertFile =
+        Prepare("INSERT INTO files(path, size, mtime_ns, ctime_ns, inode) VALUES(?,?,?,?,?)");
+    m_findHashes = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, h.first, h.last, "
+                           "h.whole FROM files f JOIN content_hashes h ON h.file_id=f.id "
+                           "WHERE f.path=?");
+    m_storeHashes = Prepare("INSERT OR REPLACE INTO content_hashes(file_id, first, last, whole) "
+                            "VALUES(?,?,?,?)");
+    return m_findFile && m_removeFile && m_insertFile && m_findHashes && m_storeHashes
+               ? TOpening::Open
+               : failure();
+}
+
+sqlite3_stmt *TFileFactCache::Prepare(const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    ::sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    m_statements.push_back(stmt);
+    return stmt;
+}
+
+void TFileFactCache::Close()
+{
+    for (sqlite3_stmt *stmt : m_statements)
+        ::sqlite3_finalize(stmt);
+    m_statements.clear();
+    ::sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool TFileFactCache::Exec(const char *sql)
+{
+    return m_db && ::sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void TFileFactCache::Fail()
+{
+    if (!m_db)
+        return;
+    const bool damaged = IsDamage(::sqlite3_extended_errcode(m_db));
+    for (sqlite3_stmt *stmt : m_statements)
+        ::sqlite3_reset(stmt);
+    ::sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Close();
+    if (damaged)
+        RemoveCacheFile(m_fileName);
+}
+
+std::int64_t TFileFactCache::FileId(const TFileKey &key, bool create)
+{
+    BindPath(m_findFile, key);
+    const int found = ::sqlite3_step(m_findFile);
+    if (found == SQLITE_ROW && KeyMatches(m_findFile, 1, key))
+        return ::sqlite3_column_int64(m_findFile, 0);
+    if ((found != SQLITE_ROW && found != SQLITE_DONE) || !create)
+        return 0;
+    // Another file now lives at the path: the old row's facts go with it (cascade).
+    BindPath(m_removeFile, key);
+    if (::sqlite3_step(m_removeFile) != SQLITE_DONE)
+        return 0;
+    BindPath(m_insertFile, key);
+    ::sqlite3_bind_int64(m_insertFile, 2, key.Size);
+    ::sqlite3_bind_int64(m_insertFile, 3, key.MtimeNs);
+    ::sqlite3_bind_int64(m_insertFile, 4, key.CtimeNs);
+    ::sqlite3_bind_int64(m_insertFile, 5, std::int64_t(key.Inode));
+    if (::sqlite3_step(m_insertFile) != SQLITE_DONE)
+        return 0;
+    return ::sqlite3_last_insert_rowid(m_db);
+}
+
+std::vector<TContentHashes> TFileFactCache::LookUpHashes(const std::vector<TFileKey> &keys)
+{
+    std::vector<TContentHashes> hashes(keys.size());
+    if (!m_db || keys.empty())
+        return hashes;
+    if (!Exec("BEGIN")) {
+        Fail();
+        return hashes;
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        BindPath(m_findHashes, keys[i]);
+        const int step = ::sqlite3_step(m_findHashes);
+        if (step == SQLITE_ROW && KeyMatches(m_findHashes, 0, keys[i]))
+            hashes[i] = {ColumnHash(m_findHashes, 4), ColumnHash(m_findHashes, 5),
+                         ColumnHash(m_findHashes, 6)};
+        else if (step != SQLITE_ROW && step != SQLITE_DONE) {
+            Fail();
+            return std::vector<TContentHashes>(keys.size());
+        }
+    }
+    ::sqlite3_reset(m_findHashes);
+    if (!Exec("COMMIT"))
+        Fail();
+    return hashes;
+}
+
+void TFileFactCache::StoreHashes(const std::vector<std::pair<TFileKey, TContentHashes>> &entries)
+{
+    if (!m_db || entries.empty())
+        return;
+    if (!Exec("BEGIN IMMEDIATE")) {
+        Fail();
+        return;
+    }
+    for (const auto &[key, hashes] : entries) {
+        const std::int64_t id = FileId(key, true);
+        if (id == 0) {
+            Fail();
+            return;
+        }
+        ::sqlite3_reset(m_storeHashes);
+        ::sqlite3_bind_int64(m_storeHashes, 1, id);
+        BindHash(m_storeHashes, 2, hashes.First);
+        BindHash(m_storeHashes, 3, hashes.Last);
+        BindHash(m_storeHashes, 4, hashes.Whole);
+        if (::sqlite3_step(m_storeHashes) != SQLITE_DONE) {
+            Fail();
+            return;
+        }
+    }
+    ::sqlite3_reset(m_findFile);
+    if (!Exec("COMMIT"))
+        Fail();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// Facts learned from a file's bytes (content hashes now; media facts can join them), kept in
+// SQLite so that a second look at an unchanged collection reads nothing.
+//
+// The key rule lives in one table, files: a path's row holds the size, modification time,
+// change time and inode the facts were taken at. A fact table hangs off files by file_id with
+// ON DELETE CASCADE, so when a path's key no longer matches, its row is replaced and every
+// fact of the old file goes with it. To add a kind of fact, add a CREATE TABLE IF NOT EXISTS
+// for it to the schema (old caches gain it on their next opening) and a lookup and store
+// beside the hashes' ones that go through FileId.
+//
+// A cache that cannot be opened or is damaged is rebuilt, or left out for the run: never an
+// error for the caller. Used from one thread at a time.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// What a file's facts are valid for. The change time joins the asked-for key: writing a
+// file and setting its modification time back (as copying and tagging tools do) still
+// changes it, and a stale hash would make distinct files twins.
+struct TFileKey
+{
+    std::string Path; // exact bytes
+    std::int64_t Size = 0;
+    std::int64_t MtimeNs = 0;
+    std::int64_t CtimeNs = 0;
+    std::uint64_t Inode = 0;
+    bool operator==(const TFileKey &) const = default;
+};
+
+using THash128 = std::array<std::uint8_t, 16>;
+
+// The content hashes of a file; a stage not yet hashed is empty.
+struct TContentHashes
+{
+    std::optional<THash128> First; // the first 64 KiB (the whole file when no larger)
+    std::optional<THash128> Last;  // the last 64 KiB
+    std::optional<THash128> Whole;
+    bool operator==(const TContentHashes &) const = default;
+};
+
+class TFileFactCache
+{
+  public:
+    // $XDG_CACHE_HOME/pelmora/facts.sqlite (~/.cache/pelmora/facts.sqlite).
+    static std::string DefaultFileName();
+
+    // Opens the cache file, creating its folder and tables; a damaged file is removed and
+    // made anew. When even that fails the cache stays closed and remembers nothing.
+    explicit TFileFactCache(std::string fileName);
+    ~TFileFactCache();
+    TFileFactCache(const TFileFactCache &) = delete;
+    TFileFactCache &operator=(const TFileFactCache &) = delete;
+
+    bool IsOpen() const { return m_db != nullptr; }
+
+    // The hashes kept for each key (empty where the key differs from the one stored), in the
+    // keys' order. One transaction.
+    std::vector<TContentHashes> LookUpHashes(const std::vector<TFileKey> &keys);
+    // Keeps the hashes (replacing what a path held); one transaction for all.
+    void StoreHashes(const std::vector<std::pair<TFileKey, TContentHashes>> &entries);
+
+  private:
+    enum class TOpening {
+        Open,
+        Closed,  // busy elsewhere or not ours to write: left alone
+        Rebuild, // damaged or of another layout
+    };
+    TOpening Open();
+    sqlite3_stmt *Prepare(const char *sql);
+    void Close();
+    bool Exec(const char *sql);
+    // Called after a failed statement: a damaged file is removed (the next opening builds
+    // it anew), and the cache closes for the rest of the run either way.
+    void Fail();
+    // The row id for the key; with create, a row whose key differs is replaced first.
+    // 0 when there is none.
+    std::int64_t FileId(const TFileKey &key, bool create);
+
+    std::string m_fileName;
+    sqlite3 *m_db = nullptr;
+    std::vector<sqlite3_stmt *> m_statements; // finalized by Close
+    sqlite3_stmt *m_findFile = nullptr;
+    sqlite3_stmt *m_removeFile = nullptr;
+    sqlite3_stmt *m_insertFile = nullptr;
+    sqlite3_stmt *m_findHashes = nullptr;
+    sqlite3_stmt *m_storeHashes = nullptr;
+};

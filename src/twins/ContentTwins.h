@@ -1,0 +1,82 @@
+#pragma once
+
+// Twins proven by their bytes: which of a list of files hold exactly the same contents.
+//
+// Files are compared in stages, each reading only the files still alike: the size (a file of
+// a size no other has is never read), an XXH3-128 hash of the first 64 KiB, of the last
+// 64 KiB, then of the whole file. Reading runs on several threads. Hard links (and symbolic
+// links) to one file are one file: they appear in its group as links and never count as
+// space to gain. A file that cannot be read is reported as such and is nobody's twin. Empty
+// files are twins of each other by content (nothing is read for them). Holes of sparse files
+// read as the zeros they stand for.
+
+#include "cache/FileFactCache.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A file to compare: its path as exact bytes and its size from the scan.
+struct TTwinInput
+{
+    std::string Path;
+    std::int64_t Size = 0;
+};
+
+// Counters the caller may poll from another thread while the search runs. Bytes to read
+// starts as the most the search could read and shrinks as files prove unique early.
+struct TTwinProgress
+{
+    std::atomic<std::uint64_t> BytesRead{0};
+    std::atomic<std::uint64_t> BytesToRead{0};
+    std::atomic<std::uint32_t> FilesDone{0};
+    std::atomic<std::uint32_t> FilesToCheck{0};
+    std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
+
+    // Seconds left at the reading rate so far; negative while there is no rate yet.
+    double SecondsLeft() const;
+};
+
+// One file of a group: input indexes of its paths, the first being the file's own and the
+// others hard links (or symbolic links) to that same file.
+struct TTwinFile
+{
+    std::vector<size_t> Paths;
+};
+
+struct TTwinGroup
+{
+    std::int64_t Size = 0;
+    std::vector<TTwinFile> Files; // two or more distinct files of equal contents
+};
+
+struct TUnreadable
+{
+    size_t Input = 0;   // index into the inputs
+    std::string Reason; // such as "Permission denied"
+};
+
+struct TTwinResult
+{
+    // Ordered by size, then by the group's first path, each group's files by their paths.
+    std::vector<TTwinGroup> Groups;
+    std::vector<TUnreadable> Unreadable; // in input order
+    // What deleting all but one file of each group would free (links free nothing).
+    std::uint64_t BytesToGain = 0;
+    bool Cancelled = false; // then Groups is empty: nothing was proven
+};
+
+struct TTwinOptions
+{
+    // Reading threads; 0 picks the processor count (at least two).
+    unsigned Threads = 0;
+    // Hashes are taken from and kept in it when given and open.
+    TFileFactCache *Cache = nullptr;
+};
+
+// Blocks until done or cancel turns true (checked between reads). Inputs may hold the same
+// path once only.
+TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinOptions &options,
+                             TTwinProgress &progress, const std::atomic<bool> &cancel);

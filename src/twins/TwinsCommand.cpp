@@ -1,0 +1,342 @@
+#include "twins/TwinsCommand.h"
+
+#include "core/ConfigFolder.h"
+#include "core/FileClass.h"
+#include "core/Scan.h"
+#include "twins/ContentTwins.h"
+#include "twins/TwinsOutput.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <future>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int32_t defaultRound = 1024;
+
+struct TTwinsOptions
+{
+    std::uint16_t Kind = mkSameSize;
+    bool Content = false;
+    std::string PartName;
+    std::int32_t Round = defaultRound;
+    std::string ExtFilter;
+    bool Recursive = true;
+    bool FolderList = false;
+    TTwinsFormat Format = TTwinsFormat::Text;
+    bool Null = false;
+    bool Help = false;
+    std::vector<std::string> Folders;
+};
+
+struct TUsageError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+void ParseBy(const std::string &value, TTwinsOptions &options)
+{
+    static const std::pair<const char *, std::uint16_t> kinds[] = {
+        {"size", mkSameSize},     {"near", mkNearSize}, {"name", mkSameName},
+        {"nospace", mkSpaceName}, {"date", mkSameDate},
+    };
+    for (const auto &[name, kind] : kinds) {
+        if (value == name) {
+            options.Kind = kind;
+            return;
+        }
+    }
+    if (value == "content") {
+        options.Content = true;
+        return;
+    }
+    if (value.starts_with("part=") && value.size() > 5) {
+        options.Kind = mkPartName;
+        options.PartName = value.substr(5);
+        return;
+    }
+    throw TUsageError("unknown --by rule: " + value);
+}
+
+TTwinsOptions ParseArguments(const std::vector<std::string> &args)
+{
+    TTwinsOptions options;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.Folders.push_back(arg);
+            continue;
+        }
+        std::string value;
+        bool hasValue = false;
+        if (const size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+            value = arg.substr(equals + 1);
+            arg.resize(equals);
+            hasValue = true;
+        }
+        auto takeValue = [&]() -> std::string {
+            if (hasValue)
+                return value;
+            if (i + 1 >= args.size())
+                throw TUsageError(arg + " needs a value");
+            return args[++i];
+        };
+        auto noValue = [&] {
+            if (hasValue)
+                throw TUsageError(arg + " takes no value");
+        };
+        if (arg == "--") {
+            noValue();
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            noValue();
+            options.Help = true;
+        } else if (arg == "--by")
+            ParseBy(takeValue(), options);
+        else if (arg == "--round") {
+            const std::string text = takeValue();
+            const char *end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, options.Round);
+            if (text.empty() || error != std::errc() || stop != end || options.Round < 1)
+                throw TUsageError("--round needs a number of bytes from 1 to 2147483647");
+        } else if (arg == "--ext")
+            options.ExtFilter = takeValue();
+        else if (arg == "--no-recurse") {
+            noValue();
+            options.Recursive = false;
+        } else if (arg == "--folder-list") {
+            noValue();
+            options.FolderList = true;
+        } else if (arg == "--format") {
+            const std::string format = takeValue();
+            if (format == "text")
+                options.Format = TTwinsFormat::Text;
+            else if (format == "csv")
+                options.Format = TTwinsFormat::Csv;
+            else if (format == "json")
+                options.Format = TTwinsFormat::Json;
+            else
+                throw TUsageError("unknown --format: " + format);
+        } else if (arg == "--null" || arg == "-0") {
+            noValue();
+            options.Null = true;
+        } else
+            throw TUsageError("unknown option: " + arg);
+    }
+    if (options.Null && options.Format != TTwinsFormat::Text)
+        throw TUsageError("--null goes with --format text only");
+    if (!options.Help && options.Folders.empty() && !options.FolderList)
+        throw TUsageError("no folder given");
+    return options;
+}
+
+// Progress shown on one line of a terminal, overwritten as it changes.
+class TProgressLine
+{
+  public:
+    explicit TProgressLine(std::FILE *err) : m_err(err), m_shown(::isatty(::fileno(err)) == 1) {}
+    ~TProgressLine() { Show(""); }
+
+    void Show(const std::string &text)
+    {
+        if (m_shown)
+            std::fprintf(m_err, "\r\033[K%s", text.c_str());
+        if (m_shown)
+            std::fflush(m_err);
+    }
+
+  private:
+    std::FILE *m_err;
+    bool m_shown;
+};
+
+std::string MegabytesText(std::uint64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+    return text;
+}
+
+std::string ProgressText(const TTwinProgress &progress)
+{
+    std::string text = "Reading " + MegabytesText(progress.BytesRead) + " of " +
+                       MegabytesText(progress.BytesToRead) + ", " +
+                       std::to_string(progress.FilesDone.load()) + " of " +
+                       std::to_string(progress.FilesToCheck.load()) + " files";
+    if (const double left = progress.SecondsLeft(); left >= 0) {
+        const auto seconds = std::int64_t(std::ceil(left));
+        char time[32];
+        std::snprintf(time, sizeof time, ", %lld:%02lld left", (long long)(seconds / 60),
+                      (long long)(seconds % 60));
+        text += time;
+    }
+    return text;
+}
+
+// The content twins of the listed files, with progress on a terminal.
+TTwinsReport ContentReport(const TFileLists &lists, std::FILE *err)
+{
+    std::vector<TTwinInput> inputs;
+    std::vector<const TFileRec *> recs;
+    for (int i = 0; i < lists.Count(); ++i) {
+        const TFileRec *rec = lists.GetRec(i);
+        if (!(rec->Attr & faDirectory)) {
+            inputs.push_back({rec->FullPath(), rec->Size});
+            recs.push_back(rec);
+        }
+    }
+    TFileFactCache cache(TFileFactCache::DefaultFileName());
+    TTwinProgress progress;
+    const std::atomic<bool> cancel{false};
+    TTwinResult result;
+    {
+        TProgressLine line(err);
+        auto search = std::async(std::launch::async, [&] {
+            return FindContentTwins(inputs, {0, &cache}, progress, cancel);
+        });
+        while (search.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
+            line.Show(ProgressText(progress));
+        result = search.get();
+    }
+    TTwinsReport report;
+    report.HasGain = true;
+    report.BytesToGain = result.BytesToGain;
+    for (const TTwinGroup &group : result.Groups) {
+        auto &entries = report.Groups.emplace_back();
+        for (size_t f = 0; f < group.Files.size(); ++f) {
+            for (const size_t input : group.Files[f].Paths)
+                entries.push_back(
+                    {inputs[input].Path, recs[input]->Size, recs[input]->Time, int(f + 1)});
+        }
+    }
+    for (const TUnreadable &unreadable : result.Unreadable)
+        report.Unreadable.emplace_back(inputs[unreadable.Input].Path, unreadable.Reason);
+    return report;
+}
+
+TTwinsReport MarksReport(TFileLists &lists, const TTwinsOptions &options)
+{
+    TTwinsReport report;
+    for (const auto &group : lists.TwinGroups(options.Kind, options.PartName)) {
+        auto &entries = report.Groups.emplace_back();
+        for (const TFileRec *rec : group)
+            entries.push_back({rec->FullPath(), rec->Size, rec->Time, 0});
+        std::sort(entries.begin(), entries.end(),
+                  [](const TTwinsEntry &a, const TTwinsEntry &b) { return a.Path < b.Path; });
+        for (size_t e = 0; e < entries.size(); ++e)
+            entries[e].File = int(e + 1);
+    }
+    // Sizes and dates come ordered by value; names have no order of their own here.
+    if (options.Kind != mkSameSize && options.Kind != mkNearSize && options.Kind != mkSameDate) {
+        std::sort(report.Groups.begin(), report.Groups.end(),
+                  [](const auto &a, const auto &b) { return a.front().Path < b.front().Path; });
+    }
+    return report;
+}
+
+} // namespace
+
+std::string TwinsUsage()
+{
+    return R"(Usage: pelmora-twins [OPTION]... FOLDER...
+Prints the groups of files that seem to exist twice in the folders, scanned like an entry
+of Pelmora's folder list.
+
+  --by RULE        what makes two files twins (default: size):
+                     size       exactly the same size
+                     near       sizes within --round bytes of each other, chained
+                     name       the same name, letter case ignored
+                     nospace    names that differ but not without their blanks
+                     date       modification times within two seconds, chained
+                     part=TEXT  every file whose name holds TEXT (one group)
+                     content    the same bytes (sizes, then XXH3-128 hashes of the first
+                                and last 64 KiB and of the whole file; hard links to one
+                                file count once and are listed after it; empty files are
+                                twins of each other). Hashes are kept in
+                                $XDG_CACHE_HOME/pelmora/facts.sqlite for the next run
+  --round BYTES    the near-size step for the FOLDER arguments (default: 1024)
+  --ext "EXTS"     only files with these extensions, such as ".mp4 .mkv"
+  --no-recurse     the FOLDER arguments without their subfolders
+  --folder-list    also scan every entry of the saved folder list (pelmora.lst), each
+                   with its own extensions, round size and recursion
+  --format FORMAT  text (default): one path a line, a blank line between groups;
+                   csv: group, file, size, date, path (every field quoted);
+                   json: groups of files with file, size, date and path, the files that
+                   could not be read, and for content the bytes to gain. Bytes that are
+                   not UTF-8 are written as \udc80..\udcff escapes
+  --null, -0       text ending each path with a zero byte and each group with one more
+                   (for xargs -0)
+  --help, -h       this text
+
+"file" numbers the distinct files of a group: hard links to one file share its number.
+Paths are printed as their exact bytes. Progress goes to standard error when that is a
+terminal.
+
+Exit status: 0 success, 1 bad usage, 2 a folder or a compared file could not be read
+(the groups found are printed first).
+)";
+}
+
+int RunTwinsCommand(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
+{
+    TTwinsOptions options;
+    try {
+        options = ParseArguments(args);
+    } catch (const TUsageError &error) {
+        std::fprintf(err, "pelmora-twins: %s\nTry 'pelmora-twins --help'.\n", error.what());
+        return twinsBadUsage;
+    }
+    if (options.Help) {
+        std::fputs(TwinsUsage().c_str(), out);
+        return twinsOk;
+    }
+
+    // An argument is one folder even with a comma in its name; an entry of the folder list
+    // may join several folders by commas.
+    std::vector<TFolderRec> entries;
+    for (const std::string &folder : options.Folders)
+        entries.push_back({folder, options.Recursive, options.ExtFilter, options.Round});
+    const size_t listedFrom = entries.size();
+    bool failed = false;
+    if (options.FolderList) {
+        const std::string listFile = ConfigFolder(ProgramFolder(), "pelmora") + "/pelmora.lst";
+        TFolderLists folderList;
+        try {
+            folderList.LoadFromFile(listFile);
+        } catch (const std::exception &error) {
+            std::fprintf(err, "pelmora-twins: %s\n", error.what());
+            failed = true;
+        }
+        for (int i = 0; i < folderList.Count(); ++i)
+            entries.push_back(*folderList.Get(i));
+    }
+
+    TFileLists lists;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TFolderRec &entry = entries[i];
+        const std::vector<std::string> unlisted =
+            i < listedFrom ? ScanFolder(lists, &entry, entry.Path) : ScanFolderEntry(lists, entry);
+        for (const std::string &folder : unlisted)
+            std::fprintf(err, "pelmora-twins: cannot read folder %s\n", folder.c_str());
+        failed = failed || !unlisted.empty();
+    }
+    // The near-size step: the last entry's, as when the program scans several entries.
+    lists.RoundSize = entries.empty() ? defaultRound : entries.back().RoundSize;
+
+    const TTwinsReport report =
+        options.Content ? ContentReport(lists, err) : MarksReport(lists, options);
+    const std::string text = FormatTwins(report, options.Format, options.Null);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
+    for (const auto &[path, reason] : report.Unreadable)
+        std::fprintf(err, "pelmora-twins: cannot read %s: %s\n", path.c_str(), reason.c_str());
+    if (::isatty(::fileno(err)) == 1 && options.Content) {
+        std::fprintf(err, "%zu groups, %s to gain\n", report.Groups.size(),
+                     MegabytesText(report.BytesToGain).c_str());
+    }
+    return failed || !report.Unreadable.empty() ? twinsUnreadable : twinsOk;
+}

@@ -1,0 +1,170 @@
+#include "TestDir.h"
+#include "cache/FileFactCache.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+TFileKey Key(const std::string &path = "/media/a b\xff.mp4")
+{
+    return {path, 1234, 1'700'000'000'123'456'789, 1'700'000'001'000'000'001, 42};
+}
+
+THash128 Hash(std::uint8_t seed)
+{
+    THash128 hash;
+    for (size_t i = 0; i < hash.size(); ++i)
+        hash[i] = std::uint8_t(seed + i);
+    return hash;
+}
+
+const TContentHashes someHashes{Hash(1), Hash(2), Hash(3)};
+
+int CountRows(const std::string &fileName, const char *table)
+{
+    sqlite3 *db = nullptr;
+    int rows = -1;
+    if (::sqlite3_open(fileName.c_str(), &db) == SQLITE_OK) {
+        const std::string sql = std::string("SELECT count(*) FROM ") + table;
+        ::sqlite3_exec(
+            db, sql.c_str(),
+            [](void *to, int, char **values, char **) {
+                *static_cast<int *>(to) = std::atoi(values[0]);
+                return 0;
+            },
+            &rows, nullptr);
+    }
+    ::sqlite3_close(db);
+    return rows;
+}
+
+// Hashes kept are found again by a later run, under the exact path bytes.
+TEST(FileFactCache, KeepsHashesAcrossRuns)
+{
+    TestDir dir;
+    const std::string fileName = dir / "pelmora/facts.sqlite";
+    {
+        TFileFactCache cache(fileName);
+        ASSERT_TRUE(cache.IsOpen());
+        cache.StoreHashes({{Key(), someHashes}, {Key("/other"), {Hash(9), {}, {}}}});
+    }
+    TFileFactCache cache(fileName);
+    const auto found = cache.LookUpHashes({Key(), Key("/other"), Key("/unknown")});
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], someHashes);
+    EXPECT_EQ(found[1], (TContentHashes{Hash(9), {}, {}}));
+    EXPECT_EQ(found[2], TContentHashes{});
+}
+
+// Any part of the key that differs means another file: the cache must not answer.
+TEST(FileFactCache, AnswersOnlyForTheWholeKey)
+{
+    TestDir dir;
+    TFileFactCache cache(dir / "facts.sqlite");
+    cache.StoreHashes({{Key(), someHashes}});
+    const std::vector<void (*)(TFileKey &)> changes = {
+        [](TFileKey &k) { k.Path += "x"; }, [](TFileKey &k) { ++k.Size; },
+        [](TFileKey &k) { ++k.MtimeNs; },   [](TFileKey &k) { ++k.CtimeNs; },
+        [](TFileKey &k) { ++k.Inode; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        TFileKey key = Key();
+        changes[i](key);
+        EXPECT_EQ(cache.LookUpHashes({key})[0], TContentHashes{}) << "change " << i;
+    }
+    EXPECT_EQ(cache.LookUpHashes({Key()})[0], someHashes);
+}
+
+// A path that now holds another file drops every fact of the old one (a fact table added
+// later relies on the same cascade).
+TEST(FileFactCache, AChangedFileLosesItsOldFacts)
+{
+    TestDir dir;
+    const std::string fileName = dir / "facts.sqlite";
+    TFileKey changed = Key();
+    changed.Size = 99;
+    {
+        TFileFactCache cache(fileName);
+        cache.StoreHashes({{Key(), someHashes}});
+        cache.StoreHashes({{changed, {Hash(7), {}, {}}}});
+        EXPECT_EQ(cache.LookUpHashes({Key()})[0], TContentHashes{});
+        EXPECT_EQ(cache.LookUpHashes({changed})[0], (TContentHashes{Hash(7), {}, {}}));
+    }
+    EXPECT_EQ(CountRows(fileName, "files"), 1);
+    EXPECT_EQ(CountRows(fileName, "content_hashes"), 1);
+}
+
+struct TDamageCase
+{
+    const char *Name;
+    const char *Contents;
+};
+
+class FileFactCacheDamage : public ::testing::TestWithParam<TDamageCase>
+{
+};
+
+// A damaged cache, or one of an unknown layout, is rebuilt and works: never fatal.
+TEST_P(FileFactCacheDamage, IsRebuilt)
+{
+    TestDir dir;
+    const std::string fileName = dir / "facts.sqlite";
+    {
+        TFileFactCache cache(fileName);
+        cache.StoreHashes({{Key(), someHashes}});
+    }
+    if (std::string(GetParam().Name) == "other_layout") {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(::sqlite3_open(fileName.c_str(), &db), SQLITE_OK);
+        ::sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr);
+        ::sqlite3_close(db);
+    } else {
+        // Keeps the 100-byte header where asked, so the damage is found only further in.
+        std::string bytes = FileContents(fileName);
+        const std::string damage = GetParam().Contents;
+        if (damage == "tail")
+            std::fill(bytes.begin() + 100, bytes.end(), '\xA5');
+        else
+            bytes = damage;
+        dir.file("facts.sqlite", bytes);
+    }
+    TFileFactCache cache(fileName);
+    ASSERT_TRUE(cache.IsOpen());
+    EXPECT_EQ(cache.LookUpHashes({Key()})[0], TContentHashes{});
+    cache.StoreHashes({{Key(), someHashes}});
+    EXPECT_EQ(cache.LookUpHashes({Key()})[0], someHashes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileFactCacheDamage,
+                         ::testing::Values(TDamageCase{"garbage", "this is not a database at all"},
+                                           TDamageCase{"damaged_pages", "tail"},
+                                           TDamageCase{"other_layout", ""}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// A cache that cannot be made at all leaves the caller without one, not with an error.
+TEST(FileFactCache, UnopenableCacheRemembersNothing)
+{
+    TestDir dir;
+    dir.file("not-a-folder", "x");
+    TFileFactCache cache(dir / "not-a-folder/facts.sqlite");
+    EXPECT_FALSE(cache.IsOpen());
+    cache.StoreHashes({{Key(), someHashes}});
+    EXPECT_EQ(cache.LookUpHashes({Key()}), std::vector<TContentHashes>(1));
+}
+
+// The cache lives in the XDG cache folder, or in ~/.cache without one.
+TEST(FileFactCache, DefaultFileNameFollowsXdg)
+{
+    const char *oldXdg = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = oldXdg ? oldXdg : "";
+    ::setenv("XDG_CACHE_HOME", "/somewhere/cache", 1);
+    EXPECT_EQ(TFileFactCache::DefaultFileName(), "/somewhere/cache/pelmora/facts.sqlite");
+    ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(TFileFactCache::DefaultFileName(),
+              std::string(std::getenv("HOME")) + "/.cache/pelmora/facts.sqlite");
+    if (oldXdg)
+        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -382,7 +383,9 @@ std::vector<std::uint16_t> PairwiseMarks(const TFileLists &lists, const std::str
     return marks;
 }
 
-TEST(ComputeMarks, AgreesWithThePairwiseRulesOnRandomRecords)
+// Records of random names (blanks, letter case and accents varied), sizes, times and,
+// with folders, some folders.
+void AddRandomRecords(TFileLists &lists, std::mt19937 &random, bool folders)
 {
     const std::vector<std::string> stems = {"clip",
                                             "Clip",
@@ -405,21 +408,26 @@ TEST(ComputeMarks, AgreesWithThePairwiseRulesOnRandomRecords)
                                             "\xE3\x81\x82\xE3\x81\x84",
                                             "a"};
     const std::vector<std::string> exts = {".avi", ".AVI", ".mp4", ""};
+    for (int i = 0; i < 2500; ++i) {
+        TEntrySpec spec;
+        spec.Folder = "/f" + std::to_string(random() % 40) + "/";
+        spec.Name = stems[random() % stems.size()] + exts[random() % exts.size()];
+        spec.Size = std::int64_t(random() % 200000) * 5;
+        spec.Time = noon + std::uint32_t(random() % 6000);
+        spec.Attr = random() % 10 == 0 && folders ? faDirectory : 0;
+        if (spec.Attr & faDirectory)
+            spec.Size = 0;
+        Add(lists, spec);
+    }
+}
+
+TEST(ComputeMarks, AgreesWithThePairwiseRulesOnRandomRecords)
+{
     std::mt19937 random(20240601);
     for (const std::int32_t roundSize : {1024, 7, 0}) {
         TFileLists lists;
         lists.RoundSize = roundSize;
-        for (int i = 0; i < 2500; ++i) {
-            TEntrySpec spec;
-            spec.Folder = "/f" + std::to_string(random() % 40) + "/";
-            spec.Name = stems[random() % stems.size()] + exts[random() % exts.size()];
-            spec.Size = std::int64_t(random() % 200000) * 5;
-            spec.Time = noon + std::uint32_t(random() % 6000);
-            spec.Attr = random() % 10 == 0 ? faDirectory : 0;
-            if (spec.Attr & faDirectory)
-                spec.Size = 0;
-            Add(lists, spec);
-        }
+        AddRandomRecords(lists, random, true);
         lists.ComputeMarks("lip");
         const std::vector<std::uint16_t> expected = PairwiseMarks(lists, "lip");
         // The data must exercise every rule, or agreeing would prove little.
@@ -444,6 +452,60 @@ TEST(ComputeMarks, AgreesWithThePairwiseRulesOnRandomRecords)
             }
         }
     }
+}
+
+// The twin groups of each rule hold exactly the files its mark is set on, and each group
+// keeps to its rule (guards groups that split or merge twins the marks tell apart).
+TEST(TwinGroups, HoldExactlyTheMarkedFiles)
+{
+    std::mt19937 random(20261216);
+    TFileLists lists;
+    lists.RoundSize = 7;
+    AddRandomRecords(lists, random, false);
+    lists.ComputeMarks("lip");
+    TCollator collator;
+    const std::vector<std::pair<std::uint16_t, std::uint16_t>> kinds = {
+        {mkSameSize, mkSameSize},   {mkNearSize, mkSameSize | mkNearSize},
+        {mkSameDate, mkSameDate},   {mkSameName, mkSameName},
+        {mkSpaceName, mkSpaceName}, {mkPartName, mkPartName}};
+    for (const auto &[kind, marks] : kinds) {
+        std::set<const TFileRec *> grouped;
+        for (const auto &group : lists.TwinGroups(kind, "lip")) {
+            EXPECT_GE(group.size(), kind == mkPartName ? 1u : 2u);
+            for (size_t i = 0; i < group.size(); ++i) {
+                EXPECT_TRUE(grouped.insert(group[i]).second) << "in two groups";
+                if (i == 0)
+                    continue;
+                const TFileRec &a = *group[i - 1], &b = *group[i], &first = *group[0];
+                if (kind == mkSameSize)
+                    EXPECT_EQ(a.Size, b.Size);
+                if (kind == mkNearSize)
+                    EXPECT_LT(b.Size - a.Size, 7);
+                if (kind == mkSameDate)
+                    EXPECT_LT(b.Time - a.Time, 2u);
+                if (kind == mkSameName)
+                    EXPECT_EQ(collator.Compare(first.Name, b.Name), 0);
+            }
+        }
+        for (int i = 0; i < lists.Count(); ++i) {
+            const TFileRec *rec = lists.GetRec(i);
+            EXPECT_EQ(grouped.count(rec) == 1, (rec->Marks & marks) != 0)
+                << "kind " << kind << ": " << *rec->Folder << rec->Name;
+        }
+    }
+}
+
+// Folders are no twins of files here: a group needs two files.
+TEST(TwinGroups, LeaveFoldersOut)
+{
+    TFileLists lists;
+    Add(lists, {"/a/", "clip", 0, noon, faDirectory});
+    Add(lists, {"/b/", "Clip", 0});
+    Add(lists, {"/c/", "clip.avi", 5});
+    Add(lists, {"/d/", "clip.avi", 5});
+    EXPECT_TRUE(lists.TwinGroups(mkSameName, "").size() == 1);
+    EXPECT_TRUE(lists.TwinGroups(mkSameSize, "").size() == 1);
+    EXPECT_EQ(lists.TwinGroups(mkPartName, "lip").front().size(), 3u);
 }
 
 TEST(FilterAndSizeMark, FollowTheMarks)

@@ -63,15 +63,21 @@ TEST(TreeFolderScan, ListsEveryEntryWithoutDescending)
     EXPECT_EQ(*sub->Folder, dir.path());
 }
 
-TEST(TreeFolderScan, EmptyOrUnlistableFoldersAddNothing)
+TEST(TreeFolderScan, EmptyOrUnlistableFoldersAddNothingAndAreTold)
 {
     TestDir dir;
     dir.file("plain.txt");
     TFileLists lists;
-    ScanFolder(lists, nullptr, "");
-    ScanFolder(lists, nullptr, dir / "missing/");
-    ScanFolder(lists, nullptr, dir / "plain.txt/");
-    EXPECT_EQ(lists.Count(), 0);
+    EXPECT_TRUE(ScanFolder(lists, nullptr, "").empty());
+    // The folders that could not be listed are told, so a caller can say so.
+    EXPECT_EQ(ScanFolder(lists, nullptr, dir / "missing"),
+              std::vector<std::string>{dir / "missing/"});
+    EXPECT_EQ(ScanFolder(lists, nullptr, dir / "plain.txt/"),
+              std::vector<std::string>{dir / "plain.txt/"});
+    const TFolderRec entry = Entry(dir / "missing/," + dir.path() + "," + dir / "gone/", true);
+    EXPECT_EQ(ScanFolderEntry(lists, entry),
+              (std::vector<std::string>{dir / "missing/", dir / "gone/"}));
+    EXPECT_EQ(lists.Count(), 1);
 }
 
 TEST(TreeFolderScan, UnprivilegedUnreadableFolderAddsNothing)
@@ -81,7 +87,7 @@ TEST(TreeFolderScan, UnprivilegedUnreadableFolderAddsNothing)
     ::chmod((dir / "locked").c_str(), 0);
     TFileLists lists;
     const TFolderRec rec = Entry(dir.path(), true);
-    ScanFolder(lists, &rec, dir.path());
+    EXPECT_EQ(ScanFolder(lists, &rec, dir.path()), std::vector<std::string>{dir / "locked/"});
     ScanFolder(lists, nullptr, dir / "locked/");
     EXPECT_EQ(lists.Count(), 0);
 }

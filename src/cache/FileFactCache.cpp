@@ -128,9 +128,10 @@ TFileFactCache::TOpening TFileFactCache::Open()
         return failure();
     if (version != 0 && version != schemaVersion)
         return TOpening::Rebuild;
+    // A cache opened only to be read writes nothing, so it costs no disk flush.
     if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
         !Exec("PRAGMA foreign_keys=ON") || !Exec(schema) ||
-        !Exec(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str()))
+        (version == 0 && !Exec(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str())))
         return failure();
     m_findFile = Prepare("SELECT id, size, mtime_ns, ctime_ns, inode FROM files WHERE path=?");
     m_removeFile = Prepare("DELETE FROM files WHERE path=?");

@@ -9,11 +9,16 @@
 #include <thread>
 #include <unistd.h>
 #include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+// The library's AVX2 or AVX-512 forms where the processor has them: hashing is most of the
+// work when the files are in the page cache.
+#include <xxh_x86dispatch.h>
+#endif
 
 namespace {
 
 constexpr std::int64_t edgeBytes = 64 * 1024;
-constexpr size_t chunkBytes = size_t(1) << 20;
+constexpr size_t chunkBytes = size_t(256) << 10;
 
 enum TStage { stFirst, stLast, stWhole, stageCount };
 
@@ -138,6 +143,10 @@ class THasher
             done += std::uint64_t(got);
             m_progress.BytesRead.fetch_add(std::uint64_t(got), std::memory_order_relaxed);
         }
+        // A file written to while it was read has no one set of bytes to compare.
+        if (done == length && file.Error.empty() &&
+            (::fstat(fd, &st) != 0 || !(KeyOf(file.Key.Path, st) == file.Key)))
+            file.Error = "changed while being compared";
         if (done == length && file.Error.empty()) {
             XXH128_canonical_t canonical;
             XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(state));

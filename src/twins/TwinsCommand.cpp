@@ -255,8 +255,8 @@ of Pelmora's folder list.
                      part=TEXT  every file whose name holds TEXT (one group)
                      content    the same bytes (sizes, then XXH3-128 hashes of the first
                                 and last 64 KiB and of the whole file; hard links to one
-                                file count once and are listed after it; empty files are
-                                twins of each other). Hashes are kept in
+                                file count once and are listed together; empty files
+                                are twins of each other). Hashes are kept in
                                 $XDG_CACHE_HOME/pelmora/facts.sqlite for the next run
   --round BYTES    the near-size step for the FOLDER arguments (default: 1024)
   --ext "EXTS"     only files with these extensions, such as ".mp4 .mkv"

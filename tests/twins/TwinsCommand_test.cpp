@@ -217,6 +217,8 @@ TEST_F(TwinsCommand, HelpDocumentsEveryOption)
                                "content", "--round", "--ext", "--no-recurse", "--folder-list",
                                "--format", "text", "csv", "json", "--null", "--help"})
         EXPECT_NE(run.Out.find(option), std::string::npos) << option;
+    // The README shows the same text (guards a README left behind by a changed option).
+    EXPECT_NE(FileContents(PELMORA_SOURCE_DIR "/README.md").find(TwinsUsage()), std::string::npos);
 }
 
 } // namespace

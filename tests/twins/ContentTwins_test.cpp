@@ -1,3 +1,4 @@
+#include "RandomBytes.h"
 #include "TestDir.h"
 #include "twins/ContentTwins.h"
 
@@ -8,15 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string RandomBytes(size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char &byte : bytes)
-        byte = char(random());
-    return bytes;
-}
 
 // The inputs for the files as the scan would give them.
 std::vector<TTwinInput> Inputs(const std::vector<std::string> &paths)

@@ -1,3 +1,4 @@
+#include "RandomBytes.h"
 #include "RunProgram.h"
 #include "TestDir.h"
 
@@ -48,14 +49,6 @@ std::string FindJdupes()
     return "";
 }
 
-std::string RandomBytes(std::mt19937 &random, size_t size)
-{
-    std::string bytes(size, '\0');
-    for (char &byte : bytes)
-        byte = char(random());
-    return bytes;
-}
-
 // A tree of random data: originals of many sizes (below, at and above the 64 KiB edges),
 // copies of a third of them in other folders, same-size impostors differing at the start,
 // in the middle or at the end, hard links to originals and to copies, and empty files.
@@ -67,7 +60,7 @@ void MakeTree(TestDir &dir, std::mt19937 &random)
     for (int round = 0; round < 6; ++round) {
         for (const size_t size : sizes) {
             const std::string name = "f" + std::to_string(n++);
-            const std::string bytes = RandomBytes(random, size);
+            const std::string bytes = RandomBytes(size, random);
             const std::string original = dir.file("orig/" + name, bytes);
             const unsigned kind = random() % 6;
             if (kind <= 1) { // copies: one or two, elsewhere

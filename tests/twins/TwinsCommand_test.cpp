@@ -1,3 +1,4 @@
+#include "RandomBytes.h"
 #include "RunProgram.h"
 #include "TestDir.h"
 #include "core/FolderLists.h"
@@ -9,15 +10,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-std::string RandomBytes(size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char &byte : bytes)
-        byte = char(random());
-    return bytes;
-}
 
 std::string ReplaceAll(std::string text, const std::string &from, const std::string &to)
 {

@@ -34,22 +34,25 @@ class TEnvironment
 };
 
 // The program and the command-line tool must agree on where the folder list lives.
-TEST(ConfigFolder, FollowsTheEnvironmentThenTheProgramFolderThenXdg)
+TEST(ConfigFolder, FollowsTheEnvironmentThenAPortableCopyThenXdg)
 {
     TestDir dir;
+    dir.file("portable/pelmora.ini");
+    dir.folder("installed");
     TEnvironment env;
     env.Set("HOME", "/home/someone");
     env.Set("PELMORA_CONFIG_DIR", "/chosen");
     env.Set("XDG_CONFIG_HOME", "/xdg");
-    EXPECT_EQ(ConfigFolder(dir.path()), "/chosen");
+    EXPECT_EQ(ConfigFolder(dir / "portable", "pelmora"), "/chosen");
     env.Set("PELMORA_CONFIG_DIR", nullptr);
-    EXPECT_EQ(ConfigFolder(dir.path()), dir.path());
-    EXPECT_EQ(ConfigFolder(dir / "missing"), "/xdg/pelmora");
-    EXPECT_EQ(ConfigFolder(""), "/xdg/pelmora");
+    EXPECT_EQ(ConfigFolder(dir / "portable", "pelmora"), dir / "portable");
+    EXPECT_EQ(ConfigFolder(dir / "portable", "other"), "/xdg/pelmora");
+    EXPECT_EQ(ConfigFolder(dir / "installed", "pelmora"), "/xdg/pelmora");
+    EXPECT_EQ(ConfigFolder("", "pelmora"), "/xdg/pelmora");
     env.Set("XDG_CONFIG_HOME", "relative"); // invalid by the base-directory rules
-    EXPECT_EQ(ConfigFolder(""), "/home/someone/.config/pelmora");
+    EXPECT_EQ(ConfigFolder("", "pelmora"), "/home/someone/.config/pelmora");
     env.Set("XDG_CONFIG_HOME", nullptr);
-    EXPECT_EQ(ConfigFolder(""), "/home/someone/.config/pelmora");
+    EXPECT_EQ(ConfigFolder("", "pelmora"), "/home/someone/.config/pelmora");
 }
 
 TEST(ConfigFolder, ProgramFolderIsTheTestsOwn)

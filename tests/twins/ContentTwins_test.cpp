@@ -181,24 +181,33 @@ TEST(ContentTwins, UnreadableFilesAreReportedNeverTwins)
 {
     TestDir dir;
     const std::string bytes = RandomBytes(70 * KiB, 8);
-    auto inputs = Inputs({dir.file("a", bytes), dir.file("b", bytes), dir.file("gone", bytes)});
+    const auto inputs =
+        Inputs({dir.file("a", bytes), dir.file("b", bytes), dir.file("gone", bytes)});
     ASSERT_EQ(::unlink((dir / "gone").c_str()), 0); // removed after the scan
-    bool locked = false;
-    if (::geteuid() != 0) { // root reads any file whatever its mode
-        dir.file("locked", bytes);
-        ASSERT_EQ(::chmod((dir / "locked").c_str(), 0), 0);
-        inputs.push_back({dir / "locked", std::int64_t(bytes.size())});
-        locked = true;
-    }
 
     const TTwinResult result = Check(inputs).Result;
     const std::vector<std::vector<std::string>> expected = {{dir / "a", dir / "b"}};
     EXPECT_EQ(Groups(result, inputs), expected);
-    ASSERT_EQ(result.Unreadable.size(), locked ? 2u : 1u);
+    ASSERT_EQ(result.Unreadable.size(), 1u);
     EXPECT_EQ(inputs[result.Unreadable[0].Input].Path, dir / "gone");
     EXPECT_EQ(result.Unreadable[0].Reason, "No such file or directory");
-    if (locked)
-        EXPECT_EQ(result.Unreadable[1].Reason, "Permission denied");
+}
+
+// The same for a file the user may not read (run as an ordinary user).
+TEST(ContentTwins, UnprivilegedLockedFileIsReportedNeverTwin)
+{
+    TestDir dir;
+    const std::string bytes = RandomBytes(70 * KiB, 8);
+    const auto inputs =
+        Inputs({dir.file("a", bytes), dir.file("b", bytes), dir.file("locked", bytes)});
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0), 0);
+
+    const TTwinResult result = Check(inputs).Result;
+    const std::vector<std::vector<std::string>> expected = {{dir / "a", dir / "b"}};
+    EXPECT_EQ(Groups(result, inputs), expected);
+    ASSERT_EQ(result.Unreadable.size(), 1u);
+    EXPECT_EQ(inputs[result.Unreadable[0].Input].Path, dir / "locked");
+    EXPECT_EQ(result.Unreadable[0].Reason, "Permission denied");
 }
 
 // A file whose size is no longer the scanned one is not compared by a stale size.

@@ -18,20 +18,6 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-// The names in a folder, sorted: shows stray temporary files too.
-Paths namesIn(const std::string &folder)
-{
-    Paths names;
-    if (DIR *dir = ::opendir(folder.c_str())) {
-        while (const dirent *entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Bytes that differ from place to place, so a misplaced chunk shows.
 std::string pattern(std::int64_t size)
 {
@@ -100,25 +86,6 @@ FileOpResult runWithoutQuestions(FileOpKind kind, Paths sources, const std::stri
     return result;
 }
 
-// A second temporary folder on another file system when there is one (/dev/shm is usually a
-// tmpfs); otherwise nothing, and the test falls back to the simulated one.
-std::unique_ptr<TestDir> folderOnOtherFileSystem(const TestDir &here)
-{
-    struct stat shm, local;
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(here.path().c_str(), &local) != 0 ||
-        shm.st_dev == local.st_dev || ::access("/dev/shm", W_OK) != 0)
-        return nullptr;
-    const char *old = std::getenv("TMPDIR");
-    const std::string saved = old ? old : "";
-    ::setenv("TMPDIR", "/dev/shm", 1);
-    auto dir = std::make_unique<TestDir>();
-    if (old)
-        ::setenv("TMPDIR", saved.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
-    return dir;
-}
-
 // --- moving and copying files ---------------------------------------------------------------
 
 TEST(FileOperation, MovingTwoOfFiveFilesLeavesExactlyThree)
@@ -130,8 +97,8 @@ TEST(FileOperation, MovingTwoOfFiveFilesLeavesExactlyThree)
     const FileOpResult result =
         runWithoutQuestions(FileOpKind::Move, {dir / "from/2.wmv", dir / "from/4.wmv"}, dest);
     EXPECT_EQ(result.done, (Paths{dir / "from/2.wmv", dir / "from/4.wmv"}));
-    EXPECT_EQ(namesIn(dir / "from"), (Paths{"1.wmv", "3.wmv", "5.wmv"}));
-    EXPECT_EQ(namesIn(dest), (Paths{"2.wmv", "4.wmv"}));
+    EXPECT_EQ(NamesIn(dir / "from"), (Paths{"1.wmv", "3.wmv", "5.wmv"}));
+    EXPECT_EQ(NamesIn(dest), (Paths{"2.wmv", "4.wmv"}));
     EXPECT_EQ(FileContents(dest + "4.wmv"), "4.wmv");
 }
 
@@ -163,7 +130,7 @@ TEST(FileOperation, OddNamesAreMovedAndCopiedByTheirExactBytes)
         EXPECT_EQ(result.done, sources);
         for (const std::string &name : names)
             EXPECT_EQ(FileContents(dest + name), name);
-        EXPECT_EQ(namesIn(local / "from").size(), kind == FileOpKind::Copy ? names.size() : 0u);
+        EXPECT_EQ(NamesIn(local / "from").size(), kind == FileOpKind::Copy ? names.size() : 0u);
     }
 }
 
@@ -221,7 +188,7 @@ TEST_P(Conflict, TheAnswerDecidesTheExistingFile)
     EXPECT_EQ(PathExists(a), !aGone);
     EXPECT_EQ(PathExists(b), !(c.kind == FileOpKind::Move && c.bTransferred));
     // Nothing but the two names: no temporary file left behind.
-    EXPECT_EQ(namesIn(dest), c.bTransferred ? (Paths{"a.wmv", "b.wmv"}) : (Paths{"a.wmv"}));
+    EXPECT_EQ(NamesIn(dest), c.bTransferred ? (Paths{"a.wmv", "b.wmv"}) : (Paths{"a.wmv"}));
     switch (c.answer) {
     case ConflictChoice::Skip:
         EXPECT_EQ(result.skipped, Paths{a});
@@ -286,7 +253,7 @@ TEST(FileOperation, AFailedReplacementKeepsTheOldFile)
         const FileOpResult result = answers.run(operation);
         EXPECT_EQ(result.failed, Paths{source});
         EXPECT_EQ(FileContents(dir / "to/big.mp4"), "the old file");
-        EXPECT_EQ(namesIn(dir / "to"), Paths{"big.mp4"});
+        EXPECT_EQ(NamesIn(dir / "to"), Paths{"big.mp4"});
         EXPECT_TRUE(PathExists(source));
     }
 }
@@ -299,7 +266,7 @@ class CrossDevice : public ::testing::TestWithParam<bool> // true: a real second
     void SetUp() override
     {
         if (GetParam()) {
-            m_other = folderOnOtherFileSystem(m_dir);
+            m_other = TestDirOnOtherFileSystem(m_dir);
             if (!m_other)
                 GTEST_SKIP() << "no second file system; the simulated case covers it";
         }
@@ -334,7 +301,7 @@ TEST_P(CrossDevice, AMoveCopiesThenRemovesTheSourceKeepingTimeAndMode)
     ASSERT_EQ(::stat((dest + "clip.mp4").c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_EQ(namesIn(dest), Paths{"clip.mp4"});
+    EXPECT_EQ(NamesIn(dest), Paths{"clip.mp4"});
 }
 
 TEST_P(CrossDevice, AFaultMidCopyKeepsTheSourceAndLeavesNoPartialTarget)
@@ -358,7 +325,7 @@ TEST_P(CrossDevice, AFaultMidCopyKeepsTheSourceAndLeavesNoPartialTarget)
     EXPECT_EQ(result.failed, Paths{source});
     EXPECT_EQ(result.done, Paths{other});
     EXPECT_TRUE(FileContents(source) == data);
-    EXPECT_EQ(namesIn(dest), Paths{"next.mp4"});
+    EXPECT_EQ(NamesIn(dest), Paths{"next.mp4"});
 }
 
 TEST_P(CrossDevice, ACancelMidCopyKeepsTheSourceAndLeavesNoPartialTarget)
@@ -379,7 +346,7 @@ TEST_P(CrossDevice, ACancelMidCopyKeepsTheSourceAndLeavesNoPartialTarget)
     EXPECT_EQ(result.cancelled, (Paths{source, other}));
     EXPECT_TRUE(FileContents(source) == data);
     EXPECT_TRUE(PathExists(other));
-    EXPECT_EQ(namesIn(dest), Paths{});
+    EXPECT_EQ(NamesIn(dest), Paths{});
 }
 
 TEST_P(CrossDevice, ASourceThatShrinksMidCopyIsReportedAndKept)
@@ -399,7 +366,7 @@ TEST_P(CrossDevice, ASourceThatShrinksMidCopyIsReportedAndKept)
               Paths{source + " | The file changed while it was being copied."});
     EXPECT_EQ(result.failed, Paths{source});
     EXPECT_TRUE(PathExists(source));
-    EXPECT_EQ(namesIn(dest), Paths{});
+    EXPECT_EQ(NamesIn(dest), Paths{});
 }
 
 TEST_P(CrossDevice, AFolderMovesWithItsContents)
@@ -412,8 +379,8 @@ TEST_P(CrossDevice, AFolderMovesWithItsContents)
     const FileOpResult result =
         runWithoutQuestions(FileOpKind::Move, {m_dir / "from/album/"}, dest, hooks());
     EXPECT_EQ(result.done, Paths{m_dir / "from/album/"});
-    EXPECT_EQ(namesIn(m_dir / "from"), Paths{});
-    EXPECT_EQ(namesIn(dest + "album"), (Paths{"deeper", "empty", "link", "one.mp3"}));
+    EXPECT_EQ(NamesIn(m_dir / "from"), Paths{});
+    EXPECT_EQ(NamesIn(dest + "album"), (Paths{"deeper", "empty", "link", "one.mp3"}));
     EXPECT_EQ(FileContents(dest + "album/deeper/two \"2\".mp3"), "2");
     EXPECT_EQ(FileContents(dest + "album/link"), "1");
 }
@@ -458,7 +425,7 @@ TEST(FileOperation, AFolderIsCopiedWithItsContentsAndMergedIntoAnExistingOne)
     const FileOpResult result =
         runWithoutQuestions(FileOpKind::Copy, {dir / "from/album"}, dir / "to/");
     EXPECT_EQ(result.done, Paths{dir / "from/album"});
-    EXPECT_EQ(namesIn(dir / "to/album"), (Paths{"mine.mp3", "one.mp3", "sub"}));
+    EXPECT_EQ(NamesIn(dir / "to/album"), (Paths{"mine.mp3", "one.mp3", "sub"}));
     EXPECT_EQ(FileContents(dir / "to/album/sub/two.mp3"), "2");
     EXPECT_EQ(FileContents(dir / "to/album/mine.mp3"), "kept");
     EXPECT_EQ(FileContents(dir / "from/album/one.mp3"), "1");
@@ -475,7 +442,7 @@ TEST(FileOperation, AMovedFolderMergesAndKeepsWhatWasSkipped)
     answers.conflicts = {ConflictChoice::Skip};
     const FileOpResult result = answers.run(operation);
     EXPECT_EQ(result.skipped, Paths{dir / "from/album"});
-    EXPECT_EQ(namesIn(dir / "from/album"), Paths{"one.mp3"});
+    EXPECT_EQ(NamesIn(dir / "from/album"), Paths{"one.mp3"});
     EXPECT_EQ(FileContents(dir / "to/album/one.mp3"), "old 1");
     EXPECT_EQ(FileContents(dir / "to/album/two.mp3"), "new 2");
 }
@@ -496,8 +463,8 @@ TEST(FileOperation, AFolderIntoItselfIsRefusedBeforeAnythingIsDone)
             EXPECT_EQ(result.refusal,
                       "A folder cannot be copied or moved into itself:\n" + dir / "album");
             EXPECT_TRUE(result.done.empty());
-            EXPECT_EQ(namesIn(dir / "album"), (Paths{"a.mp3", "sub"}));
-            EXPECT_EQ(namesIn(dir / "album/sub"), Paths{});
+            EXPECT_EQ(NamesIn(dir / "album"), (Paths{"a.mp3", "sub"}));
+            EXPECT_EQ(NamesIn(dir / "album/sub"), Paths{});
             EXPECT_TRUE(PathExists(loose));
         }
 }
@@ -539,7 +506,7 @@ TEST(FileOperation, IntoItsOwnFolderIsReportedAndTheFileKept)
                       Paths{source + " | The source and the destination are the same."});
             EXPECT_EQ(result.failed, Paths{source});
             EXPECT_EQ(FileContents(file), "keep me");
-            EXPECT_EQ(namesIn(dir.path()), (Paths{"a.mp3", "album"}));
+            EXPECT_EQ(NamesIn(dir.path()), (Paths{"a.mp3", "album"}));
         }
 }
 
@@ -638,8 +605,8 @@ TEST(FileOperation, AMoveCancelledAfterTheFirstFileLeavesTheRestInPlace)
     const FileOpResult result = Answers().run(operation);
     EXPECT_EQ(result.done, Paths{sources[0]});
     EXPECT_EQ(result.cancelled, (Paths{sources[1], sources[2]}));
-    EXPECT_EQ(namesIn(dir / "from"), (Paths{"b", "c"}));
-    EXPECT_EQ(namesIn(dir / "to"), Paths{"a"});
+    EXPECT_EQ(NamesIn(dir / "from"), (Paths{"b", "c"}));
+    EXPECT_EQ(NamesIn(dir / "to"), Paths{"a"});
 }
 
 TEST(FileOperation, RunsOnAThreadOfItsOwn)

@@ -1,8 +1,10 @@
 #include "TestDir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,19 @@ std::string FileContents(const std::string &path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::vector<std::string> NamesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        while (const dirent *entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TestDir::TestDir()
@@ -64,7 +79,8 @@ std::string TestDir::file(const std::string &relative, const std::string &conten
     int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         throw std::runtime_error("cannot create " + full + ": " + std::strerror(errno));
-    if (!contents.empty() && ::write(fd, contents.data(), contents.size()) != ssize_t(contents.size()))
+    if (!contents.empty() &&
+        ::write(fd, contents.data(), contents.size()) != ssize_t(contents.size()))
         throw std::runtime_error("cannot write " + full);
     ::close(fd);
     return full;
@@ -110,4 +126,21 @@ void TestDir::setTime(const std::string &relative, std::time_t when)
     times[1] = times[0];
     if (::utimensat(AT_FDCWD, full.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
         throw std::runtime_error("cannot set time of " + full);
+}
+
+std::unique_ptr<TestDir> TestDirOnOtherFileSystem(const TestDir &here)
+{
+    struct stat shm, local;
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(here.path().c_str(), &local) != 0 ||
+        shm.st_dev == local.st_dev || ::access("/dev/shm", W_OK) != 0)
+        return nullptr;
+    const char *old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", "/dev/shm", 1);
+    auto dir = std::make_unique<TestDir>();
+    if (old)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    return dir;
 }

@@ -2,18 +2,22 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Whether an entry of that path is there (a link counts, whatever it points to).
 bool PathExists(const std::string &path);
 // The whole file's bytes; empty when it cannot be read.
 std::string FileContents(const std::string &path);
+// The names in a folder, sorted, "." and ".." left out: shows stray files too.
+std::vector<std::string> NamesIn(const std::string &folder);
 
 // A temporary folder tree for one test, removed with its contents at the end.
 // Paths are byte strings, so names that are not valid UTF-8 can be made too.
 class TestDir
 {
-public:
+  public:
     TestDir();
     ~TestDir();
     TestDir(const TestDir &) = delete;
@@ -35,6 +39,10 @@ public:
                  int second);
     void setTime(const std::string &relative, std::time_t when);
 
-private:
+  private:
     std::string m_root;
 };
+
+// A second temporary folder on another file system than `here` when there is one (/dev/shm is
+// usually a tmpfs); otherwise nothing, and a test falls back to a simulated one.
+std::unique_ptr<TestDir> TestDirOnOtherFileSystem(const TestDir &here);

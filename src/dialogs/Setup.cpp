@@ -139,11 +139,13 @@ QWidget *TSetupForm::NewGeneralPage()
     }
 
     ArchCheck = NewCheckBox("ArchCheck", QStringLiteral("Show archives in the folder tree"), page);
+    TrashCheck = NewCheckBox("TrashCheck", QStringLiteral("Delete moves files to the trash"), page);
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(group);
     layout->addWidget(CBWatcher);
     layout->addWidget(ArchCheck);
+    layout->addWidget(TrashCheck);
     layout->addStretch();
     return page;
 }
@@ -275,6 +277,7 @@ void TSetupForm::Fill(const TInitParam &param)
     // A hand-edited mode outside the three items shows as the nearest one.
     CBWatcherItems->button(std::clamp(param.ClipboardMode, 0, 2))->setChecked(true);
     ArchCheck->setChecked(param.ArchivesEnabled);
+    TrashCheck->setChecked(param.DeleteToTrash);
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), param.SpecialEnabled);
 }
 
@@ -297,4 +300,5 @@ void TSetupForm::Store(TInitParam &param) const
     param.AutoDelete = AutoDel->isChecked();
     param.ClipboardMode = CBWatcherItems->checkedId();
     param.ArchivesEnabled = ArchCheck->isChecked();
+    param.DeleteToTrash = TrashCheck->isChecked();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // The setup dialog: defaults of new folder-list entries, the clipboard observation mode, the
-// archive switch of the folder tree, the media tools and the media file types, and the
-// special tools' page when that facility is switched on. It works on the settings in memory
-// only; they reach the settings file at the end of the program.
+// archive switch of the folder tree, whether deleting goes to the trash, the media tools and
+// the media file types, and the special tools' page when that facility is switched on. It
+// works on the settings in memory only; they reach the settings file at the end of the
+// program.
 
 #include <QDialog>
 
@@ -52,6 +53,7 @@ class TSetupForm : public QDialog
     QGroupBox *CBWatcher = nullptr;
     QButtonGroup *CBWatcherItems = nullptr;
     QCheckBox *ArchCheck = nullptr;
+    QCheckBox *TrashCheck = nullptr;
     TEditButton *MWPlayer = nullptr;
     QLineEdit *MediaType = nullptr;
     TEditButton *MWEditor = nullptr;

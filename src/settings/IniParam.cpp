@@ -93,6 +93,7 @@ void ReadSettings(TInitParam &param, const TInitFile &file)
     param.PopupSkip = file.ReadBool("POPUPSKIP", false);
     param.AutoDelete = file.ReadBool("AUTODELETE", false);
     param.ArchivesEnabled = file.ReadBool("ARCHIVES", false);
+    param.DeleteToTrash = file.ReadBool("TRASH", true);
     param.LastPrefix = file.ReadString("LASTPREFIX", "");
     param.ClipboardMode = file.ReadInteger("CLIPBOARD", 0);
     if (param.SpecialEnabled) {
@@ -285,6 +286,7 @@ void TInitParam::Save()
     file.WriteBool("POPUPSKIP", PopupSkip);
     file.WriteBool("AUTODELETE", AutoDelete);
     file.WriteBool("ARCHIVES", ArchivesEnabled);
+    file.WriteBool("TRASH", DeleteToTrash);
     file.WriteString("LASTPREFIX", LastPrefix);
     file.WriteInteger("CLIPBOARD", ClipboardMode);
     if (SpecialEnabled)

@@ -102,6 +102,7 @@ class TInitParam
     bool AutoDelete = false;
     bool PopupSkip = false;
     bool ArchivesEnabled = false; // archives shown as folders in the folder tree
+    bool DeleteToTrash = true;    // Del moves files to the trash; Shift+Del deletes for good
     std::string LastPrefix;
     std::string PlayerPgm, EditorPgm, RecoverPgm, EncoderPgm;
     std::string MediaType;

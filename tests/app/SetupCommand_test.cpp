@@ -167,6 +167,7 @@ TEST_F(SetupCommandTest, ConfirmedChangesReachTheSettingsFileAtTheEnd)
     Start("");
     RunSetup(
         [](TSetupForm &dialog) {
+            ClickBox(dialog.findChild<QCheckBox *>("TrashCheck"));
             dialog.findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
             QLineEdit *types = dialog.findChild<QLineEdit *>("MediaType");
             types->selectAll();
@@ -178,6 +179,7 @@ TEST_F(SetupCommandTest, ConfirmedChangesReachTheSettingsFileAtTheEnd)
     EXPECT_NE(ini.find("MEDIATYPE=.avi .mkv\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CLIPBOARD=1\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("EXTHIST=.wmv\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("TRASH=0\r\n"), std::string::npos) << ini;
 }
 
 TEST_F(SetupCommandTest, CancelledChangesNeverReachTheSettingsFile)
@@ -187,12 +189,14 @@ TEST_F(SetupCommandTest, CancelledChangesNeverReachTheSettingsFile)
         [](TSetupForm &dialog) {
             ChooseMode(dialog, "Copy Find Text");
             ClickBox(dialog.findChild<QCheckBox *>("ArchCheck"));
+            ClickBox(dialog.findChild<QCheckBox *>("TrashCheck"));
         },
         "Button2");
     EXPECT_FALSE(form->FolderTree1->ArchEnabled());
     const std::string ini = Finish();
     EXPECT_NE(ini.find("CLIPBOARD=0\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("ARCHIVES=0\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("TRASH=1\r\n"), std::string::npos) << ini;
     EXPECT_EQ(ini.find("EXTHIST="), std::string::npos) << ini;
 }
 

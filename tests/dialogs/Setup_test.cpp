@@ -136,7 +136,7 @@ std::string Snapshot(const TInitParam &p)
         << p.SubFolder << '|' << p.PlayerPgm << '|' << p.EditorPgm << '|' << p.RecoverPgm << '|'
         << p.EncoderPgm << '|' << p.SpecialTool1 << '|' << p.SpecialTool2 << '|' << p.WaitPlayer
         << '|' << p.MediaType << '|' << p.PopupSkip << '|' << p.AutoDelete << '|' << p.ClipboardMode
-        << '|' << p.ArchivesEnabled;
+        << '|' << p.ArchivesEnabled << '|' << p.DeleteToTrash;
     return out.str();
 }
 
@@ -166,6 +166,8 @@ TEST_F(SetupForm, FirstStartShowsTheSettingsDefaults)
         EXPECT_FALSE(Find<QCheckBox>(form, "SubCheck")->isChecked());
         EXPECT_EQ(CheckedMode(form), "None");
         EXPECT_FALSE(Find<QCheckBox>(form, "ArchCheck")->isChecked());
+        EXPECT_TRUE(Find<QCheckBox>(form, "TrashCheck")->isChecked());
+        EXPECT_EQ(Find<QCheckBox>(form, "TrashCheck")->text(), "Delete moves files to the trash");
         EXPECT_EQ(Find<TEditButton>(form, "MWPlayer")->Text(), "vlc");
         EXPECT_EQ(Find<TEditButton>(form, "MWEditor")->Text(), "kdenlive");
         EXPECT_EQ(Find<TEditButton>(form, "MWRecover")->Text(), "");
@@ -269,11 +271,13 @@ const ConfirmCase kConfirmCases[] = {
      [](TSetupForm &form) {
          ClickCheckBox(form, "SubCheck");
          ClickCheckBox(form, "ArchCheck");
+         ClickCheckBox(form, "TrashCheck");
          ChooseMode(form, "Copy and Run Find");
      },
      [](const TInitParam &p) {
          EXPECT_TRUE(p.SubFolder);
          EXPECT_TRUE(p.ArchivesEnabled);
+         EXPECT_FALSE(p.DeleteToTrash);
          EXPECT_EQ(p.ClipboardMode, 2);
      }},
     {"ModeOutsideTheItemsShowsTheNearest", [](TInitParam &p) { p.ClipboardMode = 7; },
@@ -380,6 +384,7 @@ TEST_F(SetupForm, CancelEscAndCloseBoxDiscardEverythingBrowsedPathsIncluded)
             Retype(form, "DivSize", "1");
             ChooseMode(form, "Copy Find Text");
             ClickCheckBox(form, "ArchCheck");
+            ClickCheckBox(form, "TrashCheck");
             ShowPage(form, 1);
             Prompt::SetNextOpenFile(QString("/opt/tools/encoder"));
             ClickBrowse(form, "MWEncoder");

@@ -473,6 +473,7 @@ TEST(SettingsSave, FirstStartWritesTheDefaultsInKeyOrder)
         "POPUPSKIP=0",
         "ROUNDSIZE=4096",
         "SUBFOLDER=0",
+        "TRASH=1",
         "VIEWSIZE=230,115,0,0",
         "WAITPLAYER=4000",
         "WINDOWINFO=0,0,0,0,0",
@@ -539,6 +540,7 @@ TEST(SettingsSave, ForeignLinesSurviveByteForByteInSortedOrder)
                                   "ROUNDSIZE=2048",
                                   "SUBFOLDER=0",
                                   "text without equals",
+                                  "TRASH=1",
                                   "UNKNOWN=x y \"z\"",
                                   "VIEWSIZE=230,115,0,0",
                                   "WAITPLAYER=4000",
@@ -562,6 +564,7 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     param.AutoDelete = true;
     param.PopupSkip = true;
     param.ArchivesEnabled = true;
+    param.DeleteToTrash = false;
     param.LastPrefix = "[x] ";
     param.PlayerPgm = "/opt/my player/run";
     param.EditorPgm = "";
@@ -589,6 +592,7 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     EXPECT_EQ(loaded.AutoDelete, param.AutoDelete);
     EXPECT_EQ(loaded.PopupSkip, param.PopupSkip);
     EXPECT_EQ(loaded.ArchivesEnabled, param.ArchivesEnabled);
+    EXPECT_EQ(loaded.DeleteToTrash, param.DeleteToTrash);
     EXPECT_EQ(loaded.LastPrefix, param.LastPrefix);
     EXPECT_EQ(loaded.PlayerPgm, param.PlayerPgm);
     EXPECT_EQ(loaded.EditorPgm, param.EditorPgm);

@@ -1,6 +1,7 @@
 #include "Trash.h"
 
 #include "FileNames.h"
+#include "PathParts.h"
 #include "Volumes.h"
 #include "core/StrLibs.h"
 #include "core/Utf8Text.h"
@@ -18,6 +19,11 @@
 
 namespace {
 
+using PathParts::BaseName;
+using PathParts::ParentFolder;
+using PathParts::WithoutTrailingSlashes;
+using PathParts::WithSlash;
+
 constexpr std::string_view kInfoSuffix = ".trashinfo";
 // Names tried before giving up when the trash already holds the file's name and its numbered
 // variants.
@@ -33,44 +39,18 @@ std::error_code errorOf(std::errc code)
     return std::make_error_code(code);
 }
 
-std::string withSlash(std::string path)
-{
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
-
-std::string withoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-std::string baseName(const std::string &path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
-
-// The folder holding a path or a folder (either without a trailing slash), ending with "/".
-std::string parentFolder(const std::string &path)
-{
-    const std::string trimmed = withoutTrailingSlashes(path);
-    return trimmed.substr(0, trimmed.rfind('/') + 1);
-}
-
 std::string dataHome()
 {
     // A relative XDG_DATA_HOME is to be ignored.
     const char *xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/')
-        return withSlash(xdg);
+        return WithSlash(xdg);
     const char *home = std::getenv("HOME");
     std::string homeFolder = home && *home ? home : "";
     if (homeFolder.empty())
         if (const passwd *user = ::getpwuid(::getuid()))
             homeFolder = user->pw_dir;
-    return withSlash(homeFolder) + ".local/share/";
+    return WithSlash(homeFolder) + ".local/share/";
 }
 
 // The folder with links resolved, ending with "/"; empty on failure (errno set).
@@ -78,7 +58,7 @@ std::string resolvedFolder(const std::string &folder)
 {
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(folder.c_str(), nullptr),
                                                          &std::free);
-    return resolved ? withSlash(resolved.get()) : std::string();
+    return resolved ? WithSlash(resolved.get()) : std::string();
 }
 
 std::error_code writable(const std::string &folder)
@@ -94,7 +74,7 @@ std::vector<std::string> missingFolders(const std::string &folder)
     struct stat st;
     while (dir.size() > 1 && ::stat(dir.c_str(), &st) != 0 && errno == ENOENT) {
         missing.insert(missing.begin(), dir);
-        dir = parentFolder(dir);
+        dir = ParentFolder(dir);
     }
     return missing;
 }
@@ -106,7 +86,7 @@ dev_t deviceOf(const std::string &folder)
     struct stat st
     {
     };
-    ::stat(missing.empty() ? folder.c_str() : parentFolder(missing.front()).c_str(), &st);
+    ::stat(missing.empty() ? folder.c_str() : ParentFolder(missing.front()).c_str(), &st);
     return st.st_dev;
 }
 
@@ -120,7 +100,7 @@ std::error_code checkFolder(const std::string &folder, bool create, bool ours, b
     if (missing)
         return {};
     // Without its trailing slash, or lstat would follow a link.
-    const std::string entry = withoutTrailingSlashes(folder);
+    const std::string entry = WithoutTrailingSlashes(folder);
     struct stat st;
     const int found = ours ? ::lstat(entry.c_str(), &st) : ::stat(entry.c_str(), &st);
     if (found == 0) {
@@ -135,7 +115,7 @@ std::error_code checkFolder(const std::string &folder, bool create, bool ours, b
     if (create)
         return ::mkdir(folder.c_str(), 0700) == 0 ? std::error_code() : lastError();
     missing = true;
-    return writable(parentFolder(folder));
+    return writable(ParentFolder(folder));
 }
 
 // Checks, or makes, a trash folder with its files/ and info/.
@@ -231,14 +211,14 @@ void Trash::setTestHooks(TrashTestHooks hooks)
 
 std::error_code Trash::locate(const std::string &path, bool create, Place &place) const
 {
-    const std::string entryPath = withoutTrailingSlashes(path);
-    const std::string name = baseName(entryPath);
+    const std::string entryPath = WithoutTrailingSlashes(path);
+    const std::string name = BaseName(entryPath);
     if (entryPath.empty() || entryPath[0] != '/' || !FileNames::IsValidName(name))
         return errorOf(std::errc::invalid_argument);
     struct stat entry;
     if (::lstat(entryPath.c_str(), &entry) != 0)
         return lastError();
-    const std::string folder = resolvedFolder(parentFolder(entryPath));
+    const std::string folder = resolvedFolder(ParentFolder(entryPath));
     if (folder.empty())
         return lastError();
     place.resolvedPath = folder + name;
@@ -250,7 +230,7 @@ std::error_code Trash::locate(const std::string &path, bool create, Place &place
         place.trashFolder = m_homeTrash;
         place.topFolder.clear();
         bool missing = false;
-        for (const std::string &parent : missingFolders(parentFolder(m_homeTrash)))
+        for (const std::string &parent : missingFolders(ParentFolder(m_homeTrash)))
             if (std::error_code error = checkFolder(parent, create, false, missing))
                 return error;
         return checkTrash(m_homeTrash, create, false, missing);
@@ -270,7 +250,7 @@ std::error_code Trash::locateOnVolume(const std::string &topFolder, bool create,
     // user can swap or empty another's trash.
     const std::string shared = topFolder + ".Trash/";
     struct stat st;
-    if (::lstat(withoutTrailingSlashes(shared).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+    if (::lstat(WithoutTrailingSlashes(shared).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
         (st.st_mode & S_ISVTX)) {
         trashFolder = shared + uid + "/";
         if (!checkTrash(trashFolder, create, true))
@@ -291,14 +271,14 @@ Trash::Outcome Trash::MoveToTrash(const std::string &path) const
     Place place;
     if (std::error_code error = locate(path, true, place))
         return {{}, error};
-    const std::string entryPath = withoutTrailingSlashes(path);
+    const std::string entryPath = WithoutTrailingSlashes(path);
     const std::string recordedPath = place.topFolder.empty()
                                          ? place.resolvedPath
                                          : place.resolvedPath.substr(place.topFolder.size());
     const std::string info = "[Trash Info]\nPath=" + PercentEncodePath(recordedPath) +
                              "\nDeletionDate=" + localTimeNow() + "\n";
     for (int number = 1; number <= kMaxNumbers; ++number) {
-        const std::string name = nameInTrash(baseName(entryPath), number);
+        const std::string name = nameInTrash(BaseName(entryPath), number);
         TrashedFile file{entryPath, place.trashFolder + "files/" + name,
                          place.trashFolder + "info/" + name + std::string(kInfoSuffix)};
         // The .trashinfo claims the name: made only when no other has it.

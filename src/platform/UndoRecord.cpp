@@ -1,6 +1,7 @@
 #include "UndoRecord.h"
 
 #include "FileNames.h"
+#include "PathParts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,10 @@
 
 namespace {
 
+using PathParts::BaseName;
+using PathParts::ParentFolder;
+using PathParts::WithoutTrailingSlashes;
+
 constexpr const char *kChangedSinceCopied = "changed since it was copied";
 
 std::error_code lastError()
@@ -19,29 +24,12 @@ std::error_code lastError()
     return std::error_code(errno, std::generic_category());
 }
 
-std::string withoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-std::string baseName(const std::string &path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
-
-std::string parentFolder(const std::string &path)
-{
-    return path.substr(0, path.rfind('/') + 1);
-}
-
 std::vector<MovedPath> targetsOf(const FileOpResult &result, const std::string &destFolder)
 {
     std::vector<MovedPath> moved;
     for (const std::string &source : result.done) {
-        const std::string from = withoutTrailingSlashes(source);
-        moved.push_back({from, destFolder + baseName(from)});
+        const std::string from = WithoutTrailingSlashes(source);
+        moved.push_back({from, destFolder + BaseName(from)});
     }
     return moved;
 }
@@ -154,7 +142,7 @@ void UndoRecord::UndoMoves(UndoResult &result) const
         else if (struct stat st; ::lstat(move.from.c_str(), &st) == 0)
             reasons[index] = nameTaken;
         else
-            acrossByFolder[parentFolder(move.from)].push_back(index);
+            acrossByFolder[ParentFolder(move.from)].push_back(index);
     }
     for (const auto &[folder, indexes] : acrossByFolder) {
         std::vector<std::string> sources;

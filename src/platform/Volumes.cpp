@@ -1,5 +1,6 @@
 #include "Volumes.h"
 
+#include "PathParts.h"
 #include "Text.h"
 
 #include <QDir>
@@ -14,12 +15,7 @@
 
 namespace {
 
-std::string WithSlash(std::string path)
-{
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
+using PathParts::WithSlash;
 
 // The kernel writes blanks, tabs, newlines and backslashes in mount points as \ooo.
 std::string DecodeMountField(const std::string &field)

@@ -83,9 +83,7 @@ std::vector<std::string> missingFolders(const std::string &folder)
 dev_t deviceOf(const std::string &folder)
 {
     const std::vector<std::string> missing = missingFolders(folder);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     ::stat(missing.empty() ? folder.c_str() : ParentFolder(missing.front()).c_str(), &st);
     return st.st_dev;
 }

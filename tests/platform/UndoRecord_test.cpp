@@ -142,9 +142,7 @@ void SetModified(const std::string &path, timespec when)
 
 timespec ModifiedOf(const std::string &path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     ::lstat(path.c_str(), &st);
     return st.st_mtim;
 }

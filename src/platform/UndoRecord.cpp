@@ -73,10 +73,10 @@ UndoRecord UndoRecord::ForCopy(const FileOpResult &result, const std::string &de
     for (const MovedPath &copy : targetsOf(result, destFolder)) {
         std::error_code error;
         std::vector<EntryState> entries = StatesOf(copy.to, error);
-        // A copy that cannot be listed cannot be proved unchanged later: it is not recorded,
-        // so undo never removes it.
-        if (!error)
-            record.m_copies.push_back({copy.to, std::move(entries)});
+        // A copy that cannot be listed now can never be proved unchanged: undo refuses it.
+        if (error)
+            entries.clear();
+        record.m_copies.push_back({copy.to, std::move(entries)});
     }
     return record;
 }

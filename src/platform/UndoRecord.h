@@ -84,7 +84,7 @@ class UndoRecord
     struct CopyMade
     {
         std::string path;
-        std::vector<EntryState> entries; // sorted by relativePath
+        std::vector<EntryState> entries; // sorted by relativePath; none when unreadable
     };
 
     explicit UndoRecord(UndoKind kind) : m_kind(kind) {}

@@ -208,6 +208,26 @@ TEST(UndoCopy, RemovesOnlyTheCopiesUnchangedSince)
     }
 }
 
+// Regression: a copy that could not be listed when the copy ended was never proved unchanged,
+// yet must not be removed.
+TEST(UndoCopy, ACopyUnreadableWhenRecordedIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the super-user";
+    TestDir dir;
+    const std::string album = dir.folder("from/album");
+    dir.file("from/album/sub/two.mp3", "two");
+    const std::string dest = dir.folder("to");
+    FileOperation copy(FileOpKind::Copy, {album}, dest);
+    ASSERT_EQ(copy.run().done.size(), 1u);
+    ::chmod((dest + "album/sub").c_str(), 0);
+    const UndoRecord record = UndoRecord::ForCopy({.done = {album}}, dest);
+    ::chmod((dest + "album/sub").c_str(), 0755);
+
+    ExpectResult(record.Undo(), {}, {{dest + "album", kChanged}}, {}, {});
+    EXPECT_EQ(FileContents(dest + "album/sub/two.mp3"), "two");
+}
+
 // --- rename and prefix rename -------------------------------------------------------------
 
 class UndoRename : public ::testing::TestWithParam<bool> // true: a prefix rename

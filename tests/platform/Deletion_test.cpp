@@ -15,50 +15,46 @@ struct FailureCase
 {
     const char *label;
     DeleteWay way;
-    bool needsOrdinaryUser;
     std::string (*prepare)(TestDir &dir);
     const char *reason;
     bool staysOnDisk;
 };
 
 const FailureCase kFailureCases[] = {
-    {"a folder, for good", DeleteWay::ForGood, false,
+    {"a folder, for good", DeleteWay::ForGood,
      [](TestDir &dir) {
          dir.folder("b.mp4");
          return dir / "b.mp4";
      },
      "Is a directory", true},
-    {"gone before its turn, for good", DeleteWay::ForGood, false,
+    {"gone before its turn, for good", DeleteWay::ForGood,
      [](TestDir &dir) { return dir / "b.mp4"; }, "No such file or directory", false},
-    {"gone before its turn, to the trash", DeleteWay::ToTrash, false,
+    {"gone before its turn, to the trash", DeleteWay::ToTrash,
      [](TestDir &dir) { return dir / "b.mp4"; }, "No such file or directory", false},
-    {"in a folder we may not write, for good", DeleteWay::ForGood, true,
-     [](TestDir &dir) {
-         const std::string path = dir.file("locked/b.mp4", "b");
-         ::chmod((dir / "locked").c_str(), 0555);
-         return path;
-     },
-     "Permission denied", true},
-    {"in a folder we may not write, to the trash", DeleteWay::ToTrash, true,
-     [](TestDir &dir) {
-         const std::string path = dir.file("locked/b.mp4", "b");
-         ::chmod((dir / "locked").c_str(), 0555);
-         return path;
-     },
-     "Permission denied", true},
 };
 
-class DeleteFailure1Of3 : public ::testing::TestWithParam<FailureCase>
-{
+// Permission bits bind every user but root.
+const FailureCase kPermissionCases[] = {
+    {"in a folder we may not write, for good", DeleteWay::ForGood,
+     [](TestDir &dir) {
+         const std::string path = dir.file("locked/b.mp4", "b");
+         ::chmod((dir / "locked").c_str(), 0555);
+         return path;
+     },
+     "Permission denied", true},
+    {"in a folder we may not write, to the trash", DeleteWay::ToTrash,
+     [](TestDir &dir) {
+         const std::string path = dir.file("locked/b.mp4", "b");
+         ::chmod((dir / "locked").c_str(), 0555);
+         return path;
+     },
+     "Permission denied", true},
 };
 
 // Regression: a file that could not be deleted was reported as deleted, so the user believed
 // it gone while it stayed on disk.
-TEST_P(DeleteFailure1Of3, TheFailedFileStaysAndIsNamedWithTheSystemsReason)
+void ExpectTheFailedFileStaysAndIsNamed(const FailureCase &c)
 {
-    const FailureCase c = GetParam();
-    if (c.needsOrdinaryUser && ::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     ScopedDataHome data;
     TestDir dir;
     const std::string a = dir.file("a.mp4", "a");
@@ -81,8 +77,30 @@ TEST_P(DeleteFailure1Of3, TheFailedFileStaysAndIsNamedWithTheSystemsReason)
     EXPECT_EQ(deletion.trashed().size(), inTrash.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DeleteFailure1Of3, ::testing::ValuesIn(kFailureCases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+auto CaseName = [](const auto &info) { return "case" + std::to_string(info.index); };
+
+class DeleteFailure1Of3 : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(DeleteFailure1Of3, TheFailedFileStaysAndIsNamedWithTheSystemsReason)
+{
+    ExpectTheFailedFileStaysAndIsNamed(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteFailure1Of3, ::testing::ValuesIn(kFailureCases), CaseName);
+
+class DeleteFailure1Of3Locked : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(DeleteFailure1Of3Locked, UnprivilegedTheFailedFileStaysAndIsNamedWithTheSystemsReason)
+{
+    ExpectTheFailedFileStaysAndIsNamed(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteFailure1Of3Locked, ::testing::ValuesIn(kPermissionCases),
+                         CaseName);
 
 TEST(Deletion, ForGoodUnlinksTheExactBytesAndLeavesTheTrashAlone)
 {

@@ -537,7 +537,7 @@ TEST(FileOperation, UnprivilegedIntoAReadOnlyFolderIsReportedAndNothingIsLost)
                 EXPECT_TRUE(asked.ends_with(" | Permission denied")) << asked;
             EXPECT_EQ(FileContents(file), "a") << context;
             EXPECT_EQ(FileContents(folder + "/b.mp3"), "b") << context;
-            EXPECT_EQ(namesIn(dest), Paths{"old.mp3"}) << context;
+            EXPECT_EQ(NamesIn(dest), Paths{"old.mp3"}) << context;
         }
 }
 

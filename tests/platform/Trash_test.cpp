@@ -199,10 +199,8 @@ TEST(HomeTrash, AFailedMoveLeavesNoTrashinfo)
     EXPECT_TRUE(PathExists(data.trash() + "files"));
 }
 
-TEST(HomeTrash, AFileInAFolderWeMayNotWriteStays)
+TEST(HomeTrash, UnprivilegedAFileInAFolderWeMayNotWriteStays)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     ScopedDataHome data;
     TestDir dir;
     const std::string path = dir.file("locked/clip.mp4", "clip");
@@ -213,10 +211,8 @@ TEST(HomeTrash, AFileInAFolderWeMayNotWriteStays)
     EXPECT_EQ(NamesIn(data.trash() + "info"), Paths{});
 }
 
-TEST(HomeTrash, NoTrashWhereTheDataFolderCannotBeMade)
+TEST(HomeTrash, UnprivilegedNoTrashWhereTheDataFolderCannotBeMade)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     ScopedDataHome data;
     ::setenv("XDG_DATA_HOME", (data.dir() / "locked/share").c_str(), 1);
     data.dir().folder("locked");
@@ -364,10 +360,8 @@ TEST_P(VolumeTrash, NoUsableTrashIsSaidBeforeAndLeavesTheFile)
     }
 }
 
-TEST_P(VolumeTrash, NoTrashOnAVolumeWhoseTopWeMayNotWrite)
+TEST_P(VolumeTrash, UnprivilegedNoTrashOnAVolumeWhoseTopWeMayNotWrite)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     const std::string path = volume().file("sub/clip.mp4", "clip");
     ::chmod(m_top.c_str(), 0555);
     EXPECT_EQ(m_trash.CanTrash(path), std::errc::permission_denied);

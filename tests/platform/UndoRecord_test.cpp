@@ -210,10 +210,8 @@ TEST(UndoCopy, RemovesOnlyTheCopiesUnchangedSince)
 
 // Regression: a copy that could not be listed when the copy ended was never proved unchanged,
 // yet must not be removed.
-TEST(UndoCopy, ACopyUnreadableWhenRecordedIsRefused)
+TEST(UndoCopy, UnprivilegedACopyUnreadableWhenRecordedIsRefused)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     TestDir dir;
     const std::string album = dir.folder("from/album");
     dir.file("from/album/sub/two.mp3", "two");

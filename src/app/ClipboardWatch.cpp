@@ -1,6 +1,5 @@
 #include "ClipboardWatch.h"
 
-#include "Main.h"
 #include "platform/Prompt.h"
 #include "settings/IniParam.h"
 
@@ -21,11 +20,14 @@ std::function<QClipboard *()> &ClipboardSource()
 
 } // namespace
 
-TClipboardWatch::TClipboardWatch(TForm1 &form) : QObject(&form), m_form(form)
+TClipboardWatch::TClipboardWatch(QWidget &window, QToolButton &clipCheckBtn, QComboBox &findStr,
+                                 QAction &findSelectBtn)
+    : QObject(&window), m_window(window), m_clipCheckBtn(clipCheckBtn), m_findStr(findStr),
+      m_findSelectBtn(findSelectBtn)
 {
     setObjectName("ClipboardWatch");
     // clicked, not toggled: only the user's press switches the watch.
-    connect(m_form.ClipCheckBtn, &QToolButton::clicked, this, &TClipboardWatch::ClipCheckBtnClick);
+    connect(&m_clipCheckBtn, &QToolButton::clicked, this, &TClipboardWatch::ClipCheckBtnClick);
 }
 
 void TClipboardWatch::SetClipboardSource(std::function<QClipboard *()> source)
@@ -35,7 +37,7 @@ void TClipboardWatch::SetClipboardSource(std::function<QClipboard *()> source)
 
 void TClipboardWatch::ClipCheckBtnClick()
 {
-    if (m_form.ClipCheckBtn->isChecked())
+    if (m_clipCheckBtn.isChecked())
         JoinClipboardChain();
     else
         LeaveClipboardChain();
@@ -53,7 +55,7 @@ void TClipboardWatch::JoinClipboardChain()
         m_watch = connect(m_clipboard, &QClipboard::dataChanged, this,
                           &TClipboardWatch::ClipboardChanged);
     else
-        Prompt::Message(&m_form, QMessageBox::NoIcon,
+        Prompt::Message(&m_window, QMessageBox::NoIcon,
                         QString::fromUtf8("SetClipboardViewer() に失敗しました"), QMessageBox::Ok,
                         QMessageBox::Ok, QMessageBox::Ok);
     FClipJoined = true;
@@ -70,8 +72,8 @@ void TClipboardWatch::LeaveClipboardChain()
 void TClipboardWatch::ResetButton()
 {
     LeaveClipboardChain();
-    m_form.ClipCheckBtn->setChecked(false);
-    m_form.ClipCheckBtn->setEnabled(InitParam.ClipboardMode > 0);
+    m_clipCheckBtn.setChecked(false);
+    m_clipCheckBtn.setEnabled(InitParam.ClipboardMode > 0);
 }
 
 void TClipboardWatch::ClipboardChanged()
@@ -79,10 +81,10 @@ void TClipboardWatch::ClipboardChanged()
     const QMimeData *data = m_clipboard->mimeData(QClipboard::Clipboard);
     if (!data || !data->hasText())
         return;
-    m_form.FindStr->setEditText(data->text());
+    m_findStr.setEditText(data->text());
     if (InitParam.ClipboardMode != 2)
         return;
-    m_form.FindSelectBtn->trigger();
+    m_findSelectBtn.trigger();
     BringToFront();
 }
 
@@ -90,7 +92,7 @@ void TClipboardWatch::ClipboardChanged()
 // allows.
 void TClipboardWatch::BringToFront()
 {
-    m_form.setWindowState((m_form.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    m_form.raise();
-    m_form.activateWindow();
+    m_window.setWindowState((m_window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_window.raise();
+    m_window.activateWindow();
 }

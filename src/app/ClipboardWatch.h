@@ -8,14 +8,19 @@
 #include <QObject>
 #include <functional>
 
+class QAction;
 class QClipboard;
-class TForm1;
+class QComboBox;
+class QToolButton;
+class QWidget;
 
 class TClipboardWatch : public QObject
 {
     Q_OBJECT
   public:
-    explicit TClipboardWatch(TForm1 &form);
+    // Watches while clipCheckBtn is down; puts the text into findStr and runs findSelectBtn.
+    TClipboardWatch(QWidget &window, QToolButton &clipCheckBtn, QComboBox &findStr,
+                    QAction &findSelectBtn);
 
     // The button's click, after it changed its state: down joins, up leaves.
     void ClipCheckBtnClick();
@@ -41,7 +46,10 @@ class TClipboardWatch : public QObject
     void ClipboardChanged();
     void BringToFront();
 
-    TForm1 &m_form;
+    QWidget &m_window;
+    QToolButton &m_clipCheckBtn;
+    QComboBox &m_findStr;
+    QAction &m_findSelectBtn;
     QClipboard *m_clipboard = nullptr;
     QMetaObject::Connection m_watch;
     bool FClipJoined = false;

@@ -1,9 +1,9 @@
 #include "FileCommands.h"
 
-#include "FileListView.h"
-#include "Main.h"
+#include "DeleteFilesJob.h"
+#include "FileListCommands.h"
+#include "FileListPane.h"
 #include "dialogs/FileProgressDialog.h"
-#include "platform/BusyCursor.h"
 #include "platform/FileNames.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
@@ -33,13 +33,16 @@ enum DeleteAnswer { daYes, daNo, daCancel, daAll };
 
 } // namespace
 
-TFileCommands::TFileCommands(TForm1 &form) : QObject(&form), m_form(form)
+TFileCommands::TFileCommands(QWidget &window, TFileListPane &files, TFileListCommands &listCommands,
+                             TFolderTree &tree)
+    : QObject(&window), m_window(window), m_files(files), m_listCommands(listCommands), m_tree(tree)
 {
+    setObjectName("FileCommands");
     Delete1 = NewAction(this, "Delete1", "Delete File");
     Delete1->setShortcut(Qt::Key_Delete);
     connect(Delete1, &QAction::triggered, this, &TFileCommands::Delete1Click);
 
-    MoveorCopy1 = new QMenu("Move or Copy", &form);
+    MoveorCopy1 = new QMenu("Move or Copy", &window);
     MoveorCopy1->setObjectName("MoveorCopy1");
     FileCopyMove1 = NewAction(this, "FileCopyMove1", "Copy files...");
     FileMove1 = NewAction(this, "FileMove1", "Move files...");
@@ -51,74 +54,53 @@ TFileCommands::TFileCommands(TForm1 &form) : QObject(&form), m_form(form)
         ++tag;
     }
 
-    connect(form.FolderTree1, &TFolderTree::OnDragOver, this, &TFileCommands::FolderTree1DragOver);
-    connect(form.FolderTree1, &TFolderTree::OnDragDrop, this, &TFileCommands::FolderTree1DragDrop);
-    m_listViewport = form.ListView1->viewport();
+    connect(&tree, &TFolderTree::OnDragOver, this, &TFileCommands::FolderTree1DragOver);
+    connect(&tree, &TFolderTree::OnDragDrop, this, &TFileCommands::FolderTree1DragDrop);
+    m_listViewport = files.View().viewport();
     m_listViewport->installEventFilter(this);
-}
-
-std::vector<const TFileRec *> TFileCommands::SelectedRecs() const
-{
-    const TFileListModel &model = *m_form.FileListView->Model();
-    std::vector<const TFileRec *> recs;
-    for (int row : TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection()))
-        recs.push_back(model.RecAt(row));
-    return recs;
-}
-
-void TFileCommands::RemoveFromView(const std::vector<const TFileRec *> &recs)
-{
-    TFileListModel &model = *m_form.FileListView->Model();
-    const std::unordered_set<const TFileRec *> doomed(recs.begin(), recs.end());
-    std::vector<int> rows;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        if (doomed.contains(model.RecAt(row)))
-            rows.push_back(row);
-    }
-    // The view lets go of the records before they are freed.
-    model.RemoveRows(rows);
-    RemoveRecs(*m_form.FFileLists, recs);
-    m_form.FileListView->ListView1Click();
 }
 
 void TFileCommands::Delete1Click()
 {
     // The records, not the row numbers: a find run by clipboard observation while a question
     // is open may reorder the rows.
-    const std::vector<const TFileRec *> recs = SelectedRecs();
+    const TFileListPane::RecordsHold hold(m_files);
+    const std::vector<TFileRec *> recs = m_files.SelectedRecs();
     QStringList buttons = {"&Yes", "&No", "Cancel"};
     if (recs.size() > 1)
         buttons << "&All";
     std::vector<const TFileRec *> deleted;
-    bool all = false;
-    std::optional<TBusyCursor> busy; // after All only disk work is left
-    for (const TFileRec *rec : recs) {
-        const std::string path = rec->FullPath();
-        if (!all) {
-            const int answer = Prompt::Choose(&m_form, QMessageBox::Warning,
-                                              ToDisplay("Do you delete this file?\r\n" + path),
-                                              buttons, daYes, daCancel);
-            if (answer == daCancel)
-                break;
-            if (answer == daNo)
-                continue;
-            if (answer == daAll) {
-                all = true;
-                busy.emplace();
-            }
+    for (size_t i = 0; i < recs.size(); ++i) {
+        const std::string path = recs[i]->FullPath();
+        const int answer = Prompt::Choose(&m_window, QMessageBox::Warning,
+                                          ToDisplay("Do you delete this file?\r\n" + path), buttons,
+                                          daYes, daCancel);
+        if (answer == daCancel)
+            break;
+        if (answer == daNo)
+            continue;
+        if (answer == daAll) {
+            // The rest is disk work only: off the window's thread, with progress and cancel.
+            std::vector<std::string> paths;
+            for (size_t rest = i; rest < recs.size(); ++rest)
+                paths.push_back(recs[rest]->FullPath());
+            const size_t handled = DeleteFilesWithProgress(&m_window, paths);
+            deleted.insert(deleted.end(), recs.begin() + std::ptrdiff_t(i),
+                           recs.begin() + std::ptrdiff_t(i + handled));
+            break;
         }
         // A failure is not reported: the row goes all the same, and the file (or a folder,
         // which is never deleted here) stays on disk.
         FileNames::DeleteFile(path);
-        deleted.push_back(rec);
+        deleted.push_back(recs[i]);
     }
-    RemoveFromView(deleted);
+    m_files.RemoveRecs(deleted);
 }
 
 void TFileCommands::FileMove1Click(int tag)
 {
-    const std::optional<QString> folder = Prompt::ChooseFolder(
-        &m_form, "Destination...", ToDisplay(m_form.FolderTree1->CurrentFolder()));
+    const std::optional<QString> folder =
+        Prompt::ChooseFolder(&m_window, "Destination...", ToDisplay(m_tree.CurrentFolder()));
     if (!folder)
         return;
     std::string destFolder = ToBytes(*folder);
@@ -132,34 +114,18 @@ void TFileCommands::FileOperation(int operation, const std::string &destFolder)
     if (destFolder.empty())
         return;
     std::vector<std::string> sources;
-    for (const TFileRec *rec : SelectedRecs())
+    for (const TFileRec *rec : m_files.SelectedRecs())
         sources.push_back(rec->FullPath());
     const FileOpKind kind = FileOpCodes[size_t(operation)];
-    const FileOpResult result = RunFileOperation(&m_form, kind, std::move(sources), destFolder);
+    const FileOpResult result = RunFileOperation(&m_window, kind, std::move(sources), destFolder);
     // A refused operation touched nothing; after a cancelled or failed move some files may
     // have gone, so the view follows the disk then too.
     if (kind != FileOpKind::Move || !result.refusal.empty())
         return;
-    if (m_form.FileListView->Tag() == TFileListView::srcFolderList) {
-        m_form.FileListView->Rescan();
-        return;
-    }
-    const TBusyCursor busy;
-    TFileListModel &model = *m_form.FileListView->Model();
-    // Every row is checked as DropIfGone does, but the records go in one pass: removing
-    // them one by one would cost a pass over the whole list each.
-    std::vector<int> gone;
-    std::vector<const TFileRec *> goneRecs;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const TFileRec *rec = model.RecAt(row);
-        if (rec && !StillExists(*rec)) {
-            gone.push_back(row);
-            goneRecs.push_back(rec);
-        }
-    }
-    model.RemoveRows(gone);
-    RemoveRecs(*m_form.FFileLists, goneRecs);
-    m_form.FileListView->ListView1Click();
+    if (m_files.Tag() == TFileListPane::srcFolderList)
+        m_listCommands.Rescan();
+    else
+        m_files.RemoveGone();
 }
 
 bool TFileCommands::eventFilter(QObject *watched, QEvent *event)
@@ -173,7 +139,7 @@ bool TFileCommands::eventFilter(QObject *watched, QEvent *event)
         const QPoint at = mouse->position().toPoint();
         m_pressedOnRow.reset();
         m_dragged = false;
-        if (mouse->button() == Qt::LeftButton && m_form.ListView1->indexAt(at).isValid())
+        if (mouse->button() == Qt::LeftButton && m_files.View().indexAt(at).isValid())
             m_pressedOnRow = at;
         return false;
     }
@@ -187,7 +153,7 @@ bool TFileCommands::eventFilter(QObject *watched, QEvent *event)
         if (!m_pressedOnRow || !(mouse->buttons() & Qt::LeftButton) ||
             (mouse->position().toPoint() - *m_pressedOnRow).manhattanLength() <
                 QApplication::startDragDistance() ||
-            !m_form.ListView1->selectionModel()->hasSelection())
+            !m_files.View().selectionModel()->hasSelection())
             return false;
         m_pressedOnRow.reset();
         m_dragged = true;
@@ -208,8 +174,8 @@ bool TFileCommands::eventFilter(QObject *watched, QEvent *event)
 void TFileCommands::ListView1StartDrag()
 {
     // The drag deletes itself when it ends; no drag image, the cursor alone shows it.
-    auto *drag = new QDrag(m_form.ListView1);
-    drag->setMimeData(new TDragListItem(m_form.ListView1));
+    auto *drag = new QDrag(&m_files.View());
+    drag->setMimeData(new TDragListItem(&m_files.View()));
     drag->exec(Qt::MoveAction);
 }
 
@@ -224,14 +190,13 @@ void TFileCommands::FolderTree1DragOver(QDragMoveEvent *event, QTreeWidgetItem *
 void TFileCommands::FolderTree1DragDrop(QDropEvent *event, QTreeWidgetItem *node)
 {
     const auto *item = qobject_cast<const TDragListItem *>(event->mimeData());
-    if (!node || !item || item->FSourceControl != m_form.ListView1)
+    if (!node || !item || item->FSourceControl != &m_files.View())
         return;
     event->setDropAction(Qt::MoveAction);
     event->accept();
     // The move, with its progress window and questions, waits until the drag has let go of
     // the mouse.
     QMetaObject::invokeMethod(
-        this,
-        [this, destFolder = m_form.FolderTree1->NodePath(node)] { FileOperation(1, destFolder); },
+        this, [this, destFolder = m_tree.NodePath(node)] { FileOperation(1, destFolder); },
         Qt::QueuedConnection);
 }

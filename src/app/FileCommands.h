@@ -19,7 +19,9 @@ class QDropEvent;
 class QMenu;
 class QTreeWidgetItem;
 struct TFileRec;
-class TForm1;
+class TFileListCommands;
+class TFileListPane;
+class TFolderTree;
 
 // The operation of each copy/move menu item, by the item's tag: 0 copy, 1 move.
 inline constexpr std::array<FileOpKind, 2> FileOpCodes = {FileOpKind::Copy, FileOpKind::Move};
@@ -42,7 +44,9 @@ class TFileCommands : public QObject
 
   public:
     // Creates the popup items and connects the tree's drag signals and ListView1's drag start.
-    explicit TFileCommands(TForm1 &form);
+    // listCommands rescans after a move.
+    TFileCommands(QWidget &window, TFileListPane &files, TFileListCommands &listCommands,
+                  TFolderTree &tree);
 
     // --- file-list popup items ----------------------------------------------------------
     QAction *Delete1 = nullptr;       // "Delete File", Del
@@ -75,12 +79,10 @@ class TFileCommands : public QObject
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    // The records of the selected rows, top to bottom.
-    std::vector<const TFileRec *> SelectedRecs() const;
-    // Takes the records' rows out of the view and the records out of the file list.
-    void RemoveFromView(const std::vector<const TFileRec *> &recs);
-
-    TForm1 &m_form;
+    QWidget &m_window;
+    TFileListPane &m_files;
+    TFileListCommands &m_listCommands;
+    TFolderTree &m_tree;
     QObject *m_listViewport = nullptr;
     std::optional<QPoint> m_pressedOnRow; // where a left press on a row began
     bool m_dragged = false;               // the press has started a drag

@@ -1,8 +1,7 @@
 #include "FindCommands.h"
 
-#include "FileListView.h"
-#include "Main.h"
-#include "PopupMenu1.h"
+#include "FileListMenu.h"
+#include "FileListPane.h"
 #include "core/StrLibs.h"
 #include "core/Utf8Text.h"
 #include "platform/Icons.h"
@@ -69,22 +68,25 @@ bool IsPlayerFileName(std::string_view name, std::string_view mediaType)
     return !ext.empty() && mediaType.find(ext) != std::string_view::npos;
 }
 
-TFindCommands::TFindCommands(TForm1 &form)
-    : QObject(&form), m_form(form), m_model(*form.FileListView->Model())
+TFindCommands::TFindCommands(QWidget &window, TFileListPane &files, QComboBox &findStr,
+                             QAction &findBtn, QAction &findSelectBtn)
+    : QObject(&window), m_window(window), m_files(files), m_model(files.Model()),
+      m_findStr(findStr), m_findBtn(findBtn)
 {
+    setObjectName("FindCommands");
     BuildActions();
-    connect(form.FindBtn, &QAction::triggered, this, &TFindCommands::FindBtnClick);
-    connect(form.FindSelectBtn, &QAction::triggered, this, &TFindCommands::FindSelectBtnClick);
+    connect(&findBtn, &QAction::triggered, this, &TFindCommands::FindBtnClick);
+    connect(&findSelectBtn, &QAction::triggered, this, &TFindCommands::FindSelectBtnClick);
     // The box's text is the find text as typed: completing it from the history would make
     // Enter find a longer text than the one typed.
-    form.FindStr->setCompleter(nullptr);
-    m_findBox = form.FindStr->lineEdit();
+    findStr.setCompleter(nullptr);
+    m_findBox = findStr.lineEdit();
     m_findBox->installEventFilter(this);
 }
 
 void TFindCommands::BuildActions()
 {
-    Select1 = new QMenu("Select...", &m_form);
+    Select1 = new QMenu("Select...", &m_window);
     Select1->setObjectName("Select1");
     SelectAll1 = NewMenuAction(this, "SelectAll1", "All", Qt::CTRL | Qt::ALT | Qt::Key_A);
     SelectFiles1 = NewMenuAction(this, "SelectFiles1", "Any Files", Qt::CTRL | Qt::Key_A);
@@ -105,7 +107,7 @@ void TFindCommands::BuildActions()
     connect(Find1, &QAction::triggered, this, &TFindCommands::FindBtnClick);
     connect(FindSelect1, &QAction::triggered, this, &TFindCommands::FindSelectBtnClick);
 
-    CopyFileList1 = new QMenu("List to Clipboard...", &m_form);
+    CopyFileList1 = new QMenu("List to Clipboard...", &m_window);
     CopyFileList1->setObjectName("CopyFileList1");
     N4 = NewMenuAction(this, "N4", "Filename", Qt::Key_Insert);
     N4->setData(1);
@@ -128,13 +130,13 @@ bool TFindCommands::FindStrKeyPress(const QKeyEvent &key)
 {
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
         return false;
-    m_form.FindBtn->trigger();
+    m_findBtn.trigger();
     return true;
 }
 
 bool TFindCommands::AddFindHistory()
 {
-    QComboBox &box = *m_form.FindStr;
+    QComboBox &box = m_findStr;
     const QString text = box.currentText();
     if (text.isEmpty())
         return false;
@@ -148,7 +150,7 @@ void TFindCommands::FindBtnClick()
 {
     if (!AddFindHistory())
         return;
-    const std::string text = ToBytes(m_form.FindStr->currentText());
+    const std::string text = ToBytes(m_findStr.currentText());
     const std::vector<TFileRec *> &rows = m_model.Rows();
     int found = -1;
     for (size_t row = size_t(FirstSelectedRow() + 1); row < rows.size(); ++row) {
@@ -160,17 +162,17 @@ void TFindCommands::FindBtnClick()
     SetSelection(found >= 0 ? QItemSelection{RowRange(found, found)} : QItemSelection());
     if (found >= 0) {
         FocusRow(found);
-        m_form.ListView1->setFocus();
+        m_files.View().setFocus();
     }
-    m_form.FileListView->ListView1Click();
+    m_files.RefreshSelectionSummary();
 }
 
 void TFindCommands::FindSelectBtnClick()
 {
     if (!AddFindHistory())
         return;
-    const std::string text = ToBytes(m_form.FindStr->currentText());
-    QTreeView &view = *m_form.ListView1;
+    const std::string text = ToBytes(m_findStr.currentText());
+    QTreeView &view = m_files.View();
     const TBulkUpdate bulk(view);
     // Cleared before the rows move, so the reordering has no selected rows to carry along.
     view.selectionModel()->clearSelection();
@@ -191,14 +193,14 @@ void TFindCommands::FindSelectBtnClick()
     const int first = FirstSelectedRow();
     if (first >= 0)
         FocusRow(first);
-    m_form.raise();
-    m_form.activateWindow();
+    m_window.raise();
+    m_window.activateWindow();
     view.setFocus();
     // Taking the focus makes the first row current when none is; with no match there is
     // no focused row.
     if (first < 0)
         view.selectionModel()->clearCurrentIndex();
-    m_form.FileListView->ListView1Click();
+    m_files.RefreshSelectionSummary();
 }
 
 void TFindCommands::SelectAll1Click()
@@ -228,42 +230,42 @@ void TFindCommands::Invert1Click()
 void TFindCommands::N2Click(const QAction &sender)
 {
     const bool withFolder = sender.data().toInt() == 0;
-    QGuiApplication::clipboard()->setText(ToDisplay(m_form.FFileLists->ListText(withFolder)));
+    QGuiApplication::clipboard()->setText(ToDisplay(m_files.Files().ListText(withFolder)));
 }
 
-void TFindCommands::PopupMenu3Popup()
+void TFindCommands::PopupMenu3Popup(const QMenu &menu)
 {
-    const TFileRec *rec = m_model.RecAt(FirstSelectedRow());
+    const TFileRec *rec = m_files.FirstSelectedRec();
     if (!rec)
         return;
     // Items of other units are taken by name, so each works here from when it is in the menu.
-    const auto enable = [this](const char *name, bool enabled) {
-        if (QAction *item = FindMenuAction(*m_form.PopupMenu1, name))
+    const auto enable = [&menu](const char *name, bool enabled) {
+        if (QAction *item = FindMenuAction(menu, name))
             item->setEnabled(enabled);
     };
-    enable("Open2", IsOneRow(m_form.ListView1->selectionModel()->selection()));
+    enable("Open2", IsOneRow(m_files.View().selectionModel()->selection()));
     enable("N_AddList", IsFolder(*rec));
     enable("Open1", IsPlayerFileName(rec->Name, InitParam.MediaType));
 }
 
 template <typename Keep> void TFindCommands::SelectRows(Keep keep)
 {
-    const TBulkUpdate bulk(*m_form.ListView1);
+    const TBulkUpdate bulk(m_files.View());
     const std::vector<TFileRec *> &rows = m_model.Rows();
     std::vector<bool> selected(rows.size(), false);
-    for (const QItemSelectionRange &range : m_form.ListView1->selectionModel()->selection()) {
+    for (const QItemSelectionRange &range : m_files.View().selectionModel()->selection()) {
         for (int row = range.top(); row <= range.bottom(); ++row)
             selected[size_t(row)] = true;
     }
     for (size_t row = 0; row < rows.size(); ++row)
         selected[row] = keep(*rows[row], bool(selected[row]));
     SetSelection(RowRanges(selected));
-    m_form.FileListView->ListView1Click();
+    m_files.RefreshSelectionSummary();
 }
 
 void TFindCommands::SetSelection(const QItemSelection &selection)
 {
-    QItemSelectionModel &model = *m_form.ListView1->selectionModel();
+    QItemSelectionModel &model = *m_files.View().selectionModel();
     // Replacing a selection compares every old range with every new one; clearing first
     // keeps a change of many ranges linear.
     model.clearSelection();
@@ -293,7 +295,7 @@ QItemSelection TFindCommands::RowRanges(const std::vector<bool> &selected) const
 int TFindCommands::FirstSelectedRow() const
 {
     int first = -1;
-    for (const QItemSelectionRange &range : m_form.ListView1->selectionModel()->selection()) {
+    for (const QItemSelectionRange &range : m_files.View().selectionModel()->selection()) {
         if (first < 0 || range.top() < first)
             first = range.top();
     }
@@ -303,6 +305,6 @@ int TFindCommands::FirstSelectedRow() const
 void TFindCommands::FocusRow(int row)
 {
     const QModelIndex index = m_model.index(row, 0);
-    m_form.ListView1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    m_form.ListView1->scrollTo(index, QAbstractItemView::EnsureVisible);
+    m_files.View().selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    m_files.View().scrollTo(index, QAbstractItemView::EnsureVisible);
 }

@@ -9,12 +9,13 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QItemSelection;
 class QItemSelectionRange;
 class QKeyEvent;
 class QMenu;
 class TFileListModel;
-class TForm1;
+class TFileListPane;
 struct TFileRec;
 
 // Media Files: the name's extension, as it stands, occurs in mediaType starting on a
@@ -29,10 +30,10 @@ class TFindCommands : public QObject
     Q_OBJECT
 
   public:
-    // Connects the find box and the tool bar's Find and Find+Select to the commands and
-    // builds the popup items of this unit. Needs the form's FindStr, ListView1 and
-    // FileListView.
-    explicit TFindCommands(TForm1 &form);
+    // Connects the find box FindStr and the tool bar's Find and Find+Select to the commands
+    // and builds the popup items of this unit. window is brought to the front by Find+Select.
+    TFindCommands(QWidget &window, TFileListPane &files, QComboBox &findStr, QAction &findBtn,
+                  QAction &findSelectBtn);
 
     // --- file-list popup items ----------------------------------------------------------
     QMenu *Select1 = nullptr; // "Select..."
@@ -65,9 +66,9 @@ class TFindCommands : public QObject
     // by their folders (Tag 0), onto the clipboard.
     void N2Click(const QAction &sender);
 
-    // Enables the popup items Open2, Open1 and N_AddList, those present in PopupMenu1, from
-    // the selection; nothing selected leaves every state as it was.
-    void PopupMenu3Popup();
+    // Enables the popup items Open2, Open1 and N_AddList, those present in the file-list
+    // popup menu, from the selection; nothing selected leaves every state as it was.
+    void PopupMenu3Popup(const QMenu &menu);
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -89,7 +90,10 @@ class TFindCommands : public QObject
     int FirstSelectedRow() const;
     void FocusRow(int row);
 
-    TForm1 &m_form;
+    QWidget &m_window;
+    TFileListPane &m_files;
     TFileListModel &m_model;
+    QComboBox &m_findStr;
+    QAction &m_findBtn;
     QObject *m_findBox; // FindStr's line edit
 };

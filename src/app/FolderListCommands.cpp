@@ -1,8 +1,8 @@
 #include "FolderListCommands.h"
 
-#include "FileListView.h"
-#include "Main.h"
-#include "PopupMenu1.h"
+#include "FileListMenu.h"
+#include "FileListPane.h"
+#include "FolderListPane.h"
 #include "dialogs/FolderProp.h"
 #include "settings/IniParam.h"
 #include "tree/FolderTree.h"
@@ -14,15 +14,18 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-TFolderListCommands::TFolderListCommands(TForm1 &form) : QObject(&form), m_form(form)
+TFolderListCommands::TFolderListCommands(QWidget &window, TFolderListPane &folders,
+                                         TFileListPane &files, TFolderTree &tree)
+    : QObject(&window), m_window(window), m_folders(folders), m_files(files), m_tree(tree)
 {
+    setObjectName("FolderListCommands");
     BuildPopupMenu2();
 
     N_AddList = new QAction("Add FolderList", this);
     N_AddList->setObjectName("N_AddList");
     connect(N_AddList, &QAction::triggered, this, &TFolderListCommands::N11Click);
 
-    connect(form.FolderList, &QTreeWidget::itemDoubleClicked, this,
+    connect(&folders.View(), &QTreeWidget::itemDoubleClicked, this,
             &TFolderListCommands::FolderListDblClick);
 }
 
@@ -39,7 +42,7 @@ QAction *TFolderListCommands::AddItem(const char *name, const QString &caption,
 
 void TFolderListCommands::BuildPopupMenu2()
 {
-    QTreeWidget *list = m_form.FolderList;
+    QTreeWidget *list = &m_folders.View();
     PopupMenu2 = new QMenu(list);
     PopupMenu2->setObjectName("PopupMenu2");
 
@@ -66,87 +69,77 @@ void TFolderListCommands::BuildPopupMenu2()
             [this, list](QPoint at) { PopupMenu2->popup(list->viewport()->mapToGlobal(at)); });
 }
 
-QTreeWidgetItem *TFolderListCommands::SelectedEntry() const
-{
-    const QTreeWidget *list = m_form.FolderList;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        if (list->topLevelItem(i)->isSelected())
-            return list->topLevelItem(i);
-    }
-    return nullptr;
-}
-
 void TFolderListCommands::AddFolderToList(const std::string &path)
 {
-    TFolderLists &folders = *m_form.FFolderLists;
+    TFolderLists &folders = m_folders.Folders();
     const int index =
         folders.AddFolder(path, InitParam.SubFolder, InitParam.RoundSize, InitParam.ExtList);
     EditFolderProperty(*folders.Get(index));
-    m_form.ShowFolderList();
+    m_folders.ShowFolderList();
 }
 
 bool TFolderListCommands::EditFolderProperty(TFolderRec &rec)
 {
-    const QTreeView *view = m_form.ListView1;
-    const QPoint clientTopLeft = view->mapToGlobal(view->contentsRect().topLeft());
-    return TPropForm::Execute(&m_form, clientTopLeft, rec, InitParam.ExtHistory);
+    const QTreeView &view = m_files.View();
+    const QPoint clientTopLeft = view.mapToGlobal(view.contentsRect().topLeft());
+    return TPropForm::Execute(&m_window, clientTopLeft, rec, InitParam.ExtHistory);
 }
 
 void TFolderListCommands::PopupMenu2Popup()
 {
-    const bool selected = SelectedEntry() != nullptr;
+    const bool selected = m_folders.SelectedEntry() != nullptr;
     Delete2->setEnabled(selected);
     Property1->setEnabled(selected);
 }
 
 void TFolderListCommands::SyncFolderTree1Click()
 {
-    const TFolderRec *rec = TForm1::FolderRecOf(SelectedEntry());
+    const TFolderRec *rec = TFolderListPane::FolderRecOf(m_folders.SelectedEntry());
     if (!rec)
         return;
     const std::string firstFolder = rec->Path.substr(0, rec->Path.find(','));
     // An empty path would name no folder; the tree must not move for it.
     if (!firstFolder.empty())
-        m_form.FolderTree1->SelectFolder(firstFolder);
+        m_tree.SelectFolder(firstFolder);
 }
 
 void TFolderListCommands::N13Click()
 {
-    QTreeWidget *list = m_form.FolderList;
-    QTreeView *files = m_form.ListView1;
+    QTreeWidget *list = &m_folders.View();
+    QTreeView *files = &m_files.View();
     list->setUpdatesEnabled(false);
     files->setUpdatesEnabled(false);
     // One entry at a time: each newly selected entry scans the selection, as a click does.
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         list->topLevelItem(i)->setSelected(true);
-    m_form.FileListView->ListView1Click();
+    m_files.RefreshSelectionSummary();
     files->setUpdatesEnabled(true);
     list->setUpdatesEnabled(true);
 }
 
 void TFolderListCommands::Delete2Click()
 {
-    QTreeWidgetItem *item = SelectedEntry();
+    QTreeWidgetItem *item = m_folders.SelectedEntry();
     if (!item)
         return;
-    const TFolderRec *rec = TForm1::FolderRecOf(item);
+    const TFolderRec *rec = TFolderListPane::FolderRecOf(item);
     // The item goes first, so no view signal can meet a freed record.
     delete item;
-    m_form.FFolderLists->Remove(rec);
+    m_folders.Folders().Remove(rec);
 }
 
 void TFolderListCommands::N19Click()
 {
-    m_form.FolderList->clear();
-    m_form.FFolderLists->Clear();
+    m_folders.View().clear();
+    m_folders.Folders().Clear();
 }
 
 void TFolderListCommands::Property1Click()
 {
-    QTreeWidgetItem *item = SelectedEntry();
-    TFolderRec *rec = TForm1::FolderRecOf(item);
+    QTreeWidgetItem *item = m_folders.SelectedEntry();
+    TFolderRec *rec = TFolderListPane::FolderRecOf(item);
     if (rec && EditFolderProperty(*rec))
-        m_form.SetFolderItem(item, rec);
+        m_folders.SetFolderItem(item, rec);
 }
 
 void TFolderListCommands::FolderListDblClick()
@@ -157,11 +150,6 @@ void TFolderListCommands::FolderListDblClick()
 
 void TFolderListCommands::N11Click()
 {
-    const QModelIndexList rows = m_form.ListView1->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return;
-    const auto first = std::min_element(rows.begin(), rows.end(),
-                                        [](auto &a, auto &b) { return a.row() < b.row(); });
-    if (const TFileRec *rec = m_form.FileListView->Model()->RecAt(first->row()))
+    if (const TFileRec *rec = m_files.FirstSelectedRec())
         AddFolderToList(*rec->Folder + rec->Name + "/");
 }

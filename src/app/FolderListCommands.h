@@ -9,8 +9,10 @@
 
 class QAction;
 class QMenu;
-class QTreeWidgetItem;
-class TForm1;
+class QWidget;
+class TFileListPane;
+class TFolderListPane;
+class TFolderTree;
 struct TFolderRec;
 
 class TFolderListCommands : public QObject
@@ -19,9 +21,9 @@ class TFolderListCommands : public QObject
 
   public:
     // Builds PopupMenu2 as FolderList's context menu with its shortcuts acting while
-    // FolderList has the keyboard focus, and the file list's N_AddList action. Needs the
-    // form's FolderList, ListView1, FolderTree1 and FileListView.
-    explicit TFolderListCommands(TForm1 &form);
+    // FolderList has the keyboard focus, and the file list's N_AddList action.
+    TFolderListCommands(QWidget &window, TFolderListPane &folders, TFileListPane &files,
+                        TFolderTree &tree);
 
     QMenu *PopupMenu2 = nullptr;
     QAction *SyncFolderTree1 = nullptr; // "Sync View"
@@ -31,9 +33,6 @@ class TFolderListCommands : public QObject
     QAction *Property1 = nullptr;       // "Property"
     // "Add FolderList" of the file list's popup menu, which places and enables it.
     QAction *N_AddList = nullptr;
-
-    // The first selected entry of FolderList in list order; nullptr when none is selected.
-    QTreeWidgetItem *SelectedEntry() const;
 
     // Puts path into the folder list with the settings' defaults, or finds its entry (same
     // bytes), opens the property dialog on that entry and rebuilds the view, whatever the
@@ -59,5 +58,8 @@ class TFolderListCommands : public QObject
     QAction *AddItem(const char *name, const QString &caption, const QList<QKeySequence> &keys,
                      void (TFolderListCommands::*handler)());
 
-    TForm1 &m_form;
+    QWidget &m_window;
+    TFolderListPane &m_folders;
+    TFileListPane &m_files;
+    TFolderTree &m_tree;
 };

@@ -2,14 +2,17 @@
 
 #include "ClipboardWatch.h"
 #include "FileCommands.h"
-#include "FileListView.h"
+#include "FileListCommands.h"
+#include "FileListMenu.h"
+#include "FileListPane.h"
 #include "FindCommands.h"
 #include "FolderListCommands.h"
-#include "PopupMenu1.h"
+#include "FolderListPane.h"
 #include "RenameCommands.h"
 #include "SetupCommand.h"
 #include "ToolCommands.h"
 #include "TreeCommands.h"
+#include "controls/CustmVCL.h"
 #include "dialogs/AboutBox.h"
 #include "platform/ConfigLocation.h"
 #include "platform/Icons.h"
@@ -37,7 +40,7 @@ namespace {
 // The main window as the settings' placement code sees it.
 class WindowPlacement : public TPlacementTarget
 {
-public:
+  public:
     explicit WindowPlacement(QWidget &window) : m_window(window) {}
 
     TWindowState State() const override
@@ -69,7 +72,7 @@ public:
     std::int32_t ScreenWidth() const override { return screen().width(); }
     std::int32_t ScreenHeight() const override { return screen().height(); }
 
-private:
+  private:
     static QRect screen()
     {
         const QScreen *primary = QGuiApplication::primaryScreen();
@@ -95,20 +98,35 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     resize(964, 684);
     BuildToolBars();
     BuildPanes();
-    FileListView = new TFileListView(*this);
-    FolderListCommands = new TFolderListCommands(*this);
-    TreeCommands = new TTreeCommands(*this, *FolderListCommands);
-    FileCommands = new TFileCommands(*this);
-    RenameCommands = new TRenameCommands(*this);
-    ToolCommands = new TToolCommands(*this);
-    FindCommands = new TFindCommands(*this);
-    ClipboardWatch = new TClipboardWatch(*this);
-    SetupCommand = new TSetupCommand(*this);
-    BuildPopupMenu1(*this);
+    BuildCommands();
     FormCreate();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+void TForm1::BuildCommands()
+{
+    TFileListPane &files = *FileListPane;
+    FileListCommands = new TFileListCommands(*this, files, *FolderTree1, *FolderListPane);
+    FolderListCommands = new TFolderListCommands(*this, *FolderListPane, files, *FolderTree1);
+    TreeCommands = new TTreeCommands(*this, *FolderTree1, *FolderListPane, *FolderListCommands,
+                                     *FileListCommands);
+    FileCommands = new TFileCommands(*this, files, *FileListCommands, *FolderTree1);
+    RenameCommands = new TRenameCommands(*this, files);
+    MActionList1 = new TMActionList(this);
+    MActionList1->setObjectName("MActionList1");
+    ToolCommands =
+        new TToolCommands(*this, files, *FolderTree1, *ToolBar3,
+                          {PlayerAction, EditorAction, RecoverAction, EncodeAction}, *MActionList1);
+    FindCommands = new TFindCommands(*this, files, *FindStr, *FindBtn, *FindSelectBtn);
+    ClipboardWatch = new TClipboardWatch(*this, *ClipCheckBtn, *FindStr, *FindSelectBtn);
+    SetupCommand = new TSetupCommand(*this, *SetupBtn, *ClipboardWatch, *FolderTree1);
+    BuildFileListMenu(files, {*FileListCommands, *FindCommands, *FolderListCommands, *FileCommands,
+                              *RenameCommands, *ToolCommands});
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
 
 void TForm1::BuildToolBars()
 {
@@ -164,46 +182,13 @@ void TForm1::BuildPanes()
     Splitter2->setChildrenCollapsible(false);
     Splitter1->setStretchFactor(1, 1);
 
-    FolderList = new QTreeWidget(Splitter2);
-    FolderList->setObjectName("FolderList");
-    FolderList->setColumnCount(4);
-    FolderList->setHeaderLabels({"Target Folder", "Recursive", "Round Size", "Extention Filter"});
-    FolderList->setRootIsDecorated(false);
-    FolderList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    FolderList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FolderList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FolderList->setUniformRowHeights(true);
-    FolderList->header()->setSectionsClickable(false);
-    FolderList->header()->setStretchLastSection(true);
-    FolderList->setColumnWidth(0, 200);
-    FolderList->setColumnWidth(1, 65);
-    FolderList->setColumnWidth(2, 80);
-    FolderList->headerItem()->setTextAlignment(1, Qt::AlignCenter);
-    FolderList->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-
-    ListView1 = new QTreeView(Splitter2);
-    ListView1->setObjectName("ListView1");
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FolderListPane = new TFolderListPane(*Splitter2);
+    statusBar()->setObjectName("StatusBar1");
+    statusBar()->setSizeGripEnabled(true);
+    FileListPane = new TFileListPane(*Splitter2, *statusBar(), *FolderTree1);
     Splitter2->setStretchFactor(1, 1);
 
     setCentralWidget(Splitter1);
-
-    statusBar()->setObjectName("StatusBar1");
-    statusBar()->setSizeGripEnabled(true);
-    const int widths[] = {250, 200, 0};
-    for (int i = 0; i < 3; ++i) {
-        StatusPanels[i] = new QLabel(statusBar());
-        StatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
-        StatusPanels[i]->setFrameShape(QFrame::Panel);
-        StatusPanels[i]->setFrameShadow(QFrame::Sunken);
-        if (widths[i] > 0)
-            StatusPanels[i]->setFixedWidth(widths[i]);
-        statusBar()->addWidget(StatusPanels[i], widths[i] > 0 ? 0 : 1);
-    }
 }
 
 void TForm1::FormCreate()
@@ -222,15 +207,13 @@ void TForm1::FormCreate()
     Splitter1->setSizes({InitParam.TreeWidth, qMax(1, width() - InitParam.TreeWidth)});
     Splitter2->setSizes({InitParam.ListHeight, qMax(1, height() - InitParam.ListHeight)});
 
-    FFolderLists = std::make_unique<TFolderLists>();
     try {
-        FFolderLists->LoadFromFile(FListFileName);
+        FolderListPane->Folders().LoadFromFile(FListFileName);
     } catch (const std::exception &error) {
         Prompt::Error(this, QString::fromLocal8Bit(error.what()));
     }
-    ShowFolderList();
+    FolderListPane->ShowFolderList();
 
-    FFileLists = std::make_unique<TFileLists>();
     FolderTree1->SetArchEnabled(InitParam.ArchivesEnabled);
     FolderTree1->SelectFolder(InitParam.LastOpen);
 
@@ -254,46 +237,18 @@ void TForm1::FormDestroy()
         findHistory.push_back(ToBytes(FindStr->itemText(i)));
     InitParam.FindList = CommaTextEncode(findHistory);
     InitParam.TreeWidth = FolderTree1->width();
-    InitParam.ListHeight = FolderList->height();
+    InitParam.ListHeight = FolderListPane->View().height();
     WindowPlacement placement(*this);
     InitParam.StoreWindowInfo(placement);
-    FileListView->Model()->Clear();
-    FFileLists.reset();
 }
 
 void TForm1::CloseBtnClick()
 {
     try {
-        FFolderLists->SaveToFile(FListFileName);
+        FolderListPane->Folders().SaveToFile(FListFileName);
     } catch (const std::exception &error) {
         Prompt::Error(this, QString::fromLocal8Bit(error.what()));
         return;
     }
     close();
-}
-
-void TForm1::ShowFolderList()
-{
-    FolderList->setUpdatesEnabled(false);
-    FolderList->clear();
-    for (int i = 0; i < FFolderLists->Count(); ++i)
-        SetFolderItem(new QTreeWidgetItem(FolderList), FFolderLists->Get(i));
-    FolderList->setUpdatesEnabled(true);
-}
-
-void TForm1::SetFolderItem(QTreeWidgetItem *item, TFolderRec *rec)
-{
-    item->setText(0, ToDisplay(rec->Path));
-    item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(rec)));
-    item->setText(1, rec->Recursive ? "Yes" : "");
-    item->setTextAlignment(1, Qt::AlignCenter);
-    item->setText(2, QString::number(rec->RoundSize));
-    item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    item->setText(3, ToDisplay(rec->ExtFilter));
-}
-
-TFolderRec *TForm1::FolderRecOf(const QTreeWidgetItem *item)
-{
-    return item ? reinterpret_cast<TFolderRec *>(item->data(0, Qt::UserRole).value<quintptr>())
-                : nullptr;
 }

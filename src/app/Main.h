@@ -1,51 +1,55 @@
 #pragma once
 
-// The main window: layout, the state it owns (folder list, file list), start-up and
-// shut-down. Each group of commands lives in a unit of its own that works on this window.
-
-#include "core/FileClass.h"
-#include "core/FolderLists.h"
+// The main window: layout, start-up and shut-down. Its state has owners of its own: the
+// folder-list pane, the file-list pane and the folder tree; each group of commands lives in a
+// unit of its own that works on those. Tests reach widgets and actions by object name.
 
 #include <QMainWindow>
-#include <memory>
 #include <string>
 
 class QAction;
 class QComboBox;
-class QLabel;
-class QMenu;
 class QSplitter;
 class QToolBar;
 class QToolButton;
-class QTreeView;
-class QTreeWidget;
-class QTreeWidgetItem;
 class TAboutDialog;
 class TClipboardWatch;
 class TFileCommands;
-class TFileListView;
+class TFileListCommands;
+class TFileListPane;
 class TFindCommands;
 class TFolderListCommands;
+class TFolderListPane;
 class TFolderTree;
+class TMActionList;
 class TRenameCommands;
 class TSetupCommand;
-class TTreeCommands;
-class TMActionList;
 class TToolCommands;
+class TTreeCommands;
 
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
-public:
+  public:
     // Runs the start-up steps: settings, placement, folder list, tree, find history.
     explicit TForm1(QWidget *parent = nullptr);
-    // Runs the shut-down steps, which put the window's state into the settings.
+    // Runs the shut-down steps, which put the window's state into the settings; a scan still
+    // running is cancelled.
     ~TForm1() override;
 
-    // --- state --------------------------------------------------------------------------
-    std::unique_ptr<TFolderLists> FFolderLists;
-    std::unique_ptr<TFileLists> FFileLists;
+    // The folder-list file Exit writes.
     std::string FListFileName;
+
+  public slots:
+    // Exit: writes the folder-list file, then closes the window.
+    void CloseBtnClick();
+
+  private:
+    void BuildToolBars();
+    void BuildPanes();
+    void BuildCommands();
+    void FormCreate();
+    void FormDestroy();
 
     // --- layout (object names as the window's design names them) ------------------------
     QToolBar *ToolBar3 = nullptr;
@@ -56,7 +60,7 @@ public:
     QAction *RecoverAction = nullptr;
     QAction *EncodeAction = nullptr;
     TMActionList *MActionList1 = nullptr; // the four tool actions above
-    QAction *ToolButton7 = nullptr; // the special-tools button, hidden unless switched on
+    QAction *ToolButton7 = nullptr;       // the special-tools button, hidden unless switched on
     QAction *SetupBtn = nullptr;
     QToolButton *ClipCheckBtn = nullptr;
     QComboBox *FindStr = nullptr;
@@ -65,14 +69,12 @@ public:
     QSplitter *Splitter1 = nullptr;
     QSplitter *Splitter2 = nullptr;
     TFolderTree *FolderTree1 = nullptr;
-    QTreeWidget *FolderList = nullptr;
-    QTreeView *ListView1 = nullptr;
-    QLabel *StatusPanels[3] = {};
+    TFolderListPane *FolderListPane = nullptr; // FolderList and the folder list
+    TFileListPane *FileListPane = nullptr;     // ListView1, the file list and the status line
     TAboutDialog *AboutDialog1 = nullptr;
-    QMenu *PopupMenu1 = nullptr; // ListView1's context menu
 
     // --- command units ------------------------------------------------------------------
-    TFileListView *FileListView = nullptr;
+    TFileListCommands *FileListCommands = nullptr;
     TFolderListCommands *FolderListCommands = nullptr;
     TTreeCommands *TreeCommands = nullptr;
     TFindCommands *FindCommands = nullptr;
@@ -81,19 +83,4 @@ public:
     TToolCommands *ToolCommands = nullptr;
     TClipboardWatch *ClipboardWatch = nullptr;
     TSetupCommand *SetupCommand = nullptr;
-
-    // --- folder-list view ---------------------------------------------------------------
-    void ShowFolderList();
-    void SetFolderItem(QTreeWidgetItem *item, TFolderRec *rec);
-    static TFolderRec *FolderRecOf(const QTreeWidgetItem *item);
-
-public slots:
-    // Exit: writes the folder-list file, then closes the window.
-    void CloseBtnClick();
-
-private:
-    void BuildToolBars();
-    void BuildPanes();
-    void FormCreate();
-    void FormDestroy();
 };

@@ -1,7 +1,6 @@
 #include "RenameCommands.h"
 
-#include "FileListView.h"
-#include "Main.h"
+#include "FileListPane.h"
 #include "core/StrLibs.h"
 #include "platform/FileNames.h"
 #include "platform/Prompt.h"
@@ -24,14 +23,16 @@ std::optional<std::string> PrefixedName(const std::string &name, const std::stri
     return name.substr(prefix.size());
 }
 
-TRenameCommands::TRenameCommands(TForm1 &form) : QObject(&form), m_form(form)
+TRenameCommands::TRenameCommands(QWidget &window, TFileListPane &files)
+    : QObject(&window), m_window(window), m_files(files)
 {
+    setObjectName("RenameCommands");
     N_Rename = new QAction("Rename...", this);
     N_Rename->setObjectName("N_Rename");
     N_Rename->setShortcut(Qt::Key_F2);
     connect(N_Rename, &QAction::triggered, this, &TRenameCommands::RenameClick);
 
-    Prefix1 = new QMenu("Rename Prefix...", &form);
+    Prefix1 = new QMenu("Rename Prefix...", &window);
     Prefix1->setObjectName("Prefix1");
     AddPrefix = new QAction("Add", this);
     AddPrefix->setObjectName("AddPrefix");
@@ -48,10 +49,14 @@ TRenameCommands::TRenameCommands(TForm1 &form) : QObject(&form), m_form(form)
 
 void TRenameCommands::RenameClick()
 {
-    for (TFileRec *rec : SelectedRecs()) {
+    // The records, not the row numbers: a find run by clipboard observation while a question
+    // is open may reorder the rows.
+    const TFileListPane::RecordsHold hold(m_files);
+    for (TFileRec *rec : m_files.SelectedRecs()) {
         const std::string name = rec->Name;
-        const std::optional<QString> base = Prompt::InputText(
-            &m_form, "Rename File", ToDisplay(name), ToDisplay(std::string(NameWithoutExt(name))));
+        const std::optional<QString> base =
+            Prompt::InputText(&m_window, "Rename File", ToDisplay(name),
+                              ToDisplay(std::string(NameWithoutExt(name))));
         if (base)
             Rename(*rec, ToBytes(*base) + std::string(ExtOf(name)));
     }
@@ -59,11 +64,12 @@ void TRenameCommands::RenameClick()
 
 void TRenameCommands::RenameAsClick(int tag)
 {
-    const std::vector<TFileRec *> recs = SelectedRecs();
+    const TFileListPane::RecordsHold hold(m_files);
+    const std::vector<TFileRec *> recs = m_files.SelectedRecs();
     if (recs.empty())
         return;
     const std::optional<QString> prefix =
-        Prompt::InputText(&m_form, QString(PrefixCaptions[size_t(tag)]) + " Prefix",
+        Prompt::InputText(&m_window, QString(PrefixCaptions[size_t(tag)]) + " Prefix",
                           "Prefix: ", ToDisplay(InitParam.LastPrefix));
     if (!prefix)
         return;
@@ -75,26 +81,14 @@ void TRenameCommands::RenameAsClick(int tag)
     }
 }
 
-std::vector<TFileRec *> TRenameCommands::SelectedRecs() const
-{
-    // The records, not the row numbers: a find run by clipboard observation while a question
-    // is open may reorder the rows.
-    const TFileListModel &model = *m_form.FileListView->Model();
-    std::vector<TFileRec *> recs;
-    for (int row : TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection()))
-        recs.push_back(model.RecAt(row));
-    return recs;
-}
-
 void TRenameCommands::Rename(TFileRec &rec, const std::string &newName)
 {
     const std::string oldName = rec.Name;
     // Refuses a name with "/" or one of "." and ".." as well as an existing name, which
     // would otherwise move the file elsewhere or replace another file.
     if (FileNames::RenameInFolder(*rec.Folder, oldName, newName)) {
-        Prompt::Error(&m_form, ToDisplay("File: " + oldName + " cannot Rename as\r\n" + newName));
+        Prompt::Error(&m_window, ToDisplay("File: " + oldName + " cannot Rename as\r\n" + newName));
         return;
     }
-    m_form.FFileLists->SetName(&rec, newName);
-    m_form.ListView1->viewport()->update();
+    m_files.SetName(rec, newName);
 }

@@ -13,7 +13,8 @@
 class QAction;
 class QMenu;
 struct TFileRec;
-class TForm1;
+class QWidget;
+class TFileListPane;
 
 // The first word of the prefix dialog's caption, by the menu item's tag: 0 remove, 1 add.
 inline constexpr std::array<const char *, 2> PrefixCaptions = {"Delete", "Add"};
@@ -29,7 +30,7 @@ class TRenameCommands : public QObject
     Q_OBJECT
 
   public:
-    explicit TRenameCommands(TForm1 &form);
+    TRenameCommands(QWidget &window, TFileListPane &files);
 
     // --- file-list popup items ----------------------------------------------------------
     QAction *N_Rename = nullptr;  // "Rename...", F2
@@ -45,11 +46,10 @@ class TRenameCommands : public QObject
     void RenameAsClick(int tag);
 
   private:
-    // The records of the selected rows, top to bottom.
-    std::vector<TFileRec *> SelectedRecs() const;
     // Renames the record's file within its folder and gives the record and its row the new
     // name; a failure shows a message and changes nothing.
     void Rename(TFileRec &rec, const std::string &newName);
 
-    TForm1 &m_form;
+    QWidget &m_window;
+    TFileListPane &m_files;
 };

@@ -1,24 +1,25 @@
 #include "SetupCommand.h"
 
 #include "ClipboardWatch.h"
-#include "Main.h"
 #include "dialogs/Setup.h"
 #include "settings/IniParam.h"
 #include "tree/FolderTree.h"
 
 #include <QAction>
 
-TSetupCommand::TSetupCommand(TForm1 &form) : QObject(&form), m_form(form)
+TSetupCommand::TSetupCommand(QWidget &window, QAction &setupBtn, TClipboardWatch &clipboardWatch,
+                             TFolderTree &tree)
+    : QObject(&window), m_window(window), m_clipboardWatch(clipboardWatch), m_tree(tree)
 {
     setObjectName("SetupCommand");
-    connect(m_form.SetupBtn, &QAction::triggered, this, &TSetupCommand::SetupBtnClick);
+    connect(&setupBtn, &QAction::triggered, this, &TSetupCommand::SetupBtnClick);
 }
 
 void TSetupCommand::SetupBtnClick()
 {
-    if (!TSetupForm::Execute(&m_form, InitParam))
+    if (!TSetupForm::Execute(&m_window, InitParam))
         return;
     // The user presses the button again to watch with the new mode.
-    m_form.ClipboardWatch->ResetButton();
-    m_form.FolderTree1->SetArchEnabled(InitParam.ArchivesEnabled);
+    m_clipboardWatch.ResetButton();
+    m_tree.SetArchEnabled(InitParam.ArchivesEnabled);
 }

@@ -4,18 +4,24 @@
 
 #include <QObject>
 
-class TForm1;
+class QAction;
+class QWidget;
+class TClipboardWatch;
+class TFolderTree;
 
 class TSetupCommand : public QObject
 {
     Q_OBJECT
   public:
-    explicit TSetupCommand(TForm1 &form);
+    TSetupCommand(QWidget &window, QAction &setupBtn, TClipboardWatch &clipboardWatch,
+                  TFolderTree &tree);
 
     // Runs a fresh setup dialog on the settings. After OK the clipboard watch stops, its
     // button shows the new mode, and the folder tree shows or hides archives.
     void SetupBtnClick();
 
   private:
-    TForm1 &m_form;
+    QWidget &m_window;
+    TClipboardWatch &m_clipboardWatch;
+    TFolderTree &m_tree;
 };

@@ -1,8 +1,7 @@
 #include "ToolCommands.h"
 
-#include "FileListView.h"
-#include "Main.h"
-#include "PopupMenu1.h"
+#include "FileListMenu.h"
+#include "FileListPane.h"
 #include "controls/CustmVCL.h"
 #include "core/DirList.h"
 #include "platform/Prompt.h"
@@ -23,16 +22,15 @@ namespace {
 // The tool actions by Tag: the program each starts, its hint and its popup item.
 struct TToolAction
 {
-    QAction *TForm1::*action;
     std::string TInitParam::*program;
     const char *hint;
     const char *menuItem;
 };
 const TToolAction ToolActions[] = {
-    {&TForm1::PlayerAction, &TInitParam::PlayerPgm, "Media Player...", "Player1"},
-    {&TForm1::EditorAction, &TInitParam::EditorPgm, "Movie Maker...", "Editor1"},
-    {&TForm1::RecoverAction, &TInitParam::RecoverPgm, "Media File Editor...", "Recover1"},
-    {&TForm1::EncodeAction, &TInitParam::EncoderPgm, "Media Encoder...", "Encoder1"},
+    {&TInitParam::PlayerPgm, "Media Player...", "Player1"},
+    {&TInitParam::EditorPgm, "Movie Maker...", "Editor1"},
+    {&TInitParam::RecoverPgm, "Media File Editor...", "Recover1"},
+    {&TInitParam::EncoderPgm, "Media Encoder...", "Encoder1"},
 };
 constexpr int PlayerTag = 0;
 
@@ -51,15 +49,21 @@ QAction *MenuItemOf(QAction *action, const char *name, QObject *parent)
 
 } // namespace
 
-TToolCommands::TToolCommands(TForm1 &form) : QObject(&form), m_form(form)
+TToolCommands::TToolCommands(QWidget &window, TFileListPane &files, TFolderTree &tree,
+                             QToolBar &toolBar, const std::array<QAction *, 4> &toolActions,
+                             TMActionList &actionList)
+    : QObject(&window), m_files(files), m_tree(tree), m_window(window)
 {
-    BuildActions();
+    setObjectName("ToolCommands");
+    BuildActions(window, toolBar, toolActions, actionList);
     // Queued, so the view has finished with the click before a folder row rescans it.
-    connect(form.ListView1, &QAbstractItemView::doubleClicked, this,
+    connect(&files.View(), &QAbstractItemView::doubleClicked, this,
             &TToolCommands::ListViewOpenClick, Qt::QueuedConnection);
 }
 
-void TToolCommands::BuildActions()
+void TToolCommands::BuildActions(QWidget &window, QToolBar &toolBar,
+                                 const std::array<QAction *, 4> &toolActions,
+                                 TMActionList &actionList)
 {
     Open2 = NewMenuAction(this, "Open2", "Open", Qt::Key_Return);
     Open2->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
@@ -67,19 +71,17 @@ void TToolCommands::BuildActions()
     Open1 = NewMenuAction(this, "Open1", "Open by Player", Qt::Key_PageUp);
     connect(Open1, &QAction::triggered, this, &TToolCommands::Open1Click);
 
-    m_form.MActionList1 = new TMActionList(&m_form);
-    m_form.MActionList1->setObjectName("MActionList1");
-    Tools1 = new QMenu("Tools", &m_form);
+    Tools1 = new QMenu("Tools", &window);
     Tools1->setObjectName("Tools1");
     for (int tag = 0; tag < int(std::size(ToolActions)); ++tag) {
-        QAction *action = m_form.*ToolActions[tag].action;
+        QAction *action = toolActions[size_t(tag)];
         action->setData(tag);
         action->setToolTip(QString::fromLatin1(ToolActions[tag].hint));
         action->setProperty("Category", "Tools");
-        m_form.MActionList1->AddAction(action);
+        actionList.AddAction(action);
         // The Player passes the selection only while the list has the focus, so its button
         // must not take the focus.
-        if (QWidget *button = m_form.ToolBar3->widgetForAction(action))
+        if (QWidget *button = toolBar.widgetForAction(action))
             button->setFocusPolicy(Qt::NoFocus);
         connect(action, &QAction::triggered, this,
                 [this, action] { PlayerActionExecute(*action); });
@@ -89,24 +91,19 @@ void TToolCommands::BuildActions()
 
 std::vector<std::string> TToolCommands::SelectedPaths() const
 {
-    const TFileListModel &model = *m_form.FileListView->Model();
     std::vector<std::string> paths;
-    for (int row : TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection())) {
-        if (const TFileRec *rec = model.RecAt(row))
-            paths.push_back(rec->FullPath());
-    }
+    for (const TFileRec *rec : m_files.SelectedRecs())
+        paths.push_back(rec->FullPath());
     return paths;
 }
 
 void TToolCommands::ListViewOpenClick()
 {
-    const std::vector<int> rows =
-        TFileListModel::RowsOf(m_form.ListView1->selectionModel()->selection());
-    const TFileRec *rec = rows.empty() ? nullptr : m_form.FileListView->Model()->RecAt(rows[0]);
+    const TFileRec *rec = m_files.FirstSelectedRec();
     if (!rec)
         return;
     if (rec->Attr & faDirectory)
-        m_form.FolderTree1->SelectFolder(rec->FullPath());
+        m_tree.SelectFolder(rec->FullPath());
     else
         AppControl.ShellOpen(rec->FullPath());
 }
@@ -124,7 +121,7 @@ void TToolCommands::PlayerActionExecute(const QAction &sender)
     if (tag < 0 || tag >= int(std::size(ToolActions)))
         return;
     std::vector<std::string> files;
-    if (tag == PlayerTag && m_form.ListView1->hasFocus())
+    if (tag == PlayerTag && m_files.View().hasFocus())
         files = SelectedPaths();
     Start(InitParam.*ToolActions[tag].program, files);
 }
@@ -134,6 +131,6 @@ void TToolCommands::Start(const std::string &program, const std::vector<std::str
     try {
         AppControl.StartProgram(program, arguments);
     } catch (const std::runtime_error &error) {
-        Prompt::Error(&m_form, ToDisplay(error.what()));
+        Prompt::Error(&m_window, ToDisplay(error.what()));
     }
 }

@@ -5,22 +5,27 @@
 // Encoder. Each file is one argument of the started program; no shell is involved.
 
 #include <QObject>
+#include <array>
 #include <string>
 #include <vector>
 
 class QAction;
 class QMenu;
-class TForm1;
+class QToolBar;
+class QWidget;
+class TFileListPane;
+class TFolderTree;
+class TMActionList;
 
 class TToolCommands : public QObject
 {
     Q_OBJECT
 
   public:
-    // Fills the form's MActionList1 with the tool actions of ToolBar3 and connects them,
-    // Open's double click and the popup items of this unit. Needs the form's tool actions,
-    // ListView1, FolderTree1 and FileListView.
-    explicit TToolCommands(TForm1 &form);
+    // Fills actionList (MActionList1) with the four tool actions of toolBar (ToolBar3), by
+    // Tag, and connects them, Open's double click and the popup items of this unit.
+    TToolCommands(QWidget &window, TFileListPane &files, TFolderTree &tree, QToolBar &toolBar,
+                  const std::array<QAction *, 4> &toolActions, TMActionList &actionList);
 
     // --- file-list popup items ----------------------------------------------------------
     QAction *Open2 = nullptr; // "Open", Enter
@@ -37,11 +42,14 @@ class TToolCommands : public QObject
     void PlayerActionExecute(const QAction &sender);
 
   private:
-    void BuildActions();
+    void BuildActions(QWidget &window, QToolBar &toolBar,
+                      const std::array<QAction *, 4> &toolActions, TMActionList &actionList);
     // Full paths of the selected rows in view order.
     std::vector<std::string> SelectedPaths() const;
     // Starts the program; a program that cannot start is reported in a message.
     void Start(const std::string &program, const std::vector<std::string> &arguments);
 
-    TForm1 &m_form;
+    TFileListPane &m_files;
+    TFolderTree &m_tree;
+    QWidget &m_window;
 };

@@ -1,8 +1,8 @@
 #include "TreeCommands.h"
 
-#include "FileListView.h"
+#include "FileListCommands.h"
 #include "FolderListCommands.h"
-#include "Main.h"
+#include "FolderListPane.h"
 #include "platform/Prompt.h"
 #include "tree/FolderTree.h"
 
@@ -11,11 +11,12 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
-TTreeCommands::TTreeCommands(TForm1 &form, TFolderListCommands &folderList)
-    : QObject(&form), m_form(form), m_folderList(folderList)
+TTreeCommands::TTreeCommands(QWidget &window, TFolderTree &tree, TFolderListPane &folders,
+                             TFolderListCommands &folderList, TFileListCommands &fileList)
+    : QObject(&window), m_window(window), m_tree(tree), m_folders(folders), m_folderList(folderList)
 {
-    TFolderTree *tree = form.FolderTree1;
-    TreePopup = new QMenu(tree);
+    setObjectName("TreeCommands");
+    TreePopup = new QMenu(&tree);
     TreePopup->setObjectName("TreePopup");
 
     N8 = AddItem("N8", "Add FolderList");
@@ -32,12 +33,12 @@ TTreeCommands::TTreeCommands(TForm1 &form, TFolderListCommands &folderList)
     Delete3->setEnabled(false);
     TreePopup->addSeparator()->setObjectName("N11");
     N15 = AddItem("N15", "Refresh Files...");
-    connect(N15, &QAction::triggered, form.FileListView, &TFileListView::N15Click);
+    connect(N15, &QAction::triggered, &fileList, &TFileListCommands::N15Click);
 
     connect(TreePopup, &QMenu::aboutToShow, this, &TTreeCommands::TreePopupPopup);
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree, &QWidget::customContextMenuRequested, TreePopup,
-            [this, tree](QPoint at) { TreePopup->popup(tree->viewport()->mapToGlobal(at)); });
+    tree.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&tree, &QWidget::customContextMenuRequested, TreePopup,
+            [this](QPoint at) { TreePopup->popup(m_tree.viewport()->mapToGlobal(at)); });
 }
 
 QAction *TTreeCommands::AddItem(const char *name, const QString &caption)
@@ -51,39 +52,39 @@ void TTreeCommands::TreePopupPopup()
 {
     // An archive's extraction folder lives only as long as the program: it must not go into
     // the saved folder list.
-    const bool archive = m_form.FolderTree1->IsArchiveSelected();
+    const bool archive = m_tree.IsArchiveSelected();
     N8->setEnabled(!archive);
-    CatFolderList->setEnabled(!archive && m_form.FolderList->selectedItems().size() == 1);
+    CatFolderList->setEnabled(!archive && m_folders.View().selectedItems().size() == 1);
 }
 
 void TTreeCommands::FolderTree1DblClick()
 {
-    m_folderList.AddFolderToList(m_form.FolderTree1->CurrentFolder());
+    m_folderList.AddFolderToList(m_tree.CurrentFolder());
 }
 
 void TTreeCommands::CatFolderListClick()
 {
-    TFolderRec *rec = TForm1::FolderRecOf(m_folderList.SelectedEntry());
+    TFolderRec *rec = TFolderListPane::FolderRecOf(m_folders.SelectedEntry());
     if (!rec)
         return;
-    const std::string folder = m_form.FolderTree1->CurrentFolder();
+    const std::string folder = m_tree.CurrentFolder();
     // A plain substring test: the parent of a folder already in the entry is refused too.
     if (folder.empty() || rec->Path.find(folder) != std::string::npos)
         return;
     rec->Path += "," + folder;
-    m_form.ShowFolderList();
+    m_folders.ShowFolderList();
 }
 
 void TTreeCommands::NewFolder1Click()
 {
     try {
-        m_form.FolderTree1->CreateNewFolder();
+        m_tree.CreateNewFolder();
     } catch (const std::runtime_error &error) {
-        Prompt::Error(&m_form, QString::fromUtf8(error.what()));
+        Prompt::Error(&m_window, QString::fromUtf8(error.what()));
     }
 }
 
 void TTreeCommands::Rename1Click()
 {
-    m_form.FolderTree1->EditSelectedLabel();
+    m_tree.EditSelectedLabel();
 }

@@ -7,17 +7,20 @@
 
 class QAction;
 class QMenu;
+class QWidget;
+class TFileListCommands;
 class TFolderListCommands;
-class TForm1;
+class TFolderListPane;
+class TFolderTree;
 
 class TTreeCommands : public QObject
 {
     Q_OBJECT
 
   public:
-    // Builds TreePopup as FolderTree1's context menu. Needs the form's FolderTree1 and
-    // FileListView.
-    TTreeCommands(TForm1 &form, TFolderListCommands &folderList);
+    // Builds TreePopup as FolderTree1's context menu.
+    TTreeCommands(QWidget &window, TFolderTree &tree, TFolderListPane &folders,
+                  TFolderListCommands &folderList, TFileListCommands &fileList);
 
     QMenu *TreePopup = nullptr;
     QAction *N8 = nullptr;            // "Add FolderList"
@@ -41,6 +44,8 @@ class TTreeCommands : public QObject
   private:
     QAction *AddItem(const char *name, const QString &caption);
 
-    TForm1 &m_form;
+    QWidget &m_window;
+    TFolderTree &m_tree;
+    TFolderListPane &m_folders;
     TFolderListCommands &m_folderList;
 };

@@ -8,19 +8,26 @@ namespace {
 class TScanner
 {
   public:
-    TScanner(TFileLists &lists, const TFolderRec *rec)
-        : m_lists(lists), m_rec(rec), m_filter(rec ? AsciiUpper(rec->ExtFilter) : std::string())
+    TScanner(TFileLists &lists, const TFolderRec *rec, TScanWatch *watch)
+        : m_lists(lists), m_rec(rec), m_filter(rec ? AsciiUpper(rec->ExtFilter) : std::string()),
+          m_watch(watch)
     {
     }
 
     void Scan(const std::string &folder)
     {
+        if (Stopped())
+            return;
         std::vector<TDirEntry> entries;
         if (!ListDirectory(folder, m_packer, entries)) {
             Unlisted.push_back(folder);
             return;
         }
+        size_t done = 0;
         for (TDirEntry &entry : entries) {
+            // A folder of a million entries must not hold up a cancel for long.
+            if (++done % 4096 == 0 && Stopped())
+                return;
             if (!m_rec)
                 m_lists.AddFile(std::move(entry), folder);
             else if (entry.Attr & faDirectory) {
@@ -29,11 +36,15 @@ class TScanner
             } else if (PassesFilter(entry.Name))
                 m_lists.AddFile(std::move(entry), folder);
         }
+        if (m_watch)
+            m_watch->Listed(m_lists.Count());
     }
 
     std::vector<std::string> Unlisted; // folders that could not be listed
 
   private:
+    bool Stopped() const { return m_watch && m_watch->Stopped(); }
+
     bool PassesFilter(const std::string &name) const
     {
         if (m_filter.empty())
@@ -45,23 +56,25 @@ class TScanner
     TFileLists &m_lists;
     const TFolderRec *m_rec;
     const std::string m_filter;
+    TScanWatch *m_watch;
     TLocalTimePacker m_packer;
 };
 
 } // namespace
 
 std::vector<std::string> ScanFolder(TFileLists &lists, const TFolderRec *rec,
-                                    const std::string &folder)
+                                    const std::string &folder, TScanWatch *watch)
 {
     if (folder.empty())
         return {};
     // Full paths are Folder + Name: a folder without its "/" would name other files.
-    TScanner scanner(lists, rec);
+    TScanner scanner(lists, rec, watch);
     scanner.Scan(folder.back() == '/' ? folder : folder + "/");
     return std::move(scanner.Unlisted);
 }
 
-std::vector<std::string> ScanFolderEntry(TFileLists &lists, const TFolderRec &rec)
+std::vector<std::string> ScanFolderEntry(TFileLists &lists, const TFolderRec &rec,
+                                         TScanWatch *watch)
 {
     std::vector<std::string> unlisted;
     lists.RoundSize = rec.RoundSize;
@@ -71,7 +84,8 @@ std::vector<std::string> ScanFolderEntry(TFileLists &lists, const TFolderRec &re
         if (comma == std::string::npos)
             comma = paths.size();
         if (comma > start) {
-            for (std::string &folder : ScanFolder(lists, &rec, paths.substr(start, comma - start)))
+            for (std::string &folder :
+                 ScanFolder(lists, &rec, paths.substr(start, comma - start), watch))
                 unlisted.push_back(std::move(folder));
         }
         start = comma + 1;

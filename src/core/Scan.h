@@ -4,8 +4,20 @@
 
 #include "core/FileClass.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// Progress and cancel of a scan run on a worker thread. Stopped is asked before each folder
+// and every few thousand entries; a stopped scan returns at once, leaving a partial list.
+// Listed is told after each folder listed, with the number of records the list holds now.
+class TScanWatch
+{
+  public:
+    virtual ~TScanWatch() = default;
+    virtual bool Stopped() const = 0;
+    virtual void Listed(std::int64_t files) = 0;
+};
 
 // Adds the entries of one folder (a path ending in "/") in the order the file system gives
 // them. Without a folder record every entry is added, folders included, and none is entered.
@@ -16,9 +28,10 @@
 // one or subfolders, each ending in "/") are returned. A folder given without its final "/"
 // gets one, so that Folder + Name stays the entry's path.
 std::vector<std::string> ScanFolder(TFileLists &lists, const TFolderRec *rec,
-                                    const std::string &folder);
+                                    const std::string &folder, TScanWatch *watch = nullptr);
 
 // Scans one folder-list entry: RoundSize becomes the entry's, then each non-empty folder of
 // its comma-joined Path is scanned in order, unchanged. Returns the folders that could not be
 // listed.
-std::vector<std::string> ScanFolderEntry(TFileLists &lists, const TFolderRec &rec);
+std::vector<std::string> ScanFolderEntry(TFileLists &lists, const TFolderRec &rec,
+                                         TScanWatch *watch = nullptr);

@@ -1,5 +1,7 @@
+#include "NamedChild.h"
 #include "QtPrint.h"
 #include "TestDir.h"
+#include "UnderXvfb.h"
 #include "app/ClipboardWatch.h"
 #include "app/Main.h"
 #include "platform/ConfigLocation.h"
@@ -13,7 +15,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <fstream>
@@ -50,9 +51,9 @@ class ClipboardWatchTest : public ::testing::Test
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
-    QToolButton &Button() { return *form->ClipCheckBtn; }
-    TClipboardWatch &Watch() { return *form->ClipboardWatch; }
-    QString FindText() { return form->FindStr->currentText(); }
+    QToolButton &Button() { return NamedChild<QToolButton>(*form, "ClipCheckBtn"); }
+    TClipboardWatch &Watch() { return NamedChild<TClipboardWatch>(*form, "ClipboardWatch"); }
+    QString FindText() { return NamedChild<QComboBox>(*form, "FindStr").currentText(); }
     void ClickButton() { QTest::mouseClick(&Button(), Qt::LeftButton); }
 
     TestDir config;
@@ -101,10 +102,10 @@ TEST_F(ClipboardWatchTest, ModesThroughTheApplicationsClipboard)
 {
     for (const int mode : {1, 2}) {
         Start(mode);
-        form->FindStr->addItems({"older", "oldest"});
+        NamedChild<QComboBox>(*form, "FindStr").addItems({"older", "oldest"});
         QStringList searchedFor;
-        QObject::connect(form->FindSelectBtn, &QAction::triggered, form.get(),
-                         [&] { searchedFor << FindText(); });
+        QObject::connect(&NamedChild<QAction>(*form, "FindSelectBtn"), &QAction::triggered,
+                         form.get(), [&] { searchedFor << FindText(); });
         ClickButton();
 
         const QString copied = "  two lines\nof text ";
@@ -112,7 +113,8 @@ TEST_F(ClipboardWatchTest, ModesThroughTheApplicationsClipboard)
         EXPECT_EQ(FindText(), copied) << "mode " << mode; // not trimmed, line break kept
         EXPECT_EQ(searchedFor, mode == 2 ? QStringList{copied} : QStringList{}) << "mode " << mode;
         if (mode == 1) {
-            EXPECT_EQ(form->FindStr->count(), 2) << "mode 1 leaves the history alone";
+            EXPECT_EQ(NamedChild<QComboBox>(*form, "FindStr").count(), 2)
+                << "mode 1 leaves the history alone";
         }
 
         QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
@@ -152,11 +154,6 @@ TEST_F(ClipboardWatchTest, NoClipboardToWatchIsReportedAndTheButtonStaysDown)
 // ---------------------------------------------------------------------------------------------
 // Across programs on an X11 display
 
-bool Found(const char *program)
-{
-    return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
-}
-
 // Puts text on the X11 clipboard from another process.
 void CopyInAnotherProgram(const QString &text)
 {
@@ -170,46 +167,15 @@ void CopyInAnotherProgram(const QString &text)
     ASSERT_TRUE(xclip.waitForFinished(kWaitMs));
 }
 
-// Runs this one test again in a child process on a virtual X11 display.
-void RunUnderXvfb()
-{
-    constexpr const char *kChildMark = "PELMORA_TEST_UNDER_XVFB";
-    if (qEnvironmentVariableIsSet(kChildMark))
-        FAIL() << "started under xvfb-run, but the platform is "
-               << QGuiApplication::platformName().toStdString();
-    if (!Found("xvfb-run") || !Found("xclip"))
-        GTEST_SKIP() << "xvfb-run or xclip is missing: clipboard observation across programs "
-                        "not tried (scripts/setup installs both)";
-
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert(kChildMark, "1");
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // the X11 libraries keep caches
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("xvfb-run",
-                {"-a", QCoreApplication::applicationFilePath(),
-                 QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-    ASSERT_TRUE(child.waitForStarted(kWaitMs));
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (output.contains("[  SKIPPED ]") || output.contains("Xvfb failed to start"))
-        GTEST_SKIP() << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-}
-
 // Text copied by another program reaches the find box while this window is not the active
 // one; in mode 2 the window comes to the front as well.
 TEST_F(ClipboardWatchTest, TextCopiedInAnotherProgramUnderX11)
 {
     if (QGuiApplication::platformName() != "xcb") {
-        RunUnderXvfb();
+        RunUnderXvfb({"xclip"});
         return;
     }
-    if (!Found("xclip"))
+    if (!ProgramFound("xclip"))
         GTEST_SKIP() << "xclip is missing: clipboard observation across programs not tried";
 
     Start(1);
@@ -230,7 +196,7 @@ TEST_F(ClipboardWatchTest, TextCopiedInAnotherProgramUnderX11)
         << FindText().toStdString();
     EXPECT_TRUE(other.isActiveWindow());
 
-    QSignalSpy searches(form->FindSelectBtn, &QAction::triggered);
+    QSignalSpy searches(&NamedChild<QAction>(*form, "FindSelectBtn"), &QAction::triggered);
     InitParam.ClipboardMode = 2;
     CopyInAnotherProgram("mode two");
     EXPECT_TRUE(QTest::qWaitFor([&] { return FindText() == "mode two"; }, kWaitMs))

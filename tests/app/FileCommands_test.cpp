@@ -37,7 +37,7 @@ QString ChosenFolder(const std::string &folder)
 class FileCommandsTest : public FileRowsTest
 {
   protected:
-    TFileCommands &Commands() { return *form->FileCommands; }
+    TFileCommands &Commands() { return Named<TFileCommands>("FileCommands"); }
 
     // Five files a.wmv ... e.wmv in src/, shown as the tree's folder; dest/ beside it.
     void ShowFiveFiles()
@@ -62,7 +62,7 @@ class FileCommandsTest : public FileRowsTest
         SetEntries({{folderA, false, ".wmv", 1024}, {folderB, false, ".wmv", 1024}});
         ClickEntry(0);
         ClickEntry(1, Qt::ControlModifier);
-        ASSERT_EQ(form->FileListView->Tag(), TFileListView::srcFolderList);
+        ASSERT_EQ(Pane().Tag(), TFileListPane::srcFolderList);
         ASSERT_EQ(Model().rowCount(), 3);
     }
 
@@ -70,8 +70,8 @@ class FileCommandsTest : public FileRowsTest
     // tree again and so move its selection.
     QTreeWidgetItem *NodeOf(const std::string &folder)
     {
-        for (QTreeWidgetItemIterator it(form->FolderTree1); *it; ++it) {
-            if (form->FolderTree1->NodePath(*it) == folder)
+        for (QTreeWidgetItemIterator it(&Tree()); *it; ++it) {
+            if (Tree().NodePath(*it) == folder)
                 return *it;
         }
         ADD_FAILURE() << "no node for " << folder;
@@ -82,7 +82,7 @@ class FileCommandsTest : public FileRowsTest
     {
         QDropEvent event(QPointF(1, 1), Qt::MoveAction, &payload, Qt::LeftButton, {});
         event.ignore();
-        emit form->FolderTree1->OnDragDrop(&event, node);
+        emit Tree().OnDragDrop(&event, node);
         EXPECT_EQ(event.isAccepted(), expectAccepted);
         // The move waits for the drag to end.
         QCoreApplication::processEvents();
@@ -132,8 +132,7 @@ TEST_P(DeleteQuestions, DeletesExactlyTheFilesAnsweredYesOrAll)
     EXPECT_EQ(ShownNames(), kept);
     EXPECT_EQ(ListNames(), std::set<std::string>(kept.begin(), kept.end()));
     EXPECT_EQ(SelectedNames(), keptSelected);
-    EXPECT_EQ(form->StatusPanels[2]->text(),
-              QString("Select of %1 files (0 KB)").arg(keptSelected.size()));
+    EXPECT_EQ(StatusText(2), QString("Select of %1 files (0 KB)").arg(keptSelected.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,7 +278,7 @@ TEST_F(FileCommandsTest, MoveWhileShowingFolderListEntriesRescansThem)
     Prompt::SetNextFolder(ChosenFolder(folderB));
     Commands().FileMove1->trigger();
 
-    EXPECT_EQ(form->FileListView->Tag(), TFileListView::srcFolderList);
+    EXPECT_EQ(Pane().Tag(), TFileListPane::srcFolderList);
     ASSERT_EQ(Model().rowCount(), 3);
     const TFileRec *moved = Model().RecAt(RowOf("a.wmv"));
     ASSERT_NE(moved, nullptr);
@@ -298,7 +297,7 @@ TEST_F(FileCommandsTest, CopyIntoAShownFolderLeavesTheViewAlone)
     EXPECT_EQ(Contents(folderB + "a.wmv"), "data of a");
     EXPECT_EQ(Contents(folderA + "a.wmv"), "data of a");
     EXPECT_EQ(ShownNames(), before);
-    EXPECT_EQ(form->FFileLists->Count(), 3);
+    EXPECT_EQ(Files().Count(), 3);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"a.wmv"});
 }
 
@@ -349,11 +348,11 @@ TEST_F(FileCommandsTest, DraggingFromARowKeepsTheSelection)
 TEST_F(FileCommandsTest, DragOverIsAllowedOnlyOverANode)
 {
     ShowFiveFiles();
-    TDragListItem payload(form->ListView1);
-    for (QTreeWidgetItem *node : {form->FolderTree1->topLevelItem(0), (QTreeWidgetItem *)nullptr}) {
+    TDragListItem payload(&View());
+    for (QTreeWidgetItem *node : {Tree().topLevelItem(0), (QTreeWidgetItem *)nullptr}) {
         QDragMoveEvent event(QPoint(1, 1), Qt::MoveAction, &payload, Qt::LeftButton, {});
         event.ignore();
-        emit form->FolderTree1->OnDragOver(&event, node);
+        emit Tree().OnDragOver(&event, node);
         EXPECT_EQ(event.isAccepted(), node != nullptr);
     }
 }
@@ -362,7 +361,7 @@ TEST_F(FileCommandsTest, DropOnAFolderNodeMovesTheSelection)
 {
     ShowFiveFiles();
     SelectRows({"a.wmv", "e.wmv"});
-    TDragListItem payload(form->ListView1);
+    TDragListItem payload(&View());
     Drop(payload, NodeOf(dest), true);
 
     EXPECT_EQ(ShownNames(), (std::vector<std::string>{"b.wmv", "c.wmv", "d.wmv"}));
@@ -375,12 +374,12 @@ TEST_F(FileCommandsTest, DropsThatMoveNothing)
 {
     ShowFiveFiles();
     SelectRows({"a.wmv"});
-    TDragListItem fromList(form->ListView1);
-    TDragListItem fromElsewhere(form->FolderList);
+    TDragListItem fromList(&View());
+    TDragListItem fromElsewhere(&List());
     QMimeData text;
     text.setText(ToDisplay(src + "a.wmv"));
-    QTreeWidgetItem *computer = form->FolderTree1->topLevelItem(0);
-    ASSERT_EQ(form->FolderTree1->NodePath(computer), "");
+    QTreeWidgetItem *computer = Tree().topLevelItem(0);
+    ASSERT_EQ(Tree().NodePath(computer), "");
 
     Drop(fromList, computer, true); // accepted, as over any node, but no folder to move into
     Drop(fromList, nullptr, false);

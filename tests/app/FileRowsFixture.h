@@ -4,7 +4,6 @@
 // folder into the file list view and pick its rows by name.
 
 #include "FormFixture.h"
-#include "app/FileListView.h"
 
 #include <QItemSelectionModel>
 #include <QTreeView>
@@ -15,14 +14,12 @@
 class FileRowsTest : public FormTest
 {
   protected:
-    TFileListModel &Model() { return *form->FileListView->Model(); }
-    QTreeView &View() { return *form->ListView1; }
-
     // Selecting the folder in the tree scans it into the view.
     void ShowTreeFolder(const std::string &folder)
     {
-        form->FolderTree1->SelectFolder(folder);
-        ASSERT_EQ(form->FolderTree1->CurrentFolder(), folder);
+        Tree().SelectFolder(folder);
+        ASSERT_EQ(Tree().CurrentFolder(), folder);
+        WaitForScan();
     }
 
     std::vector<std::string> ShownNames()
@@ -35,8 +32,8 @@ class FileRowsTest : public FormTest
     std::set<std::string> ListNames()
     {
         std::set<std::string> names;
-        for (int i = 0; i < form->FFileLists->Count(); ++i)
-            names.insert(form->FFileLists->GetRec(i)->Name);
+        for (int i = 0; i < Files().Count(); ++i)
+            names.insert(Files().GetRec(i)->Name);
         return names;
     }
     std::vector<std::string> SelectedNames()

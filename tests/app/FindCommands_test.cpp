@@ -1,8 +1,8 @@
 #include "FormFixture.h"
 #include "QtPrint.h"
-#include "app/FileListView.h"
+#include "app/FileListCommands.h"
+#include "app/FileListMenu.h"
 #include "app/FindCommands.h"
-#include "app/PopupMenu1.h"
 #include "platform/Text.h"
 
 #include <QAction>
@@ -34,14 +34,16 @@ class FindCommands : public FormTest
             else
                 dir.file(name, "x");
         }
-        form->FolderTree1->SelectFolder(dir.path());
-        form->FileListView->N15Click();
+        Tree().SelectFolder(dir.path());
+        WaitForScan();
+        Named<TFileListCommands>("FileListCommands").N15Click();
+        WaitForScan();
         ASSERT_EQ(Shown().size(), names.size());
     }
 
-    QTreeView &View() { return *form->ListView1; }
-    TFileListModel &Model() { return *form->FileListView->Model(); }
-    QLineEdit &FindBox() { return *form->FindStr->lineEdit(); }
+    QTreeView &View() { return View(); }
+    TFileListModel &Model() { return Model(); }
+    QLineEdit &FindBox() { return *FindBox().lineEdit(); }
 
     Names Shown()
     {
@@ -76,11 +78,11 @@ class FindCommands : public FormTest
     Names History()
     {
         Names entries;
-        for (int i = 0; i < form->FindStr->count(); ++i)
-            entries.push_back(ToBytes(form->FindStr->itemText(i)));
+        for (int i = 0; i < FindBox().count(); ++i)
+            entries.push_back(ToBytes(FindBox().itemText(i)));
         return entries;
     }
-    QString SelectionSummary() { return form->StatusPanels[2]->text(); }
+    QString SelectionSummary() { return StatusText(2); }
 
     // Clicks the rows as a user does, the first alone, the others with Ctrl.
     void ClickRows(const Names &names)
@@ -107,7 +109,7 @@ class FindCommands : public FormTest
         FindBox().setFocus();
         FindBox().clear();
         QTest::keyClicks(&FindBox(), text);
-        ASSERT_EQ(form->FindStr->currentText(), text);
+        ASSERT_EQ(FindBox().currentText(), text);
     }
 };
 
@@ -149,8 +151,8 @@ TEST_F(FindCommands, FindStartsAfterTheLowestSelectedRowNotTheFocusedOne)
     List({"1 hit.qzx", "2.qzx", "3 hit.qzx", "4.qzx", "5 hit.qzx"});
     ClickRows({"2.qzx", "4.qzx"}); // the focus ends on the lower row
     ASSERT_EQ(Current(), "4.qzx");
-    form->FindStr->setEditText("hit");
-    form->FindBtn->trigger();
+    FindBox().setEditText("hit");
+    Action("FindBtn").trigger();
     EXPECT_EQ(Selected(), Names{"3 hit.qzx"});
 }
 
@@ -160,8 +162,8 @@ TEST_F(FindCommands, FindScrollsTheMatchIntoView)
     for (int i = 10; i < 90; ++i)
         names.push_back("file " + std::to_string(i) + ".qzx");
     List(names);
-    form->FindStr->setEditText("file 85");
-    form->FindBtn->trigger();
+    FindBox().setEditText("file 85");
+    Action("FindBtn").trigger();
     EXPECT_EQ(Current(), "file 85.qzx");
     EXPECT_TRUE(FullyVisible("file 85.qzx"));
 }
@@ -182,20 +184,20 @@ TEST_F(FindCommands, EnterInTheFindBoxRunsFindAndIsUsedUp)
 TEST_F(FindCommands, HistoryKeepsNewestFirstAndIgnoresLetterCase)
 {
     List({"Abc.wmv", "abc.wmv", "xyz.wmv"});
-    form->FindStr->addItem("abc");
-    for (QAction *command : {form->FindBtn, form->FindSelectBtn}) {
+    FindBox().addItem("abc");
+    for (QAction *command : {&Action("FindBtn"), &Action("FindSelectBtn")}) {
         TypeFind("Abc");
         command->trigger();
         EXPECT_EQ(History(), Names{"abc"});
         // The text as typed is what is found: letter case counts.
         EXPECT_EQ(Selected(), Names{"Abc.wmv"});
-        EXPECT_EQ(form->FindStr->currentText(), "Abc");
+        EXPECT_EQ(FindBox().currentText(), "Abc");
     }
     TypeFind("xyz");
-    form->FindSelectBtn->trigger();
+    Action("FindSelectBtn").trigger();
     EXPECT_EQ(History(), (Names{"xyz", "abc"}));
     TypeFind("ABC");
-    form->FindBtn->trigger();
+    Action("FindBtn").trigger();
     EXPECT_EQ(History(), (Names{"xyz", "abc"}));
 }
 
@@ -203,8 +205,8 @@ TEST_F(FindCommands, EmptyFindTextDoesNothing)
 {
     List({"a.wmv", "b.wmv"});
     ClickRows({"b.wmv"});
-    for (QAction *command : {form->FindBtn, form->FindSelectBtn}) {
-        form->FindStr->setEditText("");
+    for (QAction *command : {&Action("FindBtn"), &Action("FindSelectBtn")}) {
+        FindBox().setEditText("");
         command->trigger();
         EXPECT_EQ(Selected(), Names{"b.wmv"});
         EXPECT_EQ(History(), Names{});
@@ -220,13 +222,13 @@ TEST_F(FindCommands, FindSelectGathersMatchesAtTheTopInTheirOrder)
     List(names);
     const Names recordOrder = Shown();
     View().scrollToBottom();
-    form->FindStr->setEditText("hit");
+    FindBox().setEditText("hit");
     // Another window is active, as when clipboard observation starts the command.
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    form->FindSelectBtn->trigger();
+    Action("FindSelectBtn").trigger();
 
     Names expected = {"f105 hit.qzx", "f109 hit.qzx", "f112 hit.qzx"};
     for (const std::string &name : recordOrder) {
@@ -241,9 +243,9 @@ TEST_F(FindCommands, FindSelectGathersMatchesAtTheTopInTheirOrder)
     EXPECT_TRUE(View().hasFocus());
     EXPECT_EQ(SelectionSummary(), "Select of 3 files (0 KB)");
     // Only the view is reordered: the file list keeps its order, and a rebuild shows it.
-    for (int i = 0; i < form->FFileLists->Count(); ++i)
-        EXPECT_EQ(form->FFileLists->GetRec(i)->Name, recordOrder[size_t(i)]);
-    form->FileListView->ShowFileList(-1);
+    for (int i = 0; i < Files().Count(); ++i)
+        EXPECT_EQ(Files().GetRec(i)->Name, recordOrder[size_t(i)]);
+    Pane().ShowFileList(-1);
     EXPECT_EQ(Shown(), recordOrder);
 }
 
@@ -264,8 +266,8 @@ TEST_F(FindCommands, FindSelectWithOneMatchOrNoneKeepsTheOrder)
     for (const Case &c : cases) {
         ClickRows({"a.qzx", "b.qzx"});
         FindBox().setFocus();
-        form->FindStr->setEditText(c.text);
-        form->FindSelectBtn->trigger();
+        FindBox().setEditText(c.text);
+        Action("FindSelectBtn").trigger();
         EXPECT_EQ(Shown(), order) << c.text.toStdString();
         EXPECT_EQ(Selected(), c.selected) << c.text.toStdString();
         EXPECT_EQ(Current(), c.current) << c.text.toStdString();
@@ -278,8 +280,8 @@ TEST_F(FindCommands, FindSelectWithOneMatchOrNoneKeepsTheOrder)
 TEST_F(FindCommands, OneLetterFindMatchesWholeCharactersExactly)
 {
     List({"日A.wmv", "ＡＢＣ.wmv", "アイ.wmv", "abc.wmv"});
-    form->FindStr->setEditText("A");
-    form->FindSelectBtn->trigger();
+    FindBox().setEditText("A");
+    Action("FindSelectBtn").trigger();
     EXPECT_EQ(Selected(), Names{"日A.wmv"});
 }
 
@@ -320,7 +322,7 @@ TEST_F(FindCommands, ShortcutsActOnlyWhileTheListHasTheFocus)
     for (QKeyCombination key : {Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_R,
                                 Qt::Key_F3 | Qt::NoModifier, Qt::CTRL | Qt::Key_E}) {
         FindBox().setFocus();
-        form->FindStr->setEditText("b");
+        FindBox().setEditText("b");
         QTest::keyClick(&FindBox(), key.key(), key.keyboardModifiers());
         EXPECT_EQ(Selected(), Names{"a.wmv"}) << QKeySequence(key).toString().toStdString();
     }
@@ -331,7 +333,8 @@ TEST_F(FindCommands, ListToClipboardTakesEveryRecordWhateverTheFilter)
     dir.file("a.qzx", "same");
     dir.file("b.qzx", "same");
     dir.sizedFile("c.qzx", 100'000);
-    form->FolderTree1->SelectFolder(dir.path());
+    Tree().SelectFolder(dir.path());
+    WaitForScan();
     PressInList(Qt::Key_F5); // "by Size": only the twins a and b stay in view
     ASSERT_EQ(Shown(), (Names{"a.qzx", "b.qzx"}));
 
@@ -359,7 +362,7 @@ QAction *ItemNamed(QMenu &menu, const char *name)
 TEST_F(FindCommands, PopupRuleFollowsTheUpperSelectedRowAndKeepsStatesWithoutSelection)
 {
     InitParam.MediaType = ".wmv .mpg";
-    QMenu &menu = *form->PopupMenu1;
+    QMenu &menu = Named<QMenu>("PopupMenu1");
     QAction *open2 = ItemNamed(menu, "Open2");
     QAction *open1 = ItemNamed(menu, "Open1");
     QAction *addList = ItemNamed(menu, "N_AddList");
@@ -401,7 +404,7 @@ QStringList MenuLayout(const QMenu &menu)
 // its separator, no separator at either end or twice in a row.
 TEST_F(FindCommands, PopupMenuHoldsTheItemsInOrder)
 {
-    const QMenu &menu = *form->PopupMenu1;
+    const QMenu &menu = Named<QMenu>("PopupMenu1");
     const QStringList order = {"N_AddList",   "N16",     "Select1",   "N25",          "Find1",
                                "FindSelect1", "N17",     "Open2",     "Open1",        "N20",
                                "MoveorCopy1", "N24",     "Refreash1", "N1",           "DispFilter1",
@@ -420,7 +423,7 @@ TEST_F(FindCommands, PopupMenuHoldsTheItemsInOrder)
     EXPECT_FALSE(isSeparator(int(layout.size()) - 1));
     for (int i = 1; i < layout.size(); ++i)
         EXPECT_FALSE(isSeparator(i) && isSeparator(i - 1)) << i;
-    const auto *find = form->FindCommands;
+    const auto *find = &Named<TFindCommands>("FindCommands");
     EXPECT_EQ(MenuLayout(*find->Select1),
               QStringList({"SelectAll1", "SelectFiles1", "MediaFiles1", "N23", "Invert1"}));
     EXPECT_EQ(MenuLayout(*find->CopyFileList1), QStringList({"N4", "N2"}));

@@ -1,6 +1,6 @@
 #include "FormFixture.h"
 #include "QtPrint.h"
-#include "app/FileListView.h"
+#include "app/FileListCommands.h"
 #include "app/FolderListCommands.h"
 
 #include <QCheckBox>
@@ -14,7 +14,7 @@ namespace {
 class FolderListCommandsTest : public FormTest
 {
   protected:
-    TFolderListCommands &Commands() { return *form->FolderListCommands; }
+    TFolderListCommands &Commands() { return Named<TFolderListCommands>("FolderListCommands"); }
     // A closed dialog or menu may leave no active window on the offscreen platform, and
     // shortcuts need one.
     void PressOnList(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
@@ -24,7 +24,7 @@ class FolderListCommandsTest : public FormTest
         List().setFocus();
         QTest::keyClick(&List(), key, modifiers);
     }
-    int FileRows() { return form->ListView1->model()->rowCount(); }
+    int FileRows() { return View().model()->rowCount(); }
 };
 
 TEST_F(FolderListCommandsTest, AddFolderToListAddsOnlyAPathNotPresentByteForByte)
@@ -99,7 +99,7 @@ TEST_F(FolderListCommandsTest, PropertyOnTheUpperOfTwoSelectedEntriesAtTheFileLi
                                });
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->path.toStdString(), dir / "B/");
-        const QTreeView *view = form->ListView1;
+        const QTreeView *view = &View();
         EXPECT_EQ(shown->topLeft, view->mapToGlobal(view->contentsRect().topLeft()));
         EXPECT_EQ(*Folders().Get(1), (TFolderRec{dir / "B/", true, c.typed.toStdString(), 2}));
         EXPECT_FALSE(Folders().Get(2)->Recursive);
@@ -140,11 +140,12 @@ TEST_F(FolderListCommandsTest, SyncViewSelectsTheEntrysFirstFolderInTheTree)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
-        form->FolderTree1->SelectFolder(start);
+        Tree().SelectFolder(start);
+        WaitForScan();
         SetEntries({{c.path, false, "", 1}});
         List().topLevelItem(0)->setSelected(true);
         Commands().SyncFolderTree1->trigger();
-        EXPECT_EQ(form->FolderTree1->CurrentFolder(), c.expectedTreeFolder);
+        EXPECT_EQ(Tree().CurrentFolder(), c.expectedTreeFolder);
     }
 }
 
@@ -159,7 +160,7 @@ TEST_F(FolderListCommandsTest, ShortcutsActWhileTheFolderListHasTheFocus)
     ClickEntry(0);
     ASSERT_EQ(FileRows(), 1);
     PressOnList(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(form->FolderTree1->CurrentFolder(), a);
+    EXPECT_EQ(Tree().CurrentFolder(), a);
 
     const auto shown = WithPropertyDialog([&] { PressOnList(Qt::Key_Return); });
     ASSERT_TRUE(shown);
@@ -226,8 +227,9 @@ TEST_F(FolderListCommandsTest, AddFolderListFromTheFileListTakesTheUpperSelected
 {
     dir.folder("Top/Sub1");
     dir.folder("Top/Sub2");
-    form->FolderTree1->SelectFolder(dir / "Top/");
-    QTreeView &view = *form->ListView1;
+    Tree().SelectFolder(dir / "Top/");
+    WaitForScan();
+    QTreeView &view = View();
     ASSERT_EQ(view.model()->rowCount(), 2);
 
     EXPECT_FALSE(WithPropertyDialog([&] { Commands().N_AddList->trigger(); }));

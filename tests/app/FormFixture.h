@@ -4,7 +4,10 @@
 // a temporary folder as the folder tree's only root; and the property dialog answered by
 // the test while it is open.
 
+#include "NamedChild.h"
 #include "TestDir.h"
+#include "app/FileListPane.h"
+#include "app/FolderListPane.h"
 #include "app/Main.h"
 #include "controls/BevLabel.h"
 #include "dialogs/FolderProp.h"
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -72,7 +76,8 @@ class FormTest : public ::testing::Test
         Prompt::TakeShownMessages();
         InitParam = TInitParam();
         form = std::make_unique<TForm1>();
-        form->FolderTree1->SetRoots({{dir.path(), "Test", RootKind::Volume}});
+        WaitForScan();
+        Tree().SetRoots({{dir.path(), "Test", RootKind::Volume}});
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -83,8 +88,25 @@ class FormTest : public ::testing::Test
         Prompt::ResetSeams();
     }
 
-    QTreeWidget &List() { return *form->FolderList; }
-    TFolderLists &Folders() { return *form->FFolderLists; }
+    // A widget, action or command unit of the window by its object name.
+    template <typename T> T &Named(const char *name) const { return NamedChild<T>(*form, name); }
+    TFolderTree &Tree() const { return Named<TFolderTree>("FolderTree1"); }
+    TFileListPane &Pane() const { return Named<TFileListPane>("FileListPane"); }
+    TFolderListPane &FolderPane() const { return Named<TFolderListPane>("FolderListPane"); }
+    QTreeView &View() const { return Pane().View(); }
+    TFileListModel &Model() const { return Pane().Model(); }
+    TFileLists &Files() const { return Pane().Files(); }
+    QComboBox &FindBox() const { return Named<QComboBox>("FindStr"); }
+    QAction &Action(const char *name) const { return Named<QAction>(name); }
+    QString StatusText(int panel) const { return Pane().StatusText(panel); }
+    // Scans run on the worker: waits until the newest one has shown its rows.
+    void WaitForScan() const
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Pane().Scanning(); }, 20000));
+    }
+
+    QTreeWidget &List() { return FolderPane().View(); }
+    TFolderLists &Folders() { return FolderPane().Folders(); }
 
     // Puts the records into the folder list and shows them, nothing selected.
     void SetEntries(const std::vector<TFolderRec> &records)
@@ -92,7 +114,7 @@ class FormTest : public ::testing::Test
         Folders().Clear();
         for (const TFolderRec &rec : records)
             Folders().AddFolder(rec.Path, rec.Recursive, rec.RoundSize, rec.ExtFilter);
-        form->ShowFolderList();
+        FolderPane().ShowFolderList();
     }
     std::vector<std::string> EntryPaths()
     {
@@ -107,6 +129,7 @@ class FormTest : public ::testing::Test
         QTreeWidgetItem *item = List().topLevelItem(row);
         QTest::mouseClick(List().viewport(), Qt::LeftButton, modifiers,
                           List().visualItemRect(item).center());
+        WaitForScan();
     }
     // Opens a context menu as a right click does and closes it again.
     static void OpenAndCloseContextMenu(QAbstractScrollArea &view, QMenu &menu)

@@ -1,8 +1,11 @@
-#include "app/Main.h"
-
 #include "../tree/TestArchives.h"
+#include "NamedChild.h"
 #include "QtPrint.h"
 #include "TestDir.h"
+#include "app/FileListPane.h"
+#include "app/FolderListPane.h"
+#include "app/Main.h"
+#include "app/ScanWorker.h"
 #include "app/TerminationSignals.h"
 #include "platform/ConfigLocation.h"
 #include "platform/Prompt.h"
@@ -13,9 +16,10 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -26,7 +30,7 @@ namespace {
 // Each test starts the program in a fresh configuration folder.
 class MainWindow : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         qputenv("PELMORA_CONFIG_DIR", QByteArray::fromStdString(config.path()));
@@ -61,12 +65,12 @@ TEST_F(MainWindow, FirstStartShowsDefaultsAndClosingWritesOnlyTheSettings)
 {
     auto window = start();
     EXPECT_EQ(window->windowTitle(), "Pelmora (v1.1.1)");
-    EXPECT_EQ(window->FolderTree1->width(), 230);
-    EXPECT_EQ(window->FolderList->height(), 115);
-    EXPECT_EQ(window->FolderList->topLevelItemCount(), 0);
-    EXPECT_EQ(window->FindStr->count(), 0);
-    EXPECT_FALSE(window->ClipCheckBtn->isChecked());
-    EXPECT_FALSE(window->ClipCheckBtn->isEnabled());
+    EXPECT_EQ(NamedChild<TFolderTree>(*window, "FolderTree1").width(), 230);
+    EXPECT_EQ(NamedChild<QTreeWidget>(*window, "FolderList").height(), 115);
+    EXPECT_EQ(NamedChild<QTreeWidget>(*window, "FolderList").topLevelItemCount(), 0);
+    EXPECT_EQ(NamedChild<QComboBox>(*window, "FindStr").count(), 0);
+    EXPECT_FALSE(NamedChild<QToolButton>(*window, "ClipCheckBtn").isChecked());
+    EXPECT_FALSE(NamedChild<QToolButton>(*window, "ClipCheckBtn").isEnabled());
 
     window->close(); // the close box
     finish(std::move(window));
@@ -85,23 +89,27 @@ TEST_F(MainWindow, FirstStartShowsDefaultsAndClosingWritesOnlyTheSettings)
 TEST_F(MainWindow, ExitWritesTheFolderListAndTheCloseBoxDoesNot)
 {
     auto window = start();
-    window->FFolderLists->AddFolder("/media/My Videos/", true, 1024, ".wmv;.asf");
-    window->ShowFolderList();
+    NamedChild<TFolderListPane>(*window, "FolderListPane")
+        .Folders()
+        .AddFolder("/media/My Videos/", true, 1024, ".wmv;.asf");
+    NamedChild<TFolderListPane>(*window, "FolderListPane").ShowFolderList();
     window->close();
     finish(std::move(window));
     EXPECT_FALSE(PathExists(listFile));
 
     window = start();
-    EXPECT_EQ(window->FolderList->topLevelItemCount(), 0);
-    window->FFolderLists->AddFolder("/media/My Videos/", true, 1024, ".wmv;.asf");
+    EXPECT_EQ(NamedChild<QTreeWidget>(*window, "FolderList").topLevelItemCount(), 0);
+    NamedChild<TFolderListPane>(*window, "FolderListPane")
+        .Folders()
+        .AddFolder("/media/My Videos/", true, 1024, ".wmv;.asf");
     window->CloseBtnClick();
     EXPECT_FALSE(window->isVisible());
     finish(std::move(window));
     EXPECT_EQ(FileContents(listFile), "/media/My\\sVideos/,1,1024,.wmv;.asf,\r\n");
 
     window = start();
-    ASSERT_EQ(window->FolderList->topLevelItemCount(), 1);
-    const QTreeWidgetItem *item = window->FolderList->topLevelItem(0);
+    ASSERT_EQ(NamedChild<QTreeWidget>(*window, "FolderList").topLevelItemCount(), 1);
+    const QTreeWidgetItem *item = NamedChild<QTreeWidget>(*window, "FolderList").topLevelItem(0);
     EXPECT_EQ(item->text(0), "/media/My Videos/");
     EXPECT_EQ(item->text(1), "Yes");
     EXPECT_EQ(item->text(2), "1024");
@@ -111,19 +119,21 @@ TEST_F(MainWindow, ExitWritesTheFolderListAndTheCloseBoxDoesNot)
 TEST_F(MainWindow, SplitterSizesAndFindHistorySurviveARestart)
 {
     auto window = start();
-    window->Splitter1->setSizes({300, window->Splitter1->width() - 300});
-    window->Splitter2->setSizes({150, window->Splitter2->height() - 150});
-    window->FindStr->addItems({"a b", "c"});
+    NamedChild<QSplitter>(*window, "Splitter1")
+        .setSizes({300, NamedChild<QSplitter>(*window, "Splitter1").width() - 300});
+    NamedChild<QSplitter>(*window, "Splitter2")
+        .setSizes({150, NamedChild<QSplitter>(*window, "Splitter2").height() - 150});
+    NamedChild<QComboBox>(*window, "FindStr").addItems({"a b", "c"});
     window->close();
     finish(std::move(window));
     EXPECT_NE(FileContents(iniFile).find("VIEWSIZE=300,150,0,0\r\n"), std::string::npos);
     EXPECT_NE(FileContents(iniFile).find("FINDLIST=\"a b\",c\r\n"), std::string::npos);
 
     window = start();
-    EXPECT_EQ(window->FolderTree1->width(), 300);
-    EXPECT_EQ(window->FolderList->height(), 150);
-    ASSERT_EQ(window->FindStr->count(), 2);
-    EXPECT_EQ(window->FindStr->itemText(0), "a b");
+    EXPECT_EQ(NamedChild<TFolderTree>(*window, "FolderTree1").width(), 300);
+    EXPECT_EQ(NamedChild<QTreeWidget>(*window, "FolderList").height(), 150);
+    ASSERT_EQ(NamedChild<QComboBox>(*window, "FindStr").count(), 2);
+    EXPECT_EQ(NamedChild<QComboBox>(*window, "FindStr").itemText(0), "a b");
 }
 
 TEST_F(MainWindow, MaximizedWindowKeepsItsStoredRectangle)
@@ -173,13 +183,38 @@ TEST_F(MainWindow, AnArchiveSelectedAtTheEndRemembersTheFolderHoldingIt)
     TestArchives::Write(data + "clip.zip", {{"clip.avi", "clip"}}, "zip");
     std::ofstream(iniFile) << "ARCHIVES=1\r\n";
     auto window = start();
-    window->FolderTree1->SelectFolder(data + "clip.zip");
-    EXPECT_TRUE(window->FolderTree1->IsArchiveSelected());
+    NamedChild<TFolderTree>(*window, "FolderTree1").SelectFolder(data + "clip.zip");
+    EXPECT_TRUE(NamedChild<TFolderTree>(*window, "FolderTree1").IsArchiveSelected());
     window->close();
     finish(std::move(window));
     ::unsetenv("TMPDIR");
     EXPECT_NE(FileContents(iniFile).find("LASTOPEN=" + data + "\r\n"), std::string::npos)
         << FileContents(iniFile);
+}
+
+// Quitting while a scan runs: the worker lets go at once, and the settings are written whole.
+TEST_F(MainWindow, QuittingDuringAScanWritesTheSettingsAndLeavesNoPartialFile)
+{
+    TestDir data;
+    data.file("Media/one.avi");
+    std::ofstream(iniFile) << "LASTOPEN=" << data.path() << "Media/\r\n";
+    TWorkerGate gate;
+    auto window = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() > 0; }, 20000));
+    auto &pane = NamedChild<TFileListPane>(*window, "FileListPane");
+    ASSERT_TRUE(pane.Scanning());
+    CloseOnTerminationSignals(window.get());
+    ::raise(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    finish(std::move(window)); // the window waits for its worker, held at the gate till now
+
+    EXPECT_NE(FileContents(iniFile).find("LASTOPEN=" + data.path() + "Media/\r\n"),
+              std::string::npos)
+        << FileContents(iniFile);
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(config.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{std::filesystem::path(iniFile).filename().string()});
 }
 
 } // namespace

@@ -31,7 +31,7 @@ std::set<std::string> NamesIn(const std::string &folder)
 class RenameTest : public FileRowsTest
 {
   protected:
-    TRenameCommands &Commands() { return *form->RenameCommands; }
+    TRenameCommands &Commands() { return Named<TRenameCommands>("RenameCommands"); }
 
     // Files holding their own names, shown as the tree's folder "files/".
     void ShowFiles(const std::vector<std::string> &names)

@@ -1,3 +1,4 @@
+#include "NamedChild.h"
 #include "QtPrint.h"
 #include "TestDir.h"
 #include "app/ClipboardWatch.h"
@@ -71,7 +72,8 @@ class SetupCommandTest : public ::testing::Test
         std::ofstream(ConfigFilePath(".ini")) << ini;
         InitParam = TInitParam();
         form = std::make_unique<TForm1>();
-        form->FolderTree1->SetRoots({{tree.path(), "Test", RootKind::Volume}});
+        NamedChild<TFolderTree>(*form, "FolderTree1")
+            .SetRoots({{tree.path(), "Test", RootKind::Volume}});
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -95,11 +97,11 @@ class SetupCommandTest : public ::testing::Test
             work(*dialog);
             QTest::mouseClick(dialog->findChild<QPushButton *>(closeWith), Qt::LeftButton);
         });
-        form->SetupBtn->trigger();
+        NamedChild<QAction>(*form, "SetupBtn").trigger();
         EXPECT_TRUE(opened) << "the setup dialog did not open";
     }
 
-    QToolButton &ClipButton() { return *form->ClipCheckBtn; }
+    QToolButton &ClipButton() { return NamedChild<QToolButton>(*form, "ClipCheckBtn"); }
 
     TestDir config;
     TestDir tree;
@@ -135,15 +137,16 @@ TEST_P(SetupCommandClipboard, ButtonAndWatchFollowTheDialog)
     Start("CLIPBOARD=" + std::to_string(c.mode) + "\r\n");
     if (c.watching)
         QTest::mouseClick(&ClipButton(), Qt::LeftButton);
-    ASSERT_EQ(form->ClipboardWatch->Joined(), c.watching);
+    ASSERT_EQ(NamedChild<TClipboardWatch>(*form, "ClipboardWatch").Joined(), c.watching);
 
     RunSetup([&c](TSetupForm &dialog) { ChooseMode(dialog, c.choice); }, c.closeWith);
     EXPECT_EQ(ClipButton().isEnabled(), c.enabledAfter);
     EXPECT_EQ(ClipButton().isChecked(), c.watchingAfter);
-    EXPECT_EQ(form->ClipboardWatch->Joined(), c.watchingAfter);
+    EXPECT_EQ(NamedChild<TClipboardWatch>(*form, "ClipboardWatch").Joined(), c.watchingAfter);
 
     QGuiApplication::clipboard()->setText("copied after the dialog");
-    EXPECT_EQ(form->FindStr->currentText() == "copied after the dialog", c.watchingAfter);
+    EXPECT_EQ(NamedChild<QComboBox>(*form, "FindStr").currentText() == "copied after the dialog",
+              c.watchingAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetupCommandClipboard, ::testing::ValuesIn(kClipboardCases),
@@ -152,14 +155,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetupCommandClipboard, ::testing::ValuesIn(kClip
 TEST_F(SetupCommandTest, ArchiveSwitchAppliesAtOnceAndAtTheNextStart)
 {
     Start("");
-    EXPECT_FALSE(form->FolderTree1->ArchEnabled());
+    EXPECT_FALSE(NamedChild<TFolderTree>(*form, "FolderTree1").ArchEnabled());
     RunSetup([](TSetupForm &dialog) { ClickBox(dialog.findChild<QCheckBox *>("ArchCheck")); },
              "Button1");
-    EXPECT_TRUE(form->FolderTree1->ArchEnabled());
+    EXPECT_TRUE(NamedChild<TFolderTree>(*form, "FolderTree1").ArchEnabled());
     EXPECT_NE(Finish().find("ARCHIVES=1\r\n"), std::string::npos);
 
     Start(ReadFile(ConfigFilePath(".ini")));
-    EXPECT_TRUE(form->FolderTree1->ArchEnabled());
+    EXPECT_TRUE(NamedChild<TFolderTree>(*form, "FolderTree1").ArchEnabled());
 }
 
 TEST_F(SetupCommandTest, ConfirmedChangesReachTheSettingsFileAtTheEnd)
@@ -192,7 +195,7 @@ TEST_F(SetupCommandTest, CancelledChangesNeverReachTheSettingsFile)
             ClickBox(dialog.findChild<QCheckBox *>("TrashCheck"));
         },
         "Button2");
-    EXPECT_FALSE(form->FolderTree1->ArchEnabled());
+    EXPECT_FALSE(NamedChild<TFolderTree>(*form, "FolderTree1").ArchEnabled());
     const std::string ini = Finish();
     EXPECT_NE(ini.find("CLIPBOARD=0\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("ARCHIVES=0\r\n"), std::string::npos) << ini;

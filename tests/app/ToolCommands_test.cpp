@@ -1,7 +1,7 @@
 #include "FormFixture.h"
 #include "QtPrint.h"
 #include "RecordingProgram.h"
-#include "app/FileListView.h"
+#include "app/FileListCommands.h"
 #include "app/ToolCommands.h"
 #include "controls/CustmVCL.h"
 #include "platform/SingleProc.h"
@@ -47,15 +47,16 @@ class ToolCommands : public FormTest
             else
                 shown.file(name, "x");
         }
-        form->FolderTree1->SelectFolder(folder);
-        ASSERT_EQ(form->FolderTree1->CurrentFolder(), folder);
+        Tree().SelectFolder(folder);
+        WaitForScan();
+        ASSERT_EQ(Tree().CurrentFolder(), folder);
     }
     QModelIndex IndexOf(const std::string &name) const
     {
-        const std::vector<TFileRec *> &rows = form->FileListView->Model()->Rows();
+        const std::vector<TFileRec *> &rows = Model().Rows();
         for (size_t row = 0; row < rows.size(); ++row) {
             if (rows[row]->Name == name)
-                return form->ListView1->model()->index(int(row), 0);
+                return View().model()->index(int(row), 0);
         }
         ADD_FAILURE() << "no row " << name;
         return {};
@@ -67,36 +68,35 @@ class ToolCommands : public FormTest
         Qt::KeyboardModifiers modifiers;
         for (const std::string &name : names) {
             const QModelIndex index = IndexOf(name);
-            form->ListView1->scrollTo(index);
-            QTest::mouseClick(form->ListView1->viewport(), Qt::LeftButton, modifiers,
-                              form->ListView1->visualRect(index).center());
+            View().scrollTo(index);
+            QTest::mouseClick(View().viewport(), Qt::LeftButton, modifiers,
+                              View().visualRect(index).center());
             modifiers = Qt::ControlModifier;
         }
-        ASSERT_TRUE(form->ListView1->hasFocus());
+        ASSERT_TRUE(View().hasFocus());
     }
     // A double click begins with a click, which selects the row.
     void DoubleClickRow(const std::string &name)
     {
-        const QPoint at = form->ListView1->visualRect(IndexOf(name)).center();
-        QTest::mouseClick(form->ListView1->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(form->ListView1->viewport(), Qt::LeftButton, {}, at);
+        const QPoint at = View().visualRect(IndexOf(name)).center();
+        QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(View().viewport(), Qt::LeftButton, {}, at);
     }
-    void PressInList(Qt::Key key) { QTest::keyClick(form->ListView1, key); }
+    void PressInList(Qt::Key key) { QTest::keyClick(&View(), key); }
     QAction &MenuItem(const char *name) { return *form->findChild<QAction *>(name); }
     // Clicks an action's tool button on ToolBar3.
     void ClickToolButton(QAction *action)
     {
-        QTest::mouseClick(form->ToolBar3->widgetForAction(action), Qt::LeftButton);
+        QTest::mouseClick(Named<QToolBar>("ToolBar3").widgetForAction(action), Qt::LeftButton);
     }
     // Opens PopupMenu1 over the list as a right click does (which leaves the focus where it
     // is) and chooses the item of the submenu with the keyboard.
     void ChooseFromPopup(const char *submenu, const char *item)
     {
-        QMenu &menu = *form->PopupMenu1;
+        QMenu &menu = Named<QMenu>("PopupMenu1");
         const QPoint at(5, 5);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
-                                form->ListView1->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(form->ListView1->viewport(), &event);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, View().viewport()->mapToGlobal(at));
+        QApplication::sendEvent(View().viewport(), &event);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
         QMenu &sub = *form->findChild<QMenu *>(submenu);
         menu.setActiveAction(sub.menuAction());
@@ -174,10 +174,10 @@ TEST_P(PlayerAction, PassesTheSelectionOnlyWhileTheListHasTheFocus)
     ShowFolder({"a.wmv", "b.mpg", "c.avi"});
     SelectRows({"a.wmv", "b.mpg"});
     if (GetParam().findBoxFocused)
-        form->FindStr->setFocus();
+        FindBox().setFocus();
 
     if (GetParam().clickButton)
-        ClickToolButton(form->PlayerAction);
+        ClickToolButton(&Action("PlayerBtn"));
     else
         ChooseFromPopup("Tools1", "Player1");
 
@@ -185,7 +185,7 @@ TEST_P(PlayerAction, PassesTheSelectionOnlyWhileTheListHasTheFocus)
                                                   ? std::vector{PathOf("a.wmv"), PathOf("b.mpg")}
                                                   : std::vector<std::string>{};
     EXPECT_THAT(player.WaitForRuns(), ElementsAre(expected));
-    EXPECT_EQ(form->ListView1->hasFocus(), !GetParam().findBoxFocused);
+    EXPECT_EQ(View().hasFocus(), !GetParam().findBoxFocused);
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolCommands, PlayerAction,
@@ -198,9 +198,9 @@ INSTANTIATE_TEST_SUITE_P(ToolCommands, PlayerAction,
 TEST_F(ToolCommands, PlayerWithNothingSelectedStartsWithoutFiles)
 {
     ShowFolder({"a.wmv"});
-    form->ListView1->setFocus();
+    View().setFocus();
 
-    ClickToolButton(form->PlayerAction);
+    ClickToolButton(&Action("PlayerBtn"));
 
     EXPECT_THAT(player.WaitForRuns(), ElementsAre(ElementsAre()));
 }
@@ -214,9 +214,9 @@ TEST_F(ToolCommands, MakerRecoverAndEncoderStartTheirOwnProgramWithoutFiles)
         const char *menuItem;
         const RecordingProgram &program;
     } tools[] = {
-        {form->EditorAction, "Editor1", maker},
-        {form->RecoverAction, "Recover1", recover},
-        {form->EncodeAction, "Encoder1", encoder},
+        {&Action("EditorBtn"), "Editor1", maker},
+        {&Action("RecoverBtn"), "Recover1", recover},
+        {&Action("ToolButton10"), "Encoder1", encoder},
     };
     SelectRows({"a.wmv", "b.mpg"});
     for (const auto &tool : tools) {
@@ -231,7 +231,7 @@ TEST_F(ToolCommands, ToolActionsStayEnabledWithoutFilesAndWithoutPaths)
 {
     InitParam.PlayerPgm = InitParam.EditorPgm = InitParam.RecoverPgm = InitParam.EncoderPgm = "";
     ShowFolder({});
-    const QList<QAction *> actions = form->MActionList1->Actions();
+    const QList<QAction *> actions = Named<TMActionList>("MActionList1").Actions();
     ASSERT_EQ(actions.size(), 4);
     for (int tag = 0; tag < actions.size(); ++tag) {
         EXPECT_EQ(actions[tag]->data().toInt(), tag);
@@ -242,10 +242,11 @@ TEST_F(ToolCommands, ToolActionsStayEnabledWithoutFilesAndWithoutPaths)
                              actions[3]->toolTip()}),
                 ElementsAre("Media Player...", "Movie Maker...", "Media File Editor...",
                             "Media Encoder..."));
-    EXPECT_EQ(form->ToolBar3->widgetForAction(form->PlayerAction)->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(Named<QToolBar>("ToolBar3").widgetForAction(&Action("PlayerBtn"))->focusPolicy(),
+              Qt::NoFocus);
 
     QStringList items;
-    for (const QAction *item : form->ToolCommands->Tools1->actions()) {
+    for (const QAction *item : Named<TToolCommands>("ToolCommands").Tools1->actions()) {
         items << item->objectName() + " " + item->text();
         EXPECT_TRUE(item->isEnabled());
     }
@@ -286,9 +287,8 @@ TEST_F(ToolCommands, DoubleClickOnAFolderRowShowsThatFolderInTheTreeAndTheList)
 
     DoubleClickRow("sub");
 
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return form->FolderTree1->CurrentFolder() == PathOf("sub/"); }));
-    const std::vector<TFileRec *> &rows = form->FileListView->Model()->Rows();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tree().CurrentFolder() == PathOf("sub/"); }));
+    const std::vector<TFileRec *> &rows = Model().Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->FullPath(), PathOf("sub/inner.wmv"));
     EXPECT_TRUE(opened.empty());

@@ -1,7 +1,7 @@
 #include "../tree/TestArchives.h"
 #include "FormFixture.h"
 #include "QtPrint.h"
-#include "app/FileListView.h"
+#include "app/FileListCommands.h"
 #include "app/FolderListCommands.h"
 #include "app/TreeCommands.h"
 
@@ -23,8 +23,8 @@ const std::string NewFolderName = "新しいフォルダ1";
 class TreeCommandsTest : public FormTest
 {
   protected:
-    TTreeCommands &Commands() { return *form->TreeCommands; }
-    TFolderTree &Tree() { return *form->FolderTree1; }
+    TTreeCommands &Commands() { return Named<TTreeCommands>("TreeCommands"); }
+    TFolderTree &Tree() { return *&Tree(); }
 
     // The label editor the tree has open, if any.
     QLineEdit *Editor()
@@ -68,6 +68,7 @@ TEST_F(TreeCommandsTest, CatFolderListAppendsTheTreesFolderUnlessTheEntryContain
             Tree().setCurrentItem(Tree().topLevelItem(0));
         else
             Tree().SelectFolder(c.treeFolder);
+        WaitForScan();
         Commands().CatFolderList->trigger();
         EXPECT_EQ(*Folders().Get(0), (TFolderRec{c.expectedPath, true, ".wmv", 1024}));
         EXPECT_EQ(List().topLevelItem(0)->text(0).toStdString(), c.expectedPath);
@@ -79,6 +80,7 @@ TEST_F(TreeCommandsTest, CatFolderListWithoutASelectedEntryDoesNothing)
     const std::string movies = dir.folder("Movies");
     SetEntries({{movies, false, "", 1}});
     Tree().SelectFolder(dir.folder("Music"));
+    WaitForScan();
     Commands().CatFolderList->trigger();
     EXPECT_EQ(EntryPaths(), (std::vector<std::string>{movies}));
 }
@@ -87,6 +89,7 @@ TEST_F(TreeCommandsTest, OpeningTheMenuEnablesCatFolderListForExactlyOneSelected
 {
     SetEntries({{dir.folder("A"), false, "", 1}, {dir.folder("B"), false, "", 1}});
     Tree().SelectFolder(dir.folder("C"));
+    WaitForScan();
     for (int selected : {0, 1, 2, 0}) {
         SCOPED_TRACE(selected);
         List().clearSelection();
@@ -109,6 +112,7 @@ TEST_F(TreeCommandsTest, AddFolderListPutsTheTreesFolderIntoTheList)
             Tree().setCurrentItem(Tree().topLevelItem(0));
         else
             Tree().SelectFolder(treeFolder);
+        WaitForScan();
         const auto shown = WithPropertyDialog([&] { Commands().N8->trigger(); });
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->path.toStdString(), treeFolder);
@@ -120,6 +124,7 @@ TEST_F(TreeCommandsTest, NewFolderCreatesAFolderAndOpensItsLabel)
 {
     const std::string work = dir.folder("Work");
     Tree().SelectFolder(work);
+    WaitForScan();
     Commands().NewFolder1->trigger();
     EXPECT_TRUE(IsFolder(work + NewFolderName));
     FinishEdit("Named");
@@ -132,6 +137,7 @@ TEST_F(TreeCommandsTest, NewFolderThatCannotBeCreatedIsReported)
 {
     const std::string gone = dir.folder("Gone");
     Tree().SelectFolder(gone);
+    WaitForScan();
     ASSERT_EQ(::rmdir(gone.c_str()), 0);
     Prompt::SetNextAnswer(QMessageBox::Ok);
     Commands().NewFolder1->trigger();
@@ -144,6 +150,7 @@ TEST_F(TreeCommandsTest, RenameEditsTheSelectedNodesLabel)
 {
     const std::string old = dir.folder("Old");
     Tree().SelectFolder(old);
+    WaitForScan();
     Commands().Rename1->trigger();
     FinishEdit("New");
     EXPECT_TRUE(IsFolder(dir / "New"));
@@ -154,6 +161,7 @@ TEST_F(TreeCommandsTest, RenameEditsTheSelectedNodesLabel)
 TEST_F(TreeCommandsTest, RenameOfARootFailsWithTheMessage)
 {
     Tree().SelectFolder(dir.path());
+    WaitForScan();
     Commands().Rename1->trigger();
     Prompt::SetNextAnswer(QMessageBox::Ok);
     FinishEdit("Other");
@@ -175,14 +183,15 @@ TEST_F(TreeCommandsTest, RefreshFilesSwitchesTheFileListToTheTreesFolder)
     dir.file("Tree/t2.wmv");
     dir.file("Entry/e.wmv");
     Tree().SelectFolder(dir / "Tree/");
+    WaitForScan();
     SetEntries({{dir / "Entry/", false, "", 1}});
     ClickEntry(0);
-    ASSERT_EQ(form->FileListView->Tag(), TFileListView::srcFolderList);
-    ASSERT_EQ(form->ListView1->model()->rowCount(), 1);
+    ASSERT_EQ(Pane().Tag(), TFileListPane::srcFolderList);
+    ASSERT_EQ(View().model()->rowCount(), 1);
 
     Commands().N15->trigger();
-    EXPECT_EQ(form->FileListView->Tag(), TFileListView::srcTreeFolder);
-    EXPECT_EQ(form->ListView1->model()->rowCount(), 2);
+    EXPECT_EQ(Pane().Tag(), TFileListPane::srcTreeFolder);
+    EXPECT_EQ(View().model()->rowCount(), 2);
 }
 
 // Regression: with an archive selected, Add FolderList and Cat FolderList put the archive's
@@ -196,6 +205,7 @@ TEST_F(TreeCommandsTest, AnArchivesExtractionFolderNeverGoesIntoTheFolderList)
     ClickEntry(0);
     Tree().SetArchEnabled(true);
     Tree().SelectFolder(data + "clip.zip");
+    WaitForScan();
     ASSERT_TRUE(Tree().IsArchiveSelected());
 
     Commands().TreePopupPopup();
@@ -203,6 +213,7 @@ TEST_F(TreeCommandsTest, AnArchivesExtractionFolderNeverGoesIntoTheFolderList)
     EXPECT_FALSE(Commands().CatFolderList->isEnabled());
 
     Tree().SelectFolder(data);
+    WaitForScan();
     Commands().TreePopupPopup();
     EXPECT_TRUE(Commands().N8->isEnabled());
     EXPECT_TRUE(Commands().CatFolderList->isEnabled());

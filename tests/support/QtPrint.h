@@ -4,4 +4,7 @@
 #include <ostream>
 
 // Lets GoogleTest show QStrings as text in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

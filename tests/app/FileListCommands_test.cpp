@@ -1,8 +1,8 @@
+#include "FormFixture.h"
 #include "QtPrint.h"
-#include "TestDir.h"
-#include "app/FileListView.h"
+#include "app/FileListCommands.h"
+#include "app/FileListMenu.h"
 #include "app/Main.h"
-#include "app/PopupMenu1.h"
 #include "platform/Prompt.h"
 #include "settings/IniParam.h"
 #include "tree/FolderTree.h"
@@ -26,40 +26,36 @@ namespace {
 
 // The main window started in a fresh configuration folder, with helpers to scan a real
 // temporary folder and to drive the file list view as a user does.
-class FileListView : public ::testing::Test
+class FileList : public FormTest
 {
   protected:
     void SetUp() override
     {
-        qputenv("PELMORA_CONFIG_DIR", QByteArray::fromStdString(config.path()));
-        Prompt::ResetSeams();
-        Prompt::TakeShownMessages();
-        InitParam = TInitParam();
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        view = form->ListView1;
-        files = form->FileListView;
+        FormTest::SetUp();
+        view = &View();
+        files = &Pane();
+        commands = &Named<TFileListCommands>("FileListCommands");
     }
 
     void TearDown() override
     {
-        form.reset();
+        FormTest::TearDown();
         EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
     }
 
     // Selecting the folder in the tree scans it.
     void selectInTree(const std::string &folder)
     {
-        form->FolderTree1->SelectFolder(folder);
-        ASSERT_EQ(form->FolderTree1->CurrentFolder(), folder);
+        Tree().SelectFolder(folder);
+        WaitForScan();
+        ASSERT_EQ(Tree().CurrentFolder(), folder);
+        WaitForScan();
     }
 
     std::vector<std::string> shownNames() const
     {
         std::vector<std::string> names;
-        for (const TFileRec *rec : files->Model()->Rows())
+        for (const TFileRec *rec : files->Model().Rows())
             names.push_back(rec->Name);
         return names;
     }
@@ -71,14 +67,14 @@ class FileListView : public ::testing::Test
     std::vector<std::string> listNames() const
     {
         std::vector<std::string> names;
-        for (int i = 0; i < form->FFileLists->Count(); ++i)
-            names.push_back(form->FFileLists->GetRec(i)->Name);
+        for (int i = 0; i < Files().Count(); ++i)
+            names.push_back(Files().GetRec(i)->Name);
         return names;
     }
 
     int rowOf(const std::string &name) const
     {
-        const auto &rows = files->Model()->Rows();
+        const auto &rows = files->Model().Rows();
         for (size_t row = 0; row < rows.size(); ++row) {
             if (rows[row]->Name == name)
                 return int(row);
@@ -88,7 +84,7 @@ class FileListView : public ::testing::Test
 
     void clickRow(const std::string &name, Qt::KeyboardModifiers modifiers = {})
     {
-        const QModelIndex index = files->Model()->index(rowOf(name), 0);
+        const QModelIndex index = files->Model().index(rowOf(name), 0);
         ASSERT_TRUE(index.isValid()) << name;
         view->scrollTo(index);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers,
@@ -110,15 +106,14 @@ class FileListView : public ::testing::Test
         QTest::keyClick(view, Qt::Key(key), modifiers);
     }
 
-    QString panel(int index) const { return form->StatusPanels[index]->text(); }
+    QString panel(int index) const { return StatusText(index); }
 
-    TestDir config, dir;
-    std::unique_ptr<TForm1> form;
     QTreeView *view = nullptr;
-    TFileListView *files = nullptr;
+    TFileListPane *files = nullptr;
+    TFileListCommands *commands = nullptr;
 };
 
-TEST_F(FileListView, TreeScanListsEveryEntryWithTotalsAndDrive)
+TEST_F(FileList, TreeScanListsEveryEntryWithTotalsAndDrive)
 {
     dir.sizedFile("movie.qzx", 1'500'000);
     dir.setTime("movie.qzx", 2001, 2, 3, 4, 5, 59);
@@ -130,7 +125,7 @@ TEST_F(FileListView, TreeScanListsEveryEntryWithTotalsAndDrive)
 
     EXPECT_EQ(shownNames(),
               (std::vector<std::string>{"sub", ".hidden.qzy", "c1.qzz", "c2.qzz", "movie.qzx"}));
-    const TFileListModel &model = *files->Model();
+    const TFileListModel &model = files->Model();
     const int movie = rowOf("movie.qzx");
     EXPECT_EQ(model.index(movie, TFileListModel::colSize).data(), "1,464 KB");
     EXPECT_EQ(model.index(movie, TFileListModel::colDate).data(), "2001/02/03 04:05");
@@ -141,17 +136,17 @@ TEST_F(FileListView, TreeScanListsEveryEntryWithTotalsAndDrive)
     EXPECT_EQ(view->header()->sectionSize(TFileListModel::colName), 280);
     EXPECT_EQ(view->header()->sectionSize(TFileListModel::colDate), 110);
 
-    EXPECT_EQ(files->Tag(), TFileListView::srcTreeFolder);
-    EXPECT_EQ(form->FFileLists->RoundSize, InitParam.RoundSize);
+    EXPECT_EQ(files->Tag(), TFileListPane::srcTreeFolder);
+    EXPECT_EQ(Files().RoundSize, InitParam.RoundSize);
     EXPECT_EQ(panel(0), "Total : 5 files / 1,565 KB");
     // The free space of a shared disk moves while the test runs: only its frame is fixed.
-    const QString drive = "Drive " + QString::fromStdString(form->FolderTree1->CurrentMountPoint());
+    const QString drive = "Drive " + QString::fromStdString(Tree().CurrentMountPoint());
     EXPECT_TRUE(panel(1).startsWith(drive + " = ")) << panel(1).toStdString();
     EXPECT_TRUE(panel(1).endsWith(" Free")) << panel(1).toStdString();
     EXPECT_TRUE(panel(1).startsWith("Drive /"));
 }
 
-TEST_F(FileListView, ClicksSummariseTheSelectionAndARebuildKeepsTheSummary)
+TEST_F(FileList, ClicksSummariseTheSelectionAndARebuildKeepsTheSummary)
 {
     dir.sizedFile("a.avi", 1536);
     dir.sizedFile("b.avi", 1536);
@@ -174,59 +169,64 @@ TEST_F(FileListView, ClicksSummariseTheSelectionAndARebuildKeepsTheSummary)
     EXPECT_EQ(panel(2), "Select of 2 files (9 KB)");
 }
 
-TEST_F(FileListView, FolderListScanOfTwoSelectedEntriesUsesTheLowerRoundSize)
+TEST_F(FileList, FolderListScanOfTwoSelectedEntriesUsesTheLowerRoundSize)
 {
     const std::string a = dir.folder("A"), b = dir.folder("B");
     dir.sizedFile("A/x.avi", 100);
     dir.sizedFile("A/skip.txt", 100);
     dir.sizedFile("B/y.avi", 2000);
     dir.sizedFile("B/deep/z.avi", 50'000);
-    form->FFolderLists->AddFolder(a, false, 1024, ".avi");
-    form->FFolderLists->AddFolder(b, true, 4096, ".avi");
-    form->ShowFolderList();
+    Folders().AddFolder(a, false, 1024, ".avi");
+    Folders().AddFolder(b, true, 4096, ".avi");
+    FolderPane().ShowFolderList();
 
-    QTreeWidget *entries = form->FolderList;
+    QTreeWidget *entries = &List();
     const auto clickEntry = [&](int index, Qt::KeyboardModifiers modifiers) {
         const QRect rect = entries->visualItemRect(entries->topLevelItem(index));
         QTest::mouseClick(entries->viewport(), Qt::LeftButton, modifiers, rect.center());
     };
     clickEntry(0, {});
-    EXPECT_EQ(files->Tag(), TFileListView::srcFolderList);
+    WaitForScan();
+    EXPECT_EQ(files->Tag(), TFileListPane::srcFolderList);
     EXPECT_EQ(shownSet(), (std::set<std::string>{"x.avi"}));
 
     clickEntry(1, Qt::ShiftModifier);
+    WaitForScan();
     EXPECT_EQ(shownSet(), (std::set<std::string>{"x.avi", "y.avi", "z.avi"}));
-    EXPECT_EQ(form->FFileLists->RoundSize, 4096);
+    EXPECT_EQ(Files().RoundSize, 4096);
     // 100 and 2000 bytes lie within the lower entry's 4096, not within the upper's 1024.
-    EXPECT_EQ(files->Model()->index(rowOf("x.avi"), TFileListModel::colAttr).data(), "  *");
+    EXPECT_EQ(files->Model().index(rowOf("x.avi"), TFileListModel::colAttr).data(), "  *");
     EXPECT_EQ(panel(0), "Total : 3 files / 50 KB");
 
     // Rescan follows what the view shows: the selected entries.
     dir.sizedFile("B/new.avi", 10);
-    files->Rescan();
-    EXPECT_EQ(files->Tag(), TFileListView::srcFolderList);
+    commands->Rescan();
+    WaitForScan();
+    EXPECT_EQ(files->Tag(), TFileListPane::srcFolderList);
     EXPECT_EQ(shownSet(), (std::set<std::string>{"x.avi", "y.avi", "z.avi", "new.avi"}));
 
     // Refreash without a selected entry scans the tree's folder: none is selected.
     entries->clearSelection();
     EXPECT_EQ(shownNames().size(), 4u);
     pressInList(Qt::Key_F8);
-    EXPECT_EQ(files->Tag(), TFileListView::srcTreeFolder);
+    WaitForScan();
+    EXPECT_EQ(files->Tag(), TFileListPane::srcTreeFolder);
     EXPECT_TRUE(shownNames().empty());
 }
 
-TEST_F(FileListView, RescanFollowsTheSourceAndRenamedFoldersMoveTheirRecords)
+TEST_F(FileList, RescanFollowsTheSourceAndRenamedFoldersMoveTheirRecords)
 {
     const std::string a = dir.folder("A");
     dir.file("A/one.avi");
     selectInTree(a);
     dir.file("A/two.avi");
-    files->Rescan();
+    commands->Rescan();
+    WaitForScan();
     EXPECT_EQ(shownSet(), (std::set<std::string>{"one.avi", "two.avi"}));
 
     const std::string renamed = dir.path() + "Renamed/";
-    emit form->FolderTree1->OnFolderChanged(a, renamed);
-    for (const TFileRec *rec : files->Model()->Rows())
+    emit Tree().OnFolderChanged(a, renamed);
+    for (const TFileRec *rec : files->Model().Rows())
         EXPECT_EQ(*rec->Folder, renamed);
 }
 
@@ -240,12 +240,12 @@ struct FilterCase
     const char *partName = nullptr;
 };
 
-class SameFilter : public FileListView, public ::testing::WithParamInterface<FilterCase>
+class SameFilter : public FileList, public ::testing::WithParamInterface<FilterCase>
 {
   protected:
     void SetUp() override
     {
-        FileListView::SetUp();
+        FileList::SetUp();
         const struct
         {
             const char *name;
@@ -288,15 +288,15 @@ TEST_P(SameFilter, KeyInTheListTogglesTheFilterAndItsCheckMark)
     pressInList(c.key, c.modifiers);
     EXPECT_EQ(shownSet(), all);
     EXPECT_FALSE(item(c.item)->isChecked());
-    EXPECT_EQ(form->FFileLists->FilterKind, fkNone);
+    EXPECT_EQ(Files().FilterKind, fkNone);
 }
 
 TEST_P(SameFilter, KeyElsewhereDoesNothing)
 {
     const FilterCase &c = GetParam();
     const std::set<std::string> all = shownSet();
-    form->FindStr->setFocus();
-    QTest::keyClick(form->FindStr, Qt::Key(c.key), c.modifiers);
+    FindBox().setFocus();
+    QTest::keyClick(&FindBox(), Qt::Key(c.key), c.modifiers);
     EXPECT_EQ(shownSet(), all);
     EXPECT_FALSE(item(c.item)->isChecked());
 }
@@ -316,6 +316,7 @@ TEST_F(SameFilter, ScanKeepsTheFilterAndItsCheckMark)
     pressInList(Qt::Key_F5);
     dir.sizedFile("s3.avi", 50'000);
     pressInList(Qt::Key_F8);
+    WaitForScan();
     EXPECT_EQ(shownSet(), (std::set<std::string>{"s1.avi", "s2.bin", "s3.avi"}));
     EXPECT_TRUE(item("N_SzFilter")->isChecked());
 }
@@ -346,7 +347,7 @@ TEST_F(SameFilter, PartNameAsCancelledKeepsTheFilterAndConfirmedFiltersByTheText
     Prompt::SetNextInput(QString("Part"));
     pressInList(Qt::Key_F9);
     EXPECT_EQ(shownSet(), (std::set<std::string>{"Part1.avi"}));
-    EXPECT_EQ(form->FFileLists->FilterKind, fkPartName);
+    EXPECT_EQ(Files().FilterKind, fkPartName);
 
     // An empty text lets nothing pass.
     pressInList(Qt::Key_F9);
@@ -355,7 +356,7 @@ TEST_F(SameFilter, PartNameAsCancelledKeepsTheFilterAndConfirmedFiltersByTheText
     EXPECT_TRUE(shownNames().empty());
 }
 
-TEST_F(FileListView, PartNameAsProposesTheSelectedNameWithoutExtension)
+TEST_F(FileList, PartNameAsProposesTheSelectedNameWithoutExtension)
 {
     dir.file("Holiday Part2.avi");
     selectInTree(dir.path());
@@ -375,16 +376,16 @@ TEST_F(FileListView, PartNameAsProposesTheSelectedNameWithoutExtension)
     EXPECT_EQ(caption, "Name Filter...");
     EXPECT_EQ(prompt, "Name Partial Strings: ");
     EXPECT_EQ(proposal, "Holiday Part2");
-    EXPECT_TRUE(files->NameFilter2->isChecked());
+    EXPECT_TRUE(commands->NameFilter2->isChecked());
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"Holiday Part2.avi"}));
 }
 
-class ColumnClicks : public FileListView
+class ColumnClicks : public FileList
 {
   protected:
     void SetUp() override
     {
-        FileListView::SetUp();
+        FileList::SetUp();
         dir.sizedFile("b.qqa", 10'000);
         dir.sizedFile("a.qqc", 20'000);
         dir.sizedFile("c.qqb", 30'000);
@@ -414,7 +415,7 @@ TEST_F(ColumnClicks, TypeSortsOnlyTheViewUntilTheNextRebuild)
     clickColumn(TFileListModel::colType);
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"zdir", "b.qqa", "c.qqb", "a.qqc"}));
     EXPECT_EQ(listNames(), listOrder);
-    EXPECT_EQ(form->FFileLists->SortKey, skName);
+    EXPECT_EQ(Files().SortKey, skName);
     // No toggle.
     clickColumn(TFileListModel::colType);
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"zdir", "b.qqa", "c.qqb", "a.qqc"}));
@@ -423,29 +424,29 @@ TEST_F(ColumnClicks, TypeSortsOnlyTheViewUntilTheNextRebuild)
     EXPECT_EQ(shownNames(), listOrder);
 }
 
-TEST_F(FileListView, PopupMenuHoldsRefreashThenTheSameFilterSubmenu)
+TEST_F(FileList, PopupMenuHoldsRefreashThenTheSameFilterSubmenu)
 {
-    QMenu *menu = form->PopupMenu1;
+    QMenu *menu = &Named<QMenu>("PopupMenu1");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
     // Other units add their items around these.
     const QList<QAction *> items = menu->actions();
-    const qsizetype refreash = items.indexOf(files->Refreash1);
+    const qsizetype refreash = items.indexOf(commands->Refreash1);
     ASSERT_GE(refreash, 0);
     ASSERT_LT(refreash + 2, items.size());
     EXPECT_TRUE(items[refreash + 1]->isSeparator());
-    EXPECT_EQ(items[refreash + 2]->menu(), files->DispFilter1);
-    EXPECT_EQ(files->DispFilter1->title(), "Same Filter...");
+    EXPECT_EQ(items[refreash + 2]->menu(), commands->DispFilter1);
+    EXPECT_EQ(commands->DispFilter1->title(), "Same Filter...");
 
     QStringList captions;
-    for (const QAction *action : files->DispFilter1->actions())
+    for (const QAction *action : commands->DispFilter1->actions())
         captions << (action->isSeparator() ? "-"
                                            : action->text() + " " + action->shortcut().toString());
     EXPECT_EQ(captions,
               QStringList({"by Size F5", "by Name F6", "by Date F7", "by Name(no SP) Ctrl+F6", "-",
                            "PartNameAs.. F9", "-", "Clear F10"}));
-    EXPECT_EQ(files->Refreash1->text(), "Refreash");
-    EXPECT_EQ(files->Refreash1->shortcut(), QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(commands->Refreash1->text(), "Refreash");
+    EXPECT_EQ(commands->Refreash1->shortcut(), QKeySequence(Qt::Key_F8));
 }
 
 // A view of its own, so the rule is seen apart from the main window's items.

@@ -1,10 +1,10 @@
-#include "PopupMenu1.h"
+#include "FileListMenu.h"
 
 #include "FileCommands.h"
-#include "FileListView.h"
+#include "FileListCommands.h"
+#include "FileListPane.h"
 #include "FindCommands.h"
 #include "FolderListCommands.h"
-#include "Main.h"
 #include "RenameCommands.h"
 #include "ToolCommands.h"
 
@@ -109,27 +109,27 @@ void BindShortcutsToView(QMenu &menu, QWidget &view)
     }
 }
 
-void BuildPopupMenu1(TForm1 &form)
+QMenu *BuildFileListMenu(TFileListPane &pane, const TFileListMenuUnits &units)
 {
-    QMenu *menu = new QMenu(form.ListView1);
+    QTreeView &view = pane.View();
+    QMenu *menu = new QMenu(&view);
     menu->setObjectName("PopupMenu1");
-    form.PopupMenu1 = menu;
-    const TFileListView &fileList = *form.FileListView;
-    const TFindCommands &find = *form.FindCommands;
+    const TFileListCommands &fileList = units.fileList;
+    const TFindCommands &find = units.find;
 
     // Each command unit puts its items into its group here. The special-tools item that
     // would follow "Add FolderList" is not built.
     const TMenuGroup groups[] = {
-        {"", {form.FolderListCommands->N_AddList}},
+        {"", {units.folderList.N_AddList}},
         {"N16", {ItemOf(find.Select1)}},
         {"N25", {find.Find1, find.FindSelect1}},
-        {"N17", {form.ToolCommands->Open2, form.ToolCommands->Open1}},
-        {"N20", {ItemOf(form.FileCommands->MoveorCopy1)}},
+        {"N17", {units.tools.Open2, units.tools.Open1}},
+        {"N20", {ItemOf(units.files.MoveorCopy1)}},
         {"N24", {fileList.Refreash1}},
         {"N1", {ItemOf(fileList.DispFilter1)}},
-        {"N3", {form.FileCommands->Delete1}},
-        {"N7", {form.RenameCommands->N_Rename, ItemOf(form.RenameCommands->Prefix1)}},
-        {"N9", {ItemOf(form.ToolCommands->Tools1)}},
+        {"N3", {units.files.Delete1}},
+        {"N7", {units.rename.N_Rename, ItemOf(units.rename.Prefix1)}},
+        {"N9", {ItemOf(units.tools.Tools1)}},
         {"N5", {ItemOf(find.CopyFileList1)}},
     };
     for (const TMenuGroup &group : groups) {
@@ -144,11 +144,12 @@ void BuildPopupMenu1(TForm1 &form)
         }
     }
 
-    BindShortcutsToView(*menu, *form.ListView1);
-    QObject::connect(menu, &QMenu::aboutToShow, form.FindCommands, &TFindCommands::PopupMenu3Popup);
-    form.ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(form.ListView1, &QWidget::customContextMenuRequested, menu,
-                     [&form, menu](const QPoint &at) {
-                         menu->popup(form.ListView1->viewport()->mapToGlobal(at));
-                     });
+    BindShortcutsToView(*menu, view);
+    QObject::connect(menu, &QMenu::aboutToShow, &units.find,
+                     [&find = units.find, menu] { find.PopupMenu3Popup(*menu); });
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        &view, &QWidget::customContextMenuRequested, menu,
+        [&view, menu](const QPoint &at) { menu->popup(view.viewport()->mapToGlobal(at)); });
+    return menu;
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-// The file list view and its status line: the two scans (a folder of the tree, the selected
-// folder-list entries), rebuilding the view, totals and selection summary, column sorting
-// and the same-file filter commands.
-
-#include "FileListModel.h"
+// The commands that decide what the file-list pane shows: the tree-folder scan (a folder
+// selected in the tree, "Refresh Files..."), the folder-list scan (entries selected, F8),
+// column sorting and the same-file filters of the file-list popup menu.
 
 #include <QObject>
 #include <string>
@@ -12,22 +10,19 @@
 class QAction;
 class QItemSelection;
 class QMenu;
-class TForm1;
+class QWidget;
+class TFileListPane;
+class TFolderListPane;
+class TFolderTree;
 
-class TFileListView : public QObject
+class TFileListCommands : public QObject
 {
     Q_OBJECT
 
   public:
-    // Sets the model on the form's ListView1 and connects the tree, the folder list and the
-    // view. The form's FFileLists must exist before the first scan is started.
-    explicit TFileListView(TForm1 &form);
-
-    TFileListModel *Model() const { return m_model; }
-
-    // Source indicator, ListView1's "Tag": what the view shows.
-    enum Source { srcTreeFolder = 0, srcFolderList = 1 };
-    int Tag() const;
+    // Builds the popup items and connects the tree, the folder list and the pane's header.
+    TFileListCommands(QWidget &window, TFileListPane &files, TFolderTree &tree,
+                      TFolderListPane &folders);
 
     // --- file-list popup items ----------------------------------------------------------
     QAction *Refreash1 = nullptr;
@@ -38,13 +33,6 @@ class TFileListView : public QObject
     QAction *N_NSPFilter = nullptr;
     QAction *NameFilter2 = nullptr;
     QAction *ClearFilter1 = nullptr;
-
-    // Rebuilds the view from the file list, sorted first by sortKey when it is 0 or more.
-    void ShowFileList(int sortKey);
-    // After a scan: forgets the sort key, computes the marks, writes status panels 0 and 1.
-    void UpdateTotals();
-    // Status panel 2: the number and size of the selected rows.
-    void ListView1Click();
 
     // Tree-folder scan of the tree's selected folder.
     void FolderTree1Change();
@@ -66,12 +54,10 @@ class TFileListView : public QObject
 
   private:
     void BuildActions();
-    // Clears the list, lets fill add records, shows the result and sets the indicator, the
-    // latter also when fill fails.
-    template <typename Fill> void Scan(Source source, Fill fill);
     void ScanTreeFolder();
-    void SetTag(Source source);
 
-    TForm1 &m_form;
-    TFileListModel *m_model;
+    QWidget &m_window;
+    TFileListPane &m_files;
+    TFolderTree &m_tree;
+    TFolderListPane &m_folders;
 };

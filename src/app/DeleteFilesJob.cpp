@@ -1,0 +1,57 @@
+#include "DeleteFilesJob.h"
+
+#include "core/StrLibs.h"
+#include "platform/FileNames.h"
+#include "platform/Text.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+QString DeleteProgressText(std::size_t done, std::size_t total)
+{
+    return ToDisplay("Deleting: " + IntToCommaStr(std::int64_t(done)) + " of " +
+                     IntToCommaStr(std::int64_t(total)) + " files");
+}
+
+std::size_t DeleteFilesWithProgress(QWidget *parent, const std::vector<std::string> &paths)
+{
+    std::atomic<std::size_t> done = 0;
+    std::atomic<bool> cancel = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        for (const std::string &path : paths) {
+            if (cancel)
+                break;
+            // A failure is not reported: the row goes all the same, as with a single file.
+            FileNames::DeleteFile(path);
+            ++done;
+        }
+    }));
+    worker->setObjectName("DeleteFilesWorker");
+
+    QProgressDialog progress(DeleteProgressText(0, paths.size()), "Cancel", 0, int(paths.size()),
+                             parent);
+    progress.setObjectName("DeleteProgress");
+    progress.setWindowTitle("Delete File");
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500); // a short delete needs no window
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    QObject::connect(&progress, &QProgressDialog::canceled, [&] { cancel = true; });
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        progress.setValue(int(done));
+        progress.setLabelText(DeleteProgressText(done, paths.size()));
+    });
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    ticks.start(100);
+    progress.setValue(0);
+    loop.exec();
+    worker->wait();
+    return done;
+}

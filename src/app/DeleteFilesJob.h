@@ -1,0 +1,19 @@
+#pragma once
+
+// Deleting the many files left after "All" was answered: one file after another on a thread of
+// its own, while a modal progress window counts the files and offers Cancel. The window keeps
+// repainting meanwhile.
+
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// The progress window's text: files handled of all.
+QString DeleteProgressText(std::size_t done, std::size_t total);
+
+// Deletes the paths in order, each as the delete command does. Returns how many, from the
+// front, were handled: a cancel stops before the next file.
+std::size_t DeleteFilesWithProgress(QWidget *parent, const std::vector<std::string> &paths);

@@ -1,0 +1,167 @@
+#include "FileListCommands.h"
+
+#include "FileListMenu.h"
+#include "FileListPane.h"
+#include "FolderListPane.h"
+#include "core/StrLibs.h"
+#include "platform/BusyCursor.h"
+#include "platform/Prompt.h"
+#include "platform/Text.h"
+#include "tree/FolderTree.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTreeView>
+#include <QTreeWidget>
+
+TFileListCommands::TFileListCommands(QWidget &window, TFileListPane &files, TFolderTree &tree,
+                                     TFolderListPane &folders)
+    : QObject(&window), m_window(window), m_files(files), m_tree(tree), m_folders(folders)
+{
+    setObjectName("FileListCommands");
+    BuildActions();
+    connect(files.View().header(), &QHeaderView::sectionClicked, this,
+            &TFileListCommands::ListView1ColumnClick);
+    connect(&tree, &TFolderTree::OnChange, this, &TFileListCommands::FolderTree1Change);
+    connect(&tree, &TFolderTree::OnFolderChanged, this,
+            &TFileListCommands::FolderTree1FolderChanged);
+    connect(folders.View().selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TFileListCommands::FolderListSelectItem);
+}
+
+void TFileListCommands::BuildActions()
+{
+    Refreash1 = NewMenuAction(this, "Refreash1", "Refreash", Qt::Key_F8);
+    connect(Refreash1, &QAction::triggered, this, &TFileListCommands::Refreash1Click);
+
+    DispFilter1 = new QMenu("Same Filter...", &m_window);
+    DispFilter1->setObjectName("DispFilter1");
+    N_SzFilter = NewMenuAction(this, "N_SzFilter", "by Size", Qt::Key_F5);
+    N_NmFilter = NewMenuAction(this, "N_NmFilter", "by Name", Qt::Key_F6);
+    N_DtFilter = NewMenuAction(this, "N_DtFilter", "by Date", Qt::Key_F7);
+    N_NSPFilter = NewMenuAction(this, "N_NSPFilter", "by Name(no SP)", Qt::CTRL | Qt::Key_F6);
+    NameFilter2 = NewMenuAction(this, "NameFilter2", "PartNameAs..", Qt::Key_F9);
+    ClearFilter1 = NewMenuAction(this, "ClearFilter1", "Clear", Qt::Key_F10);
+
+    // The five filters are radio items, any of which may also be switched off again.
+    auto *radio = new QActionGroup(this);
+    radio->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    int tag = 1;
+    for (QAction *filter : {N_SzFilter, N_NmFilter, N_DtFilter, N_NSPFilter}) {
+        filter->setData(tag++);
+        connect(filter, &QAction::triggered, this, [this, filter] { N_FilterClick(filter); });
+    }
+    for (QAction *filter : {N_SzFilter, N_NmFilter, N_DtFilter, N_NSPFilter, NameFilter2}) {
+        filter->setCheckable(true);
+        radio->addAction(filter);
+    }
+    connect(NameFilter2, &QAction::triggered, this, &TFileListCommands::NameFilter2Click);
+    connect(ClearFilter1, &QAction::triggered, this, &TFileListCommands::ClearFilter1Click);
+
+    DispFilter1->addActions({N_SzFilter, N_NmFilter, N_DtFilter, N_NSPFilter});
+    DispFilter1->addSeparator()->setObjectName("N22");
+    DispFilter1->addAction(NameFilter2);
+    DispFilter1->addSeparator()->setObjectName("N21");
+    DispFilter1->addAction(ClearFilter1);
+}
+
+void TFileListCommands::ScanTreeFolder()
+{
+    m_files.ScanTreeFolder(m_tree.CurrentFolder());
+}
+
+void TFileListCommands::FolderTree1Change()
+{
+    ScanTreeFolder();
+}
+
+void TFileListCommands::N15Click()
+{
+    ScanTreeFolder();
+}
+
+void TFileListCommands::Refreash1Click()
+{
+    std::vector<TFolderRec> entries = m_folders.SelectedEntries();
+    if (entries.empty()) {
+        ScanTreeFolder();
+        return;
+    }
+    m_files.ScanEntries(std::move(entries));
+}
+
+void TFileListCommands::Rescan()
+{
+    if (m_files.Tag() != TFileListPane::srcTreeFolder)
+        Refreash1Click();
+    else
+        ScanTreeFolder();
+}
+
+void TFileListCommands::FolderListSelectItem(const QItemSelection &selected)
+{
+    // Each newly selected entry asks for a scan of all selected entries; as every such scan
+    // gives the same list, one scan serves all entries selected in one go (a range selected
+    // with Shift, or Select All).
+    if (!selected.isEmpty())
+        Refreash1Click();
+}
+
+void TFileListCommands::FolderTree1FolderChanged(const std::string &oldFolder,
+                                                 const std::string &newFolder)
+{
+    m_files.RenameFolder(oldFolder, newFolder);
+}
+
+void TFileListCommands::ListView1ColumnClick(int column)
+{
+    if (column == TFileListModel::colType) {
+        const TBusyCursor busy;
+        m_files.Model().SortRowsByType();
+        return;
+    }
+    m_files.ShowFileList(column);
+}
+
+void TFileListCommands::N_FilterClick(QAction *sender)
+{
+    // The action has toggled itself, and the radio group has unchecked the others.
+    NameFilter2->setChecked(false);
+    const int tag = sender->data().toInt();
+    m_files.Files().FilterKind = sender->isChecked() ? FilterKindOfTag[size_t(tag)] : fkNone;
+    m_files.ShowFileList(SortKeyOfTag[size_t(tag)]);
+}
+
+void TFileListCommands::NameFilter2Click()
+{
+    const TFileListPane::RecordsHold hold(m_files);
+    TFileLists &list = m_files.Files();
+    if (!NameFilter2->isChecked()) {
+        list.FilterKind = fkNone;
+        m_files.ShowFileList(-1);
+        return;
+    }
+    std::string proposed;
+    if (const TFileRec *rec = m_files.FirstSelectedRec())
+        proposed = NameWithoutExt(rec->Name);
+    const std::optional<QString> text = Prompt::InputText(
+        &m_window, "Name Filter...", "Name Partial Strings: ", ToDisplay(proposed));
+    if (!text) {
+        NameFilter2->setChecked(false);
+        return;
+    }
+    const TBusyCursor busy;
+    list.FilterKind = fkPartName;
+    list.ComputeMarks(ToBytes(*text));
+    m_files.ShowFileList(-1);
+}
+
+void TFileListCommands::ClearFilter1Click()
+{
+    m_files.Files().FilterKind = fkNone;
+    for (QAction *filter : {N_SzFilter, N_NmFilter, N_DtFilter, N_NSPFilter, NameFilter2})
+        filter->setChecked(false);
+    m_files.ShowFileList(-1);
+}

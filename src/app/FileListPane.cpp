@@ -1,0 +1,324 @@
+#include "FileListPane.h"
+
+#include "core/StrLibs.h"
+#include "platform/BusyCursor.h"
+#include "platform/Prompt.h"
+#include "platform/Text.h"
+#include "settings/IniParam.h"
+#include "tree/FolderTree.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <unordered_set>
+#include <utility>
+
+QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs)
+{
+    return ToDisplay("Scanning: " + IntToCommaStr(folders) + " folders / " + IntToCommaStr(files) +
+                     " files") +
+           QString(" (%1 s)").arg(double(elapsedMs) / 1000.0, 0, 'f', 1);
+}
+
+TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const TFolderTree &tree)
+    : QObject(&listParent), m_tree(tree), m_view(new QTreeView(&listParent)),
+      m_model(new TFileListModel(this)), m_files(std::make_shared<TFileLists>()),
+      m_worker(new TScanWorker)
+{
+    setObjectName("FileListPane");
+    m_view->setObjectName("ListView1");
+    m_view->setRootIsDecorated(false);
+    m_view->setUniformRowHeights(true);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setModel(m_model);
+    m_view->setIconSize(QSize(16, 16));
+    for (int column = 0; column < TFileListModel::colFolder; ++column)
+        m_view->header()->resizeSection(column, TFileListModel::ColumnWidths[column]);
+    m_view->header()->setStretchLastSection(true);
+    m_view->header()->setSectionsClickable(true);
+    m_view->header()->setSortIndicatorShown(false);
+    SetTag(srcTreeFolder);
+    // Every change of the selection by mouse or keyboard refreshes the summary; a rebuild
+    // resets the selection silently and so keeps it.
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TFileListPane::RefreshSelectionSummary);
+
+    const int widths[] = {250, 200, 0};
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(&statusBar);
+        m_panels[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        m_panels[i]->setMinimumWidth(widths[i]);
+        statusBar.addWidget(m_panels[i], widths[i] > 0 ? 0 : 1);
+    }
+    m_stop = new QAction("Stop", this);
+    m_stop->setObjectName("StopScan");
+    m_stop->setShortcut(Qt::Key_Escape);
+    m_stop->setShortcutContext(Qt::WindowShortcut);
+    m_stop->setEnabled(false);
+    listParent.window()->addAction(m_stop);
+    connect(m_stop, &QAction::triggered, this, &TFileListPane::CancelScan);
+    m_stopButton = new QToolButton(&statusBar);
+    m_stopButton->setObjectName("StopBtn");
+    m_stopButton->setDefaultAction(m_stop);
+    m_stopButton->setAutoRaise(true);
+    m_stopButton->setVisible(false);
+    statusBar.addPermanentWidget(m_stopButton);
+
+    m_progressTimer.setInterval(250);
+    connect(&m_progressTimer, &QTimer::timeout, this, &TFileListPane::ShowProgress);
+
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &TScanWorker::Progress, this, &TFileListPane::ScanProgress);
+    connect(m_worker, &TScanWorker::Finished, this, &TFileListPane::ScanFinished);
+    m_thread.setObjectName("FileListWorker");
+    m_thread.start();
+}
+
+TFileListPane::~TFileListPane()
+{
+    if (m_cancel)
+        *m_cancel = true;
+    m_thread.quit();
+    m_thread.wait();
+    // The view lets go of the records before they are freed.
+    m_model->Clear();
+}
+
+TFileListPane::Source TFileListPane::Tag() const
+{
+    return Source(m_view->property("Tag").toInt());
+}
+
+void TFileListPane::SetTag(Source source)
+{
+    m_view->setProperty("Tag", int(source));
+}
+
+std::vector<int> TFileListPane::SelectedRows() const
+{
+    return TFileListModel::RowsOf(m_view->selectionModel()->selection());
+}
+
+std::vector<TFileRec *> TFileListPane::SelectedRecs() const
+{
+    std::vector<TFileRec *> recs;
+    for (int row : SelectedRows()) {
+        if (TFileRec *rec = m_model->RecAt(row))
+            recs.push_back(rec);
+    }
+    return recs;
+}
+
+TFileRec *TFileListPane::FirstSelectedRec() const
+{
+    int first = -1;
+    for (const QItemSelectionRange &range : m_view->selectionModel()->selection()) {
+        if (first < 0 || range.top() < first)
+            first = range.top();
+    }
+    return m_model->RecAt(first);
+}
+
+void TFileListPane::RefreshSelectionSummary()
+{
+    std::int64_t count = 0;
+    std::uint64_t kb = 0;
+    for (const QItemSelectionRange &range : m_view->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            ++count;
+            if (const TFileRec *rec = m_model->RecAt(row))
+                kb += std::uint64_t(rec->Size / 1024);
+        }
+    }
+    const QString text =
+        ToDisplay("Select of " + IntToCommaStr(count) + " files (" + SizeText(kb) + ")");
+    m_panels[2]->setText(text);
+    emit SelectionSummaryChanged(text);
+}
+
+QString TFileListPane::StatusText(int panel) const
+{
+    return panel >= 0 && panel < 3 ? m_panels[panel]->text() : QString();
+}
+
+void TFileListPane::ShowFileList(int sortKey)
+{
+    const TBusyCursor busy;
+    if (sortKey >= 0)
+        m_files->SortBy(sortKey);
+    m_model->ResetFrom(*m_files);
+}
+
+void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
+{
+    const std::unordered_set<const TFileRec *> doomed(recs.begin(), recs.end());
+    std::vector<int> rows;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (doomed.contains(m_model->RecAt(row)))
+            rows.push_back(row);
+    }
+    // The view lets go of the records before they are freed.
+    m_model->RemoveRows(rows);
+    ::RemoveRecs(*m_files, recs);
+    RefreshSelectionSummary();
+}
+
+void TFileListPane::RemoveGone()
+{
+    const TBusyCursor busy;
+    // Every row is checked as DropIfGone does, but the records go in one pass: removing
+    // them one by one would cost a pass over the whole list each.
+    std::vector<const TFileRec *> gone;
+    for (const TFileRec *rec : m_model->Rows()) {
+        if (!StillExists(*rec))
+            gone.push_back(rec);
+    }
+    RemoveRecs(gone);
+}
+
+void TFileListPane::SetName(TFileRec &rec, const std::string &name)
+{
+    m_files->SetName(&rec, name);
+    m_view->viewport()->update();
+}
+
+void TFileListPane::RenameFolder(const std::string &oldFolder, const std::string &newFolder)
+{
+    m_files->RenameFolder(oldFolder, newFolder);
+}
+
+void TFileListPane::UpdateTotals()
+{
+    m_panels[0]->setText(ToDisplay("Total : " + IntToCommaStr(m_files->Count()) + " files / " +
+                                   SizeText(m_files->TotalKB())));
+    m_panels[1]->setText("Drive " + ToDisplay(m_tree.CurrentMountPoint()) + " = " +
+                         m_tree.FreeSpaceText() + " Free");
+}
+
+void TFileListPane::ScanTreeFolder(const std::string &folder)
+{
+    TScanRequest request;
+    request.TreeFolder = folder;
+    request.RoundSize = InitParam.RoundSize;
+    Start(std::move(request), srcTreeFolder);
+}
+
+void TFileListPane::ScanEntries(std::vector<TFolderRec> entries)
+{
+    TScanRequest request;
+    request.FromFolderList = true;
+    request.Entries = std::move(entries);
+    Start(std::move(request), srcFolderList);
+}
+
+void TFileListPane::Start(TScanRequest request, Source source)
+{
+    if (m_cancel)
+        *m_cancel = true;
+    request.Generation = ++m_generation;
+    m_cancel = request.Cancel;
+    m_pendingSource = source;
+    if (!m_scanning) {
+        m_totalText = m_panels[0]->text();
+        m_scanning = true;
+        m_elapsed.start();
+        m_progressTimer.start();
+        m_stop->setEnabled(true);
+        m_stopButton->setVisible(true);
+    }
+    m_folders = 0;
+    m_filesFound = 0;
+    ShowProgress();
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, request = std::move(request)] { worker->Run(request); },
+        Qt::QueuedConnection);
+}
+
+void TFileListPane::CancelScan()
+{
+    if (!m_scanning)
+        return;
+    *m_cancel = true;
+    // A result still on its way belongs to an older generation now and is dropped.
+    ++m_generation;
+    m_panels[0]->setText(m_totalText);
+    EndScan();
+}
+
+void TFileListPane::ScanProgress(quint64 generation, qint64 folders, qint64 files)
+{
+    if (generation != m_generation)
+        return;
+    m_folders = folders;
+    m_filesFound = files;
+    ShowProgress();
+}
+
+void TFileListPane::ShowProgress()
+{
+    m_panels[0]->setText(ScanProgressText(m_folders, m_filesFound, m_elapsed.elapsed()));
+}
+
+TFileListPane::RecordsHold::RecordsHold(TFileListPane &pane) : m_pane(pane)
+{
+    ++m_pane.m_holds;
+}
+
+TFileListPane::RecordsHold::~RecordsHold()
+{
+    if (--m_pane.m_holds == 0 && m_pane.m_held)
+        m_pane.ScanFinished(std::exchange(m_pane.m_held, nullptr));
+}
+
+void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
+{
+    if (result->Generation != m_generation || !m_scanning) {
+        Discard(std::move(result->Files));
+        return;
+    }
+    if (m_holds > 0) {
+        m_held = result;
+        return;
+    }
+    SetTag(m_pendingSource);
+    if (!result->Files) {
+        m_panels[0]->setText(m_totalText);
+        EndScan();
+        if (!result->Error.empty())
+            Prompt::Error(m_view->window(), QString::fromLocal8Bit(result->Error.c_str()));
+        return;
+    }
+    // The filter chosen in the menu holds for the new rows too.
+    result->Files->FilterKind = m_files->FilterKind;
+    std::shared_ptr<TFileLists> old = std::move(m_files);
+    m_files = std::move(result->Files);
+    // The view lets go of the old records before they are freed.
+    m_model->ResetFrom(*m_files);
+    Discard(std::move(old));
+    UpdateTotals();
+    EndScan();
+    RefreshSelectionSummary();
+}
+
+void TFileListPane::EndScan()
+{
+    m_scanning = false;
+    m_progressTimer.stop();
+    m_stop->setEnabled(false);
+    m_stopButton->setVisible(false);
+    emit ScanEnded();
+}
+
+void TFileListPane::Discard(std::shared_ptr<TFileLists> files)
+{
+    if (!files)
+        return;
+    QMetaObject::invokeMethod(
+        m_worker, [files = std::move(files)]() mutable { files.reset(); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+// The file-list pane: the one owner of the file list and of what is shown of it. It holds
+// ListView1 with its model, the records (the file list), the scan worker, and the status
+// line's texts with the Stop button. Commands reach the rows, the records and the selection
+// through this pane only.
+//
+// Scans, marks and the first sort run on the worker into a new list, which replaces the shown
+// one only when complete and still the newest request; the shown rows stay usable meanwhile.
+// Escape or Stop cancels (the previous rows stay), a newer scan cancels and supersedes.
+
+#include "FileListModel.h"
+#include "ScanWorker.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QStatusBar;
+class QToolButton;
+class QTreeView;
+class QWidget;
+class TFolderTree;
+
+// The status line while a scan runs: folders and files counted, seconds elapsed.
+QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs);
+
+class TFileListPane : public QObject
+{
+    Q_OBJECT
+
+  public:
+    // What the rows show, ListView1's "Tag".
+    enum Source { srcTreeFolder = 0, srcFolderList = 1 };
+
+    // Builds ListView1 in listParent, the three status panels and the Stop button in
+    // statusBar. The tree tells the drive shown in the status line.
+    TFileListPane(QWidget &listParent, QStatusBar &statusBar, const TFolderTree &tree);
+    // Cancels a running scan and waits for the worker, which stops within a fraction of a
+    // second.
+    ~TFileListPane() override;
+
+    QTreeView &View() const { return *m_view; }
+    TFileListModel &Model() const { return *m_model; }
+    TFileLists &Files() const { return *m_files; }
+    Source Tag() const;
+
+    // --- the selection ------------------------------------------------------------------
+    // The selected rows, ascending, each once.
+    std::vector<int> SelectedRows() const;
+    // The records of the selected rows, top to bottom.
+    std::vector<TFileRec *> SelectedRecs() const;
+    // The lowest selected row's record; nullptr without a selection.
+    TFileRec *FirstSelectedRec() const;
+    // Status panel 2 from the selection: "Select of N files (size)"; emits
+    // SelectionSummaryChanged.
+    void RefreshSelectionSummary();
+    // The text of status panel 0, 1 or 2.
+    QString StatusText(int panel) const;
+
+    // --- the rows -----------------------------------------------------------------------
+    // Rebuilds the rows from the file list, sorted first by sortKey when it is 0 or more.
+    void ShowFileList(int sortKey);
+    // Takes these records' rows out of the view and the records out of the file list.
+    void RemoveRecs(const std::vector<const TFileRec *> &recs);
+    // The same for every record whose file is gone from the disk. O(n) checks of the disk.
+    void RemoveGone();
+    // Gives a record a new name (its file is renamed already) and repaints its row.
+    void SetName(TFileRec &rec, const std::string &name);
+    // Records of a renamed folder follow it.
+    void RenameFolder(const std::string &oldFolder, const std::string &newFolder);
+
+    // --- scans --------------------------------------------------------------------------
+    // All entries of one folder of the tree.
+    void ScanTreeFolder(const std::string &folder);
+    // The folder-list entries given, in order.
+    void ScanEntries(std::vector<TFolderRec> entries);
+    // Cancels the running scan; the rows shown stay.
+    void CancelScan();
+    bool Scanning() const { return m_scanning; }
+
+    // While a command keeps records across a question or a progress window, a scan that
+    // ends meanwhile waits to be shown: its rows would free the records kept.
+    class RecordsHold
+    {
+      public:
+        explicit RecordsHold(TFileListPane &pane);
+        ~RecordsHold();
+        RecordsHold(const RecordsHold &) = delete;
+        RecordsHold &operator=(const RecordsHold &) = delete;
+
+      private:
+        TFileListPane &m_pane;
+    };
+
+  signals:
+    void SelectionSummaryChanged(const QString &text);
+    // The rows of the newest scan are shown, or it failed or was cancelled.
+    void ScanEnded();
+
+  private:
+    void Start(TScanRequest request, Source source);
+    void ScanProgress(quint64 generation, qint64 folders, qint64 files);
+    void ScanFinished(const std::shared_ptr<TScanResult> &result);
+    void ShowProgress();
+    void EndScan();
+    void SetTag(Source source);
+    void UpdateTotals();
+    // Frees a list on the worker's thread: a million records take long to free.
+    void Discard(std::shared_ptr<TFileLists> files);
+
+    const TFolderTree &m_tree;
+    QTreeView *m_view;
+    TFileListModel *m_model;
+    std::shared_ptr<TFileLists> m_files;
+    QLabel *m_panels[3] = {};
+    QToolButton *m_stopButton;
+    QAction *m_stop; // Escape and the Stop button
+
+    QThread m_thread;
+    TScanWorker *m_worker;
+    std::uint64_t m_generation = 0;              // of the newest request
+    std::shared_ptr<std::atomic<bool>> m_cancel; // of the newest request
+    Source m_pendingSource = srcTreeFolder;
+    bool m_scanning = false;
+    QElapsedTimer m_elapsed;
+    QTimer m_progressTimer;
+    qint64 m_folders = 0;
+    qint64 m_filesFound = 0;
+    QString m_totalText;                 // panel 0 before the scan, put back when it is cancelled
+    int m_holds = 0;                     // RecordsHold objects alive
+    std::shared_ptr<TScanResult> m_held; // the newest result, waiting for the holds to end
+};

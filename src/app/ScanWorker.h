@@ -1,0 +1,74 @@
+#pragma once
+
+// The file list's worker: scans, computes the marks and sorts by name on a thread of its own,
+// into a new list handed to the window's thread when complete. Each request carries a cancel
+// flag of its own and a generation number, so the window can drop the result of any request
+// that is no longer the newest. Progress is reported a few times a second.
+
+#include "core/FileClass.h"
+#include "core/FolderLists.h"
+
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What to scan: one folder of the tree (all its entries) or folder-list entries.
+struct TScanRequest
+{
+    std::uint64_t Generation = 0;
+    std::shared_ptr<std::atomic<bool>> Cancel = std::make_shared<std::atomic<bool>>(false);
+    bool FromFolderList = false;
+    std::string TreeFolder;          // without FromFolderList
+    std::int32_t RoundSize = 1024;   // without FromFolderList
+    std::vector<TFolderRec> Entries; // with FromFolderList, in list order
+};
+
+// A finished request: the new list (marked and sorted by name), or nothing when cancelled;
+// Error when the scan failed.
+struct TScanResult
+{
+    std::uint64_t Generation = 0;
+    std::shared_ptr<TFileLists> Files;
+    std::string Error;
+};
+
+// A test hook: while a gate is set and closed, the worker waits after each folder it lists,
+// having reported its progress so far, until the gate opens or the request is cancelled.
+class TWorkerGate
+{
+  public:
+    TWorkerGate();  // installs itself, closed; one at a time
+    ~TWorkerGate(); // opens and uninstalls itself
+    TWorkerGate(const TWorkerGate &) = delete;
+    TWorkerGate &operator=(const TWorkerGate &) = delete;
+
+    void Open();
+    // How many times the worker has come to wait here so far.
+    int Arrivals() const;
+
+    // The worker's side: waits while closed; returns at once once cancel is set.
+    static void Pass(const std::atomic<bool> &cancel);
+
+    // The worker's side: whether a gate is set (progress is then reported at each folder).
+    static bool Installed();
+};
+
+class TScanWorker : public QObject
+{
+    Q_OBJECT
+
+  public:
+    using QObject::QObject;
+
+    // Runs on the worker's thread. A request cancelled before or during its run ends with a
+    // result without files.
+    void Run(const TScanRequest &request);
+
+  signals:
+    // Folders listed and records found so far.
+    void Progress(quint64 generation, qint64 folders, qint64 files);
+    void Finished(std::shared_ptr<TScanResult> result);
+};

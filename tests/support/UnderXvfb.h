@@ -1,0 +1,15 @@
+#pragma once
+
+// Real window-system input for the keyboard and mouse paths that matter: the current test
+// runs once more in a child process on a virtual X11 display.
+
+#include <vector>
+
+// Whether a program is found on PATH.
+bool ProgramFound(const char *program);
+
+// Runs the current test again in a child process under xvfb-run on the xcb platform, and
+// passes on its result. Skips, saying why, when xvfb-run or one of tools is missing or the
+// display cannot start. Call it only when not on xcb already (a test checks the platform
+// first); under xvfb-run it fails, as the child should not have come here.
+void RunUnderXvfb(const std::vector<const char *> &tools);

@@ -2,7 +2,7 @@
 // each timed with the repaint that follows it. Prints the times; the goal is under one
 // second for each command.
 
-#include "app/FileListView.h"
+#include "app/FileListPane.h"
 #include "app/FindCommands.h"
 #include "app/Main.h"
 
@@ -83,14 +83,19 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         TForm1 form;
         form.show();
-        Fill(*form.FFileLists);
-        form.FileListView->ShowFileList(-1);
-        QTreeView &view = *form.ListView1;
-        TFindCommands &find = *form.FindCommands;
-        const auto rebuild = [&] { form.FileListView->ShowFileList(-1); };
-        std::printf("rows: %d\n", form.FileListView->Model()->rowCount());
+        TFileListPane &pane = *form.findChild<TFileListPane *>("FileListPane");
+        QComboBox &findStr = *form.findChild<QComboBox *>("FindStr");
+        // The start-up scan of the last open folder must not replace the list filled here.
+        while (pane.Scanning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        Fill(pane.Files());
+        pane.ShowFileList(-1);
+        QTreeView &view = pane.View();
+        TFindCommands &find = *form.findChild<TFindCommands *>("FindCommands");
+        const auto rebuild = [&] { pane.ShowFileList(-1); };
+        std::printf("rows: %d\n", pane.Model().rowCount());
 
-        form.FindStr->setEditText("Rain");
+        findStr.setEditText("Rain");
         const double findSelect = MedianMs(rebuild, [&] { find.FindSelectBtnClick(); });
         const int matches = SelectedCount(view);
         std::printf("Find+Select \"Rain\" (%d matches gathered): %.0f ms\n", matches, findSelect);
@@ -115,7 +120,7 @@ int main(int argc, char **argv)
         std::printf("Reverse of every other row (%d selected): %.0f ms\n", SelectedCount(view),
                     reverseAlternate);
 
-        form.FindStr->setEditText("- 999999.mp4");
+        findStr.setEditText("- 999999.mp4");
         const double findLast =
             MedianMs([&] { view.clearSelection(); }, [&] { find.FindBtnClick(); });
         std::printf("Find of the last row: %.0f ms\n", findLast);

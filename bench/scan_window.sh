@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The window while a large folder-list entry is scanned (Release build in build/bench): for
+# trees of 100,000 and 1,000,000 empty files (1,000 to a folder, made once under $BENCH_DIR,
+# default /dev/shm), the longest gap a 10 ms timer on the window's thread sees from the click
+# on the entry until all rows are shown, and the time until then. Three runs each, warm cache.
+# Usage: bench/scan_window.sh
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/bench"
+data="${BENCH_DIR:-/dev/shm}/pelmora-scan-window"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BENCH=ON \
+  -DPELMORA_TESTS=OFF >/dev/null
+cmake --build "$build" --target bench_ScanWindow
+bench="$build/bench/bench_ScanWindow"
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for count in 100000 1000000; do
+  tree="$data/$count"
+  if [ ! -e "$tree.done" ]; then
+    rm -rf "$tree"
+    mkdir -p "$tree"
+    "$bench" make "$tree" "$count"
+    touch "$tree.done"
+  fi
+  echo "== $count files"
+  for run in 1 2 3; do
+    "$bench" run "$tree" | tr '\n' ' '
+    echo
+  done
+done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -277,6 +277,7 @@ TEST_F(FileCommandsTest, MoveWhileShowingFolderListEntriesRescansThem)
     SelectRows({"a.wmv"});
     Prompt::SetNextFolder(ChosenFolder(folderB));
     Commands().FileMove1->trigger();
+    WaitForScan();
 
     EXPECT_EQ(Pane().Tag(), TFileListPane::srcFolderList);
     ASSERT_EQ(Model().rowCount(), 3);

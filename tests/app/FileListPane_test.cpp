@@ -70,7 +70,7 @@ TEST_F(BackgroundScan, TheWindowStaysUsableWhileAScanIsHeldAndTheRowsComeWhenItE
     // The progress of the held scan: one folder listed, its three files found.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return StatusText(0).startsWith("Scanning: 1 folders / 3 files ("); }, kWaitMs))
-        << StatusText(0);
+        << StatusText(0).toStdString();
     EXPECT_TRUE(Named<QToolButton>("StopBtn").isVisible());
 
     gate.Open();

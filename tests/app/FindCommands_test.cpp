@@ -41,9 +41,7 @@ class FindCommands : public FormTest
         ASSERT_EQ(Shown().size(), names.size());
     }
 
-    QTreeView &View() { return View(); }
-    TFileListModel &Model() { return Model(); }
-    QLineEdit &FindBox() { return *FindBox().lineEdit(); }
+    QLineEdit &FindEdit() { return *FindBox().lineEdit(); }
 
     Names Shown()
     {
@@ -106,9 +104,9 @@ class FindCommands : public FormTest
     // Types the text into the find box, replacing what it held.
     void TypeFind(const QString &text)
     {
-        FindBox().setFocus();
-        FindBox().clear();
-        QTest::keyClicks(&FindBox(), text);
+        FindEdit().setFocus();
+        FindEdit().clear();
+        QTest::keyClicks(&FindEdit(), text);
         ASSERT_EQ(FindBox().currentText(), text);
     }
 };
@@ -117,7 +115,7 @@ TEST_F(FindCommands, FindStepsThroughMatchesAndClearsAfterTheLast)
 {
     List({"a clip.wmv", "b.qzx", "c clip.wmv", "d.qzx"});
     TypeFind("clip");
-    QTest::keyClick(&FindBox(), Qt::Key_Return);
+    QTest::keyClick(&FindEdit(), Qt::Key_Return);
     EXPECT_EQ(Selected(), Names{"a clip.wmv"});
     EXPECT_EQ(Current(), "a clip.wmv");
     EXPECT_TRUE(View().hasFocus());
@@ -140,9 +138,9 @@ TEST_F(FindCommands, FindWithoutMatchSelectsNothingAndLeavesTheFocus)
     List({"a.wmv", "b.wmv"});
     ClickRows({"a.wmv"});
     TypeFind("zzz");
-    QTest::keyClick(&FindBox(), Qt::Key_Return);
+    QTest::keyClick(&FindEdit(), Qt::Key_Return);
     EXPECT_EQ(Selected(), Names{});
-    EXPECT_TRUE(FindBox().hasFocus());
+    EXPECT_TRUE(FindEdit().hasFocus());
     EXPECT_EQ(SelectionSummary(), "Select of 0 files (0 KB)");
 }
 
@@ -171,9 +169,9 @@ TEST_F(FindCommands, FindScrollsTheMatchIntoView)
 TEST_F(FindCommands, EnterInTheFindBoxRunsFindAndIsUsedUp)
 {
     List({"a.wmv", "b.wmv"});
-    QSignalSpy returnPressed(&FindBox(), &QLineEdit::returnPressed);
+    QSignalSpy returnPressed(&FindEdit(), &QLineEdit::returnPressed);
     TypeFind("b.");
-    QTest::keyClick(&FindBox(), Qt::Key_Enter);
+    QTest::keyClick(&FindEdit(), Qt::Key_Enter);
     EXPECT_EQ(Selected(), Names{"b.wmv"});
     EXPECT_EQ(returnPressed.count(), 0);
     EXPECT_EQ(History(), Names{"b."});
@@ -265,7 +263,7 @@ TEST_F(FindCommands, FindSelectWithOneMatchOrNoneKeepsTheOrder)
     const Names order = Shown();
     for (const Case &c : cases) {
         ClickRows({"a.qzx", "b.qzx"});
-        FindBox().setFocus();
+        FindEdit().setFocus();
         FindBox().setEditText(c.text);
         Action("FindSelectBtn").trigger();
         EXPECT_EQ(Shown(), order) << c.text.toStdString();
@@ -321,9 +319,9 @@ TEST_F(FindCommands, ShortcutsActOnlyWhileTheListHasTheFocus)
     ClickRows({"a.wmv"});
     for (QKeyCombination key : {Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_R,
                                 Qt::Key_F3 | Qt::NoModifier, Qt::CTRL | Qt::Key_E}) {
-        FindBox().setFocus();
+        FindEdit().setFocus();
         FindBox().setEditText("b");
-        QTest::keyClick(&FindBox(), key.key(), key.keyboardModifiers());
+        QTest::keyClick(&FindEdit(), key.key(), key.keyboardModifiers());
         EXPECT_EQ(Selected(), Names{"a.wmv"}) << QKeySequence(key).toString().toStdString();
     }
 }

@@ -119,7 +119,7 @@ TEST_F(FolderListCommandsTest, DeleteInListRemovesOnlyTheUpperOfTwoSelectedEntri
     EXPECT_EQ(EntryPaths(), (std::vector<std::string>{a, c}));
     ASSERT_EQ(List().topLevelItemCount(), 2);
     EXPECT_EQ(List().topLevelItem(1)->text(0).toStdString(), c);
-    EXPECT_EQ(TForm1::FolderRecOf(List().topLevelItem(1)), Folders().Get(1));
+    EXPECT_EQ(TFolderListPane::FolderRecOf(List().topLevelItem(1)), Folders().Get(1));
 }
 
 TEST_F(FolderListCommandsTest, SyncViewSelectsTheEntrysFirstFolderInTheTree)
@@ -177,6 +177,7 @@ TEST_F(FolderListCommandsTest, ShortcutsActWhileTheFolderListHasTheFocus)
     List().clearSelection();
     QSignalSpy selectAll(Commands().N13, &QAction::triggered);
     PressOnList(Qt::Key_A, Qt::ControlModifier);
+    WaitForScan();
     EXPECT_EQ(selectAll.count(), 1); // the command, not the view's own key handling
     EXPECT_TRUE(List().topLevelItem(0)->isSelected());
     EXPECT_TRUE(List().topLevelItem(1)->isSelected());
@@ -218,8 +219,10 @@ TEST_F(FolderListCommandsTest, EnablingSetAtOpeningLastsUntilTheNextOpening)
     EXPECT_TRUE(Commands().Property1->isEnabled());
     List().clearSelection();
     EXPECT_TRUE(Commands().Delete2->isEnabled()); // until the next opening
-    ClickEntry(1);
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {},
+                      List().visualItemRect(List().topLevelItem(1)).center());
     PressOnList(Qt::Key_Delete);
+    WaitForScan();
     EXPECT_EQ(EntryPaths(), (std::vector<std::string>{a}));
 }
 

@@ -288,6 +288,7 @@ TEST_F(ToolCommands, DoubleClickOnAFolderRowShowsThatFolderInTheTreeAndTheList)
     DoubleClickRow("sub");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return Tree().CurrentFolder() == PathOf("sub/"); }));
+    WaitForScan();
     const std::vector<TFileRec *> &rows = Model().Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->FullPath(), PathOf("sub/inner.wmv"));

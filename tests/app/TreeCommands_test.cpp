@@ -24,7 +24,6 @@ class TreeCommandsTest : public FormTest
 {
   protected:
     TTreeCommands &Commands() { return Named<TTreeCommands>("TreeCommands"); }
-    TFolderTree &Tree() { return *&Tree(); }
 
     // The label editor the tree has open, if any.
     QLineEdit *Editor()
@@ -190,6 +189,7 @@ TEST_F(TreeCommandsTest, RefreshFilesSwitchesTheFileListToTheTreesFolder)
     ASSERT_EQ(View().model()->rowCount(), 1);
 
     Commands().N15->trigger();
+    WaitForScan();
     EXPECT_EQ(Pane().Tag(), TFileListPane::srcTreeFolder);
     EXPECT_EQ(View().model()->rowCount(), 2);
 }

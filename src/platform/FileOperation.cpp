@@ -21,21 +21,46 @@ const char *const kFolderInTheWay = "The destination holds a folder of the same 
 const char *const kFileInTheWay = "The destination holds a file of the same name.";
 const char *const kNotCopyable = "Only files, folders and links can be copied.";
 
-// The one failure of a copy that the system does not name: the source got shorter meanwhile.
+// The failures of a copy that the system does not name: the source got shorter meanwhile, or
+// the source of a move changed while it was copied (the copy would lack the change).
+enum class CopyError { SizeChanged = 1, ChangedWhileMoved };
+
 class CopyErrorCategory : public std::error_category
 {
   public:
     const char *name() const noexcept override { return "copy"; }
-    std::string message(int) const override
+    std::string message(int code) const override
     {
-        return "The file changed while it was being copied.";
+        return CopyError(code) == CopyError::ChangedWhileMoved
+                   ? "The file changed while it was being moved."
+                   : "The file changed while it was being copied.";
     }
 };
 
-std::error_code sizeChanged()
+std::error_code copyError(CopyError error)
 {
     static const CopyErrorCategory category;
-    return std::error_code(1, category);
+    return std::error_code(int(error), category);
+}
+
+std::error_code sizeChanged()
+{
+    return copyError(CopyError::SizeChanged);
+}
+
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the path still names the file as it was when it was opened: the same inode, size,
+// modification and change time. Any write, truncation or replacement meanwhile shows.
+bool unchangedSince(const std::string &path, const struct stat &opened)
+{
+    struct stat now;
+    return ::lstat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
+           now.st_ino == opened.st_ino && now.st_size == opened.st_size &&
+           sameTime(now.st_mtim, opened.st_mtim) && sameTime(now.st_ctim, opened.st_ctim);
 }
 
 std::error_code lastError()
@@ -219,7 +244,7 @@ FileOpResult FileOperation::run()
     m_progress = FileOpProgress{};
     m_progress.filesTotal = totals.files;
     m_progress.bytesTotal = totals.bytes;
-    emit progress(m_progress);
+    publish(m_progress);
 
     for (const std::string &source : m_sources) {
         const std::string path = withoutTrailingSlashes(source);
@@ -248,6 +273,18 @@ void FileOperation::start()
     m_thread = QThread::create([this] { m_result = run(); });
     connect(m_thread, &QThread::finished, this, &FileOperation::finished);
     m_thread->start();
+}
+
+void FileOperation::wait()
+{
+    if (m_thread)
+        m_thread->wait();
+}
+
+FileOpProgress FileOperation::progressNow() const
+{
+    const std::lock_guard lock(m_publishedMutex);
+    return m_published;
 }
 
 FileOperation::Outcome FileOperation::transfer(const std::string &source, const std::string &target)
@@ -396,6 +433,10 @@ FileOperation::Outcome FileOperation::copyRegularFile(const std::string &source,
             error = lastError();
         else if (outStat.st_size != inStat.st_size)
             error = sizeChanged();
+        // The source of a move goes once its copy is in place, so bytes written to it during
+        // the copy would be lost: then the source stays and the copy goes.
+        else if (m_kind == FileOpKind::Move && !unchangedSince(source, inStat))
+            error = copyError(CopyError::ChangedWhileMoved);
     }
     if (::close(out) != 0 && !error)
         error = lastError();
@@ -465,7 +506,7 @@ std::error_code FileOperation::copyData(int in, int out, std::int64_t size)
         copied += n;
         FileOpProgress now = m_progress;
         now.bytesDone += copied;
-        emit progress(now);
+        publish(now);
         if (m_hooks.afterChunk)
             if (const int injected = m_hooks.afterChunk(copied))
                 return std::error_code(injected, std::generic_category());
@@ -533,12 +574,21 @@ FileOperation::Outcome FileOperation::reportError(const std::string &path, std::
 void FileOperation::beginFile(const std::string &source)
 {
     m_progress.currentPath = source;
-    emit progress(m_progress);
+    publish(m_progress);
 }
 
 void FileOperation::finishFiles(std::int64_t files, std::int64_t bytes)
 {
     m_progress.filesDone += files;
     m_progress.bytesDone += bytes;
-    emit progress(m_progress);
+    publish(m_progress);
+}
+
+void FileOperation::publish(const FileOpProgress &now)
+{
+    {
+        const std::lock_guard lock(m_publishedMutex);
+        m_published = now;
+    }
+    emit progress(now);
 }

@@ -3,7 +3,9 @@
 // Copying and moving files and folders into a destination folder, on a thread of its own.
 //
 // Within one file system an entry is renamed; across file systems it is copied and the source
-// is removed only after its copy is complete, flushed, closed and of the right size. A copy is
+// is removed only after its copy is complete, flushed, closed and of the right size, and only
+// when the source did not change meanwhile (else the source stays, the copy goes and the file
+// is reported as failed: "The file changed while it was being moved."). A copy is
 // written under a temporary name in the destination and renamed into place, so a replaced file
 // stays whole until its replacement is, and a cancelled or failed copy leaves no partial file.
 // Modification times and permissions are kept; links are copied as links.
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -94,13 +97,21 @@ class FileOperation : public QObject
     FileOpResult run();
     // Does it on a thread of its own; finished() follows in this object's thread.
     void start();
+    // Waits until the thread of start() has ended; at once when there is none.
+    void wait();
+    // Complete once run() returned, finished() came or wait() returned.
     const FileOpResult &result() const { return m_result; }
+    // The latest state of the work; safe from any thread. A window reads it on a timer of its
+    // own, so the number of files sets no pace for its event loop.
+    FileOpProgress progressNow() const;
 
     // Stops at the next file or chunk; safe from any thread.
     void cancel() { m_cancelled = true; }
     bool isCancelled() const { return m_cancelled; }
 
   signals:
+    // Every change of progressNow(), on the thread that runs the operation: for observers
+    // connected directly. A queued connection would post two events per file.
     void progress(const FileOpProgress &progress);
     void finished();
 
@@ -128,6 +139,7 @@ class FileOperation : public QObject
     Outcome reportError(const std::string &path, std::error_code error);
     void beginFile(const std::string &source);
     void finishFiles(std::int64_t files, std::int64_t bytes);
+    void publish(const FileOpProgress &now);
 
     const FileOpKind m_kind;
     const std::vector<std::string> m_sources;
@@ -137,7 +149,9 @@ class FileOperation : public QObject
     FileOpTestHooks m_hooks;
     std::atomic<bool> m_cancelled{false};
     std::optional<ConflictChoice> m_conflictForAll; // Replace or Skip after "... All"
-    FileOpProgress m_progress;
+    FileOpProgress m_progress; // the worker's own, copied to m_published at every change
+    mutable std::mutex m_publishedMutex;
+    FileOpProgress m_published;
     FileOpResult m_result;
     QThread *m_thread = nullptr;
 };

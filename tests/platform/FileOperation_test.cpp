@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <deque>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -367,6 +369,66 @@ TEST_P(CrossDevice, ASourceThatShrinksMidCopyIsReportedAndKept)
     EXPECT_EQ(result.failed, Paths{source});
     EXPECT_TRUE(PathExists(source));
     EXPECT_EQ(NamesIn(dest), Paths{});
+}
+
+// Regression: a move across file systems copied the size seen at open and then removed the
+// source, so bytes written to the source during the copy were lost and success was reported.
+TEST_P(CrossDevice, ASourceWrittenToDuringTheCopyStaysAndItsCopyGoes)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(const std::string &source)> write;
+        size_t grownBy;
+    };
+    const Case cases[] = {
+        {"appended",
+         [](const std::string &source) {
+             std::ofstream(source, std::ios::app) << "a line written meanwhile\n";
+         },
+         25},
+        {"rewritten in place, same size",
+         [](const std::string &source) {
+             std::fstream file(source, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(10);
+             file << "CHANGED";
+         },
+         0},
+    };
+    for (const Case &c : cases) {
+        for (const bool inFolder : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inFolder ? ", in a moved folder" : ""));
+            const std::string data = pattern(kChunk * 3);
+            const std::string from = inFolder ? "album/" : "";
+            const std::string source = m_dir.file("from/" + from + "clip.mp4", data);
+            const std::string calm = m_dir.file("from/" + from + "calm.mp4", "calm");
+            const std::string dest = destFolder();
+            const Paths sources = inFolder ? Paths{m_dir / "from/album"} : Paths{source, calm};
+            FileOperation operation(FileOpKind::Move, sources, dest);
+            FileOpTestHooks writing = hooks();
+            writing.afterChunk = [&](std::int64_t copied) {
+                if (copied == kChunk) // a writer of the source, while the copy is being made
+                    c.write(source);
+                return 0;
+            };
+            operation.setTestHooks(writing);
+            Answers answers;
+            const FileOpResult result = answers.run(operation);
+
+            EXPECT_EQ(answers.errorsAsked,
+                      Paths{source + " | The file changed while it was being moved."});
+            EXPECT_EQ(result.failed, inFolder ? sources : Paths{source});
+            EXPECT_EQ(result.done, inFolder ? Paths{} : Paths{calm});
+            EXPECT_NE(FileContents(source), data); // the source with the change, kept
+            EXPECT_EQ(FileContents(source).size(), data.size() + c.grownBy);
+            EXPECT_FALSE(PathExists(calm));
+            EXPECT_EQ(FileContents(dest + from + "calm.mp4"), "calm");
+            EXPECT_FALSE(PathExists(dest + from + "clip.mp4"));
+            EXPECT_EQ(namesIn(dest + from), Paths{"calm.mp4"}); // no temporary copy left
+            std::filesystem::remove_all(m_dir / "from");
+            std::filesystem::remove_all(dest);
+        }
+    }
 }
 
 TEST_P(CrossDevice, AFolderMovesWithItsContents)

@@ -9,6 +9,42 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <condition_variable>
+#include <optional>
+
+// One question of the worker. The worker waits for the first answer: the user's, or Cancel
+// when the dialog ends first.
+class WorkerQuestion
+{
+  public:
+    explicit WorkerQuestion(int cancelChoice) : m_cancelChoice(cancelChoice) {}
+
+    void answer(int choice)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_answer)
+            m_answer = choice;
+        m_answered.notify_all();
+    }
+    void cancel() { answer(m_cancelChoice); }
+    bool isAnswered() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_answer.has_value();
+    }
+    int waitForAnswer()
+    {
+        std::unique_lock lock(m_mutex);
+        m_answered.wait(lock, [this] { return m_answer.has_value(); });
+        return *m_answer;
+    }
+
+  private:
+    const int m_cancelChoice;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_answered;
+    std::optional<int> m_answer;
+};
 
 namespace {
 
@@ -49,30 +85,77 @@ FileProgressDialog::FileProgressDialog(FileOperation &operation, QWidget *parent
     layout->addWidget(m_bytes);
     layout->addWidget(buttons);
 
-    connect(&m_operation, &FileOperation::progress, this, &FileProgressDialog::showProgress);
-    connect(&m_operation, &FileOperation::finished, this, &QDialog::accept);
+    m_refresh.setInterval(kRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this,
+            [this] { showProgress(m_operation.progressNow()); });
+    connect(&m_operation, &FileOperation::finished, this, [this] {
+        showProgress(m_operation.progressNow());
+        accept();
+    });
     // The questions come from the operation's thread and wait for the answer given here.
     m_operation.setConflictResolver([this](const std::string &target) {
-        ConflictChoice choice = ConflictChoice::Cancel;
-        QMetaObject::invokeMethod(
-            this, [this, &target] { return askConflict(target); }, Qt::BlockingQueuedConnection,
-            &choice);
-        return choice;
+        return ConflictChoice(askFromWorker([this, target] { return int(askConflict(target)); },
+                                            int(ConflictChoice::Cancel)));
     });
     m_operation.setErrorResolver([this](const std::string &path, const std::string &reason) {
-        ErrorChoice choice = ErrorChoice::Cancel;
-        QMetaObject::invokeMethod(
-            this, [this, &path, &reason] { return askError(path, reason); },
-            Qt::BlockingQueuedConnection, &choice);
-        return choice;
+        return ErrorChoice(
+            askFromWorker([this, path, reason] { return int(askError(path, reason)); },
+                          int(ErrorChoice::Cancel)));
     });
+}
+
+FileProgressDialog::~FileProgressDialog()
+{
+    stopOperation();
+    m_operation.setConflictResolver({});
+    m_operation.setErrorResolver({});
 }
 
 FileOpResult FileProgressDialog::runOperation()
 {
     m_operation.start();
+    m_refresh.start();
     exec();
+    // exec() also ends when the application quits (a termination signal closed the main
+    // window) while the worker still runs: its result is complete only once it has stopped.
+    stopOperation();
     return m_operation.result();
+}
+
+void FileProgressDialog::stopOperation()
+{
+    m_refresh.stop();
+    {
+        const std::lock_guard lock(m_questionMutex);
+        m_stopping = true;
+        if (m_openQuestion)
+            m_openQuestion->cancel();
+    }
+    m_operation.cancel();
+    m_operation.wait();
+}
+
+int FileProgressDialog::askFromWorker(std::function<int()> ask, int cancelChoice)
+{
+    const auto question = std::make_shared<WorkerQuestion>(cancelChoice);
+    {
+        const std::lock_guard lock(m_questionMutex);
+        if (m_stopping)
+            return cancelChoice;
+        m_openQuestion = question;
+    }
+    // Posted, not blocking: a dialog that ends meanwhile drops the call and has answered.
+    QMetaObject::invokeMethod(
+        this,
+        [question, ask = std::move(ask)] {
+            if (!question->isAnswered())
+                question->answer(ask());
+        },
+        Qt::QueuedConnection);
+    const int choice = question->waitForAnswer();
+    const std::lock_guard lock(m_questionMutex);
+    m_openQuestion.reset();
+    return choice;
 }
 
 void FileProgressDialog::reject()

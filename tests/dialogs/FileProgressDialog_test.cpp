@@ -1,14 +1,19 @@
 #include "TestDir.h"
+#include "app/TerminationSignals.h"
 #include "dialogs/FileProgressDialog.h"
 #include "platform/Prompt.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -109,10 +114,11 @@ TEST_P(StoppingHalfway, CancelAndEscStopTheWorkAndKeepTheSource)
     QString shownPath, shownFiles;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!halfway || !dialog.isVisible())
+        // The dialog shows the state it reads on its timer, so the held worker's state comes.
+        if (!halfway || !dialog.isVisible() ||
+            dialog.findChild<QLabel *>("currentPath")->text().isEmpty())
             return;
         poll.stop();
-        QApplication::processEvents(); // the progress posted before the worker stopped
         shownPath = dialog.findChild<QLabel *>("currentPath")->text();
         shownFiles = dialog.findChild<QLabel *>("files")->text();
         if (byEsc)
@@ -133,5 +139,114 @@ TEST_P(StoppingHalfway, CancelAndEscStopTheWorkAndKeepTheSource)
 
 INSTANTIATE_TEST_SUITE_P(FileProgressDialog, StoppingHalfway, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Esc" : "CancelButton"; });
+
+// Holds the worker until it is cancelled (at most a minute), as a disk that stalls would.
+bool HoldUntilCancelled(const FileOperation &operation)
+{
+    for (int i = 0; i < 12000 && !operation.isCancelled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return operation.isCancelled();
+}
+
+class TerminatedDuringTheWork : public FileProgressDialogTest,
+                                public ::testing::WithParamInterface<FileOpKind>
+{
+};
+
+// Regression: a termination signal ended the dialog's event loop while the worker still ran;
+// the result was read without waiting for it (a data race) and came back empty although
+// thousands of files had been copied, so the file list was not brought up to date.
+TEST_P(TerminatedDuringTheWork, TheWorkerStopsAndEverySourceLandsInOneList)
+{
+    const FileOpKind kind = GetParam();
+    constexpr int kFiles = 2000;
+    constexpr int kSignalAt = 500;
+    TestDir dir;
+    Paths sources;
+    for (int i = 0; i < kFiles; ++i)
+        sources.push_back(dir.file("from/clip" + std::to_string(10000 + i) + ".mp4", "clip"));
+    const std::string dest = dir.folder("to");
+
+    QWidget window; // the main window, closed by the signal as the program's is
+    window.show();
+    CloseOnTerminationSignals(&window);
+    FileOperation operation(kind, sources, dest);
+    FileOpTestHooks hooks;
+    hooks.forceCrossDevice = true; // a move copies every file, as across file systems
+    std::atomic<int> filesStarted{0};
+    std::atomic<bool> heldAfterSignal{false};
+    hooks.afterChunk = [&](std::int64_t) {
+        if (++filesStarted == kSignalAt) {
+            ::raise(SIGTERM);
+            heldAfterSignal = HoldUntilCancelled(operation);
+        }
+        return 0;
+    };
+    operation.setTestHooks(hooks);
+    FileProgressDialog dialog(operation, &window);
+
+    // The dialog runs inside the application's event loop, as the window's commands do.
+    FileOpResult result;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        result = dialog.runOperation();
+        ran = true;
+        QApplication::quit(); // in case the signal had not ended the loop
+    });
+    QApplication::exec();
+
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(heldAfterSignal);
+    EXPECT_EQ(result.done.size() + result.cancelled.size(), sources.size());
+    EXPECT_GE(result.done.size(), size_t(kSignalAt - 1));
+    EXPECT_TRUE(result.skipped.empty() && result.failed.empty());
+    Paths listed = result.done;
+    listed.insert(listed.end(), result.cancelled.begin(), result.cancelled.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, sources); // each source in exactly one list
+    // The lists tell the truth about the disk.
+    for (const std::string &source : result.done) {
+        const std::string target = dest + source.substr(source.rfind('/') + 1);
+        ASSERT_EQ(FileContents(target), "clip") << target;
+        ASSERT_EQ(PathExists(source), kind == FileOpKind::Copy) << source;
+    }
+    for (const std::string &source : result.cancelled) {
+        ASSERT_TRUE(PathExists(source)) << source;
+        ASSERT_FALSE(PathExists(dest + source.substr(source.rfind('/') + 1))) << source;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileProgressDialog, TerminatedDuringTheWork,
+                         ::testing::Values(FileOpKind::Copy, FileOpKind::Move),
+                         [](const auto &info) {
+                             return info.param == FileOpKind::Copy ? "Copy" : "Move";
+                         });
+
+// Regression: every file posted two progress events, each shortening the path text, so a
+// copy of many small files was up to twice as slow with the dialog as without it.
+TEST_F(FileProgressDialogTest, ProgressIsShownAtMostAboutTwentyTimesASecondAndEndsComplete)
+{
+    constexpr int kFiles = 3000;
+    TestDir dir;
+    Paths sources;
+    for (int i = 0; i < kFiles; ++i)
+        sources.push_back(dir.file("from/" + std::to_string(i) + ".jpg", "photo"));
+    FileOperation operation(FileOpKind::Copy, sources, dir.folder("to"));
+    FileProgressDialog dialog(operation, nullptr);
+    QSignalSpy barMoves(dialog.findChild<QProgressBar *>("progressBar"),
+                        &QProgressBar::valueChanged);
+    const auto started = std::chrono::steady_clock::now();
+    const FileOpResult result = dialog.runOperation();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    EXPECT_EQ(result.done.size(), size_t(kFiles));
+    // One refresh per interval, one at the start and the last state at the end.
+    const double refreshes = seconds * 1000 / FileProgressDialog::kRefreshMs;
+    EXPECT_LE(barMoves.count(), int(refreshes) + 2) << seconds << " s";
+    EXPECT_EQ(dialog.findChild<QLabel *>("files")->text(), "3000 of 3000 files");
+    EXPECT_EQ(dialog.findChild<QProgressBar *>("progressBar")->value(), 1000);
+}
 
 } // namespace

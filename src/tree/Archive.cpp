@@ -10,6 +10,7 @@
 #include <fnmatch.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +51,11 @@ bool MatchesPattern(const std::string &name, const std::string &patterns)
         const size_t end = patterns.find(' ', start);
         const std::string pattern = patterns.substr(start, end - start);
         if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
+            return true;
+        // The Windows idiom: a name without a full stop matches as if it ended with one, so
+        // "*.*" means every file.
+        if (name.find('.') == std::string::npos &&
+            ::fnmatch(pattern.c_str(), (name + ".").c_str(), FNM_CASEFOLD) == 0)
             return true;
         start = patterns.find_first_not_of(' ', end);
     }
@@ -94,25 +100,41 @@ FileId IdOf(const struct stat &info)
     return {info.st_dev, info.st_ino, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
 }
 
+// What became of one member.
+enum class MemberOutcome {
+    Written,
+    Skipped,    // damaged, unreadable or unwritable; the next member may be fine
+    TooLarge,   // it would pass the room left: the extraction stops here
+    ReadingEnds // the archive cannot be read any further
+};
+
+std::int64_t DeclaredSize(archive_entry *entry)
+{
+    return archive_entry_size_is_set(entry) ? std::max<la_int64_t>(archive_entry_size(entry), 0)
+                                            : 0;
+}
+
 // Copies the member's data into a new file of the folder, replacing an extracted file of that
 // name; any other entry of that name stays and the member is skipped. The file is created
 // anew without following links, so nothing outside the folder can be reached through it.
-// A member that cannot be read whole leaves no file. Returns the reader's status:
-// ARCHIVE_FATAL when reading cannot go on.
-int WriteMember(archive *reader, archive_entry *entry, int folderFd, const std::string &name,
-                std::set<FileId> &extracted)
+// Nothing is written at or beyond room bytes. A member that cannot be read whole (a damaged
+// block, a bad checksum) leaves no file. extent: the bytes the member's file claims.
+MemberOutcome WriteMember(archive *reader, archive_entry *entry, int folderFd,
+                          const std::string &name, std::int64_t room, std::set<FileId> &extracted,
+                          std::int64_t &extent)
 {
+    extent = 0;
     struct stat existing;
     if (::fstatat(folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         if (extracted.erase(IdOf(existing)) == 0)
-            return ARCHIVE_FAILED;
+            return MemberOutcome::Skipped;
         ::unlinkat(folderFd, name.c_str(), 0);
     }
     const int out = ::openat(folderFd, name.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0)
-        return ARCHIVE_FAILED;
-    int status = ARCHIVE_OK;
+        return MemberOutcome::Skipped;
+    MemberOutcome outcome = MemberOutcome::Written;
     la_int64_t end = 0;
     for (;;) {
         const void *block = nullptr;
@@ -121,36 +143,46 @@ int WriteMember(archive *reader, archive_entry *entry, int folderFd, const std::
         const int read = archive_read_data_block(reader, &block, &size, &offset);
         if (read == ARCHIVE_EOF)
             break;
-        if (read < ARCHIVE_WARN) {
-            status = read;
+        if (read != ARCHIVE_OK) { // ARCHIVE_WARN too: the data does not match its checksum
+            outcome = read == ARCHIVE_FATAL ? MemberOutcome::ReadingEnds : MemberOutcome::Skipped;
+            break;
+        }
+        // A sparse member's blocks come at their offsets: the holes before them count too.
+        if (offset < 0 || offset + la_int64_t(size) > room) {
+            outcome = MemberOutcome::TooLarge;
             break;
         }
         if (!WriteAll(out, static_cast<const char *>(block), size, offset)) {
-            status = ARCHIVE_FAILED;
+            outcome = MemberOutcome::Skipped;
             break;
         }
         end = std::max(end, offset + la_int64_t(size));
     }
+    extent = std::max<std::int64_t>(end, DeclaredSize(entry));
     // A sparse member may end in a hole that no block covers.
-    if (status == ARCHIVE_OK && archive_entry_size_is_set(entry) &&
-        end < archive_entry_size(entry) && ::ftruncate(out, archive_entry_size(entry)) != 0)
-        status = ARCHIVE_FAILED;
+    if (outcome == MemberOutcome::Written && end < extent && ::ftruncate(out, extent) != 0)
+        outcome = MemberOutcome::Skipped;
     // The file list shows dates and compares them, so the member keeps its own.
-    if (status == ARCHIVE_OK && archive_entry_mtime_is_set(entry)) {
+    if (outcome == MemberOutcome::Written && archive_entry_mtime_is_set(entry)) {
         const timespec times[2] = {{0, UTIME_OMIT},
                                    {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
         ::futimens(out, times);
     }
     struct stat written;
-    if (status == ARCHIVE_OK && ::fstat(out, &written) != 0)
-        status = ARCHIVE_FAILED;
-    if (::close(out) != 0 && status == ARCHIVE_OK)
-        status = ARCHIVE_FAILED;
-    if (status == ARCHIVE_OK)
+    if (outcome == MemberOutcome::Written && ::fstat(out, &written) != 0)
+        outcome = MemberOutcome::Skipped;
+    if (::close(out) != 0 && outcome == MemberOutcome::Written)
+        outcome = MemberOutcome::Skipped;
+    if (outcome == MemberOutcome::Written)
         extracted.insert(IdOf(written));
     else
         ::unlinkat(folderFd, name.c_str(), 0);
-    return status;
+    return outcome;
+}
+
+std::string Megabytes(std::int64_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MB";
 }
 
 struct ReaderFree
@@ -197,6 +229,7 @@ bool TArchiveFile::IsArchive(const std::string &path) const
 
 void TArchiveFile::OpenPath(const std::string &path)
 {
+    FCutShort.clear();
     if (path == FFolder)
         return;
     if (!FArchiveName.empty())
@@ -257,6 +290,7 @@ std::string TArchiveFile::ExtractPattern() const
 
 bool TArchiveFile::Extract(const std::string &archivePath)
 {
+    FCutShort.clear();
     if (!IsArchive(archivePath) || !MakeTempFolder())
         return false;
     // Opened without waiting, so a pipe or device named like an archive cannot hang the tree.
@@ -274,18 +308,22 @@ bool TArchiveFile::Extract(const std::string &archivePath)
     if (archive_read_open_fd(reader.get(), fd, 64 * 1024) != ARCHIVE_OK)
         return false;
     const std::string pattern = ExtractPattern();
+    const std::int64_t room = ExtractRoom();
+    std::int64_t used = 0;
     bool whole = true;
     la_int64_t lastFailure = -1;
     for (;;) {
         archive_entry *entry = nullptr;
-        int status = archive_read_next_header(reader.get(), &entry);
+        const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF)
             break;
-        if (status == ARCHIVE_FATAL || status == ARCHIVE_RETRY) {
+        if (status == ARCHIVE_FATAL) {
             whole = false;
             break;
         }
-        if (status == ARCHIVE_FAILED) { // this member is unreadable; the next may not be
+        // This member is unreadable (ARCHIVE_RETRY: a damaged header, which the reader steps
+        // over when asked again); the next may be fine.
+        if (status == ARCHIVE_FAILED || status == ARCHIVE_RETRY) {
             whole = false;
             const la_int64_t at = archive_read_header_position(reader.get());
             if (at == lastFailure) // no progress: stop rather than loop
@@ -296,13 +334,40 @@ bool TArchiveFile::Extract(const std::string &archivePath)
         const std::string name = MemberFileName(entry);
         if (name.empty() || !MatchesPattern(name, pattern))
             continue;
-        status = WriteMember(reader.get(), entry, FTempFd, name, FExtracted);
-        if (status != ARCHIVE_OK)
-            whole = false;
-        if (status == ARCHIVE_FATAL)
+        MemberOutcome outcome = MemberOutcome::TooLarge;
+        std::int64_t extent = 0;
+        if (DeclaredSize(entry) <= room - used)
+            outcome =
+                WriteMember(reader.get(), entry, FTempFd, name, room - used, FExtracted, extent);
+        if (outcome == MemberOutcome::Written) {
+            used += extent;
+            continue;
+        }
+        whole = false;
+        if (outcome == MemberOutcome::TooLarge)
+            FCutShort = FRoomReason;
+        if (outcome != MemberOutcome::Skipped)
             break;
     }
     return whole;
+}
+
+std::int64_t TArchiveFile::ExtractRoom()
+{
+    struct statvfs space;
+    const std::int64_t free = ::fstatvfs(FTempFd, &space) == 0
+                                  ? std::int64_t(space.f_bavail) * std::int64_t(space.f_frsize)
+                                  : INT64_MAX;
+    const std::int64_t spaceRoom = std::max<std::int64_t>(free - kFreeSpaceMargin, 0);
+    if (FExtractLimit <= spaceRoom) {
+        FRoomReason =
+            "its files would take more than the extraction limit of " + Megabytes(FExtractLimit);
+        return FExtractLimit;
+    }
+    FRoomReason = "its files would not fit into the free space of the temporary folder " +
+                  FTempFolder + " (" + Megabytes(free) + " free, " + Megabytes(kFreeSpaceMargin) +
+                  " of it kept free)";
+    return spaceRoom;
 }
 
 bool TArchiveFile::MakeTempFolder()

@@ -6,10 +6,17 @@
 // The temporary folder is made on the first extraction (mode 0700, a fresh name under $TMPDIR
 // or /tmp) and removed with its contents when the reader goes. Members are extracted flat by
 // their base name only, so no member name can write outside that folder; links, devices and
-// folders inside an archive are skipped. A damaged, encrypted or truncated archive yields the
-// members that could be read whole. Only files this reader extracted are ever removed or
-// replaced: a file the user moved into the temporary folder stays, and so does the folder.
+// folders inside an archive are skipped. A damaged, encrypted or truncated member is skipped
+// and reading goes on with the next one that can be read. Only files this reader extracted are
+// ever removed or replaced: a file the user moved into the temporary folder stays, and so does
+// the folder.
+//
+// An extraction stops before the members' sizes (as declared, holes of sparse members
+// included, or as written when undeclared) would exceed the extraction limit or the free space
+// of the temporary folder less a margin; what was extracted within it stays, and CutShort()
+// says why the rest is missing.
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <sys/types.h>
@@ -23,6 +30,10 @@ class TArchiveFile
     enum Kind { akNone = 0, akLzh = 1, akZip = 2, akOther = 3 };
     // An extracted file: device, inode and the time of its last change.
     using FileId = std::tuple<dev_t, ino_t, time_t, long>;
+
+    static constexpr std::int64_t kDefaultExtractLimit = std::int64_t(2) << 30;
+    // Room kept free on the temporary folder's file system, for the rest of the system.
+    static constexpr std::int64_t kFreeSpaceMargin = std::int64_t(256) << 20;
 
     TArchiveFile() = default;
     ~TArchiveFile();
@@ -40,12 +51,20 @@ class TArchiveFile
     // whose lower-case extension followed by ";" occurs in the filter ("" means ExtFilter).
     // Only files extracted here are removed, never those of a folder of the user.
     void ClearFolder(const std::string &filter);
-    // The member patterns of the extension filter, blank-separated: "*.*" gives "**.*".
+    // The member patterns of the extension filter, blank-separated: "*.*" gives "**.*". As on
+    // Windows, a name without a full stop matches as if it ended with one, so "**.*" matches
+    // every name (README, VIDEO_TS too).
     std::string ExtractPattern() const;
     // Extracts the members whose base names match ExtractPattern() into TempFolder(),
     // replacing extracted files of the same names. False unless every member could be read
     // and written.
     bool Extract(const std::string &archive);
+    // The most bytes one extraction may write; kDefaultExtractLimit until set.
+    void SetExtractLimit(std::int64_t bytes) { FExtractLimit = bytes; }
+    std::int64_t ExtractLimit() const { return FExtractLimit; }
+    // Why the last extraction (of the last Extract or OpenPath) stopped before the end of its
+    // archive: the limit or the free space, with the figures; "" when it did not.
+    const std::string &CutShort() const { return FCutShort; }
 
     // The folder last made current: the path given to OpenPath, or TempFolder() after an archive.
     const std::string &Folder() const { return FFolder; }
@@ -55,6 +74,9 @@ class TArchiveFile
   private:
     // Makes the private temporary folder once; false when it cannot be made.
     bool MakeTempFolder();
+    // The bytes an extraction may write: the limit, or less when the free space is smaller;
+    // FRoomReason says which.
+    std::int64_t ExtractRoom();
 
     std::string FFolder;
     std::string FArchiveName; // the archive whose files are in TempFolder(); "" when none
@@ -63,4 +85,7 @@ class TArchiveFile
     int FTempFd = -1; // the temporary folder, opened once, so files are made only inside it
     std::set<FileId> FExtracted; // the files extracted there
     std::string FExtFilter = "*.*";
+    std::int64_t FExtractLimit = kDefaultExtractLimit;
+    std::string FCutShort;
+    std::string FRoomReason;
 };

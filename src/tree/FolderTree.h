@@ -94,9 +94,12 @@ class TFolderTree : public QTreeWidget
     void FolderEdited(QTreeWidgetItem *node, QString &text);
 
     const TArchiveFile &Archive() const { return FArchive; }
+    // The most bytes an archive's extraction may write (TArchiveFile::SetExtractLimit).
+    void SetArchiveLimit(std::int64_t bytes) { FArchive.SetExtractLimit(bytes); }
 
   signals:
-    // The selection moved to node; the archive reader already knows.
+    // The selection moved to node; the archive reader already knows. An archive that could be
+    // extracted only in part was reported to the user before.
     void OnChange(QTreeWidgetItem *node);
     // A folder or archive was renamed; both paths in NodePath's form.
     void OnFolderChanged(const std::string &oldFolder, const std::string &newFolder);

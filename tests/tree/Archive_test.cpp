@@ -380,4 +380,146 @@ TEST_F(ArchiveTest, AnEncryptedArchiveExtractsNothingAndAPlainOneAfterItAll)
     EXPECT_EQ(Extracted(), Names{"open.avi"});
 }
 
+// Regression: "*.*" was matched as a Unix wildcard, so names without a full stop were never
+// extracted; as on Windows it means every file.
+TEST_F(ArchiveTest, StarDotStarExtractsNamesWithoutAFullStopToo)
+{
+    TestArchives::Write(dir / "disc.zip",
+                        {{"README", "read me"},
+                         {"VIDEO_TS/VIDEO_TS", "dvd"},
+                         {"clip.avi", "clip"},
+                         {".hidden", "dot"},
+                         {"trailing.", "dot at the end"}},
+                        "zip");
+    EXPECT_TRUE(reader->Extract(dir / "disc.zip"));
+    EXPECT_EQ(Extracted(), (Names{"README", "VIDEO_TS", "clip.avi", ".hidden", "trailing."}));
+    EXPECT_EQ(Contents(reader->TempFolder() + "README"), "read me");
+}
+
+struct MidDamageCase
+{
+    const char *name;
+    const char *archive;
+    const char *format;
+    const char *options;
+    // Spoils the archive's bytes within the second member, which starts at the name given.
+    void (*spoil)(std::string &bytes, size_t secondName);
+};
+
+// Garbles the second member's data (its local header holds the name, its data follows).
+void GarbleData(std::string &bytes, size_t secondName)
+{
+    for (size_t i = secondName + 200; i < secondName + 260; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+}
+
+// Breaks the checksum of the second member's tar header (the name opens the header).
+void BreakHeader(std::string &bytes, size_t secondName)
+{
+    bytes[secondName + 148] = char(bytes[secondName + 148] ^ 0x07);
+    bytes[secondName + 1] = 'X';
+}
+
+class ArchiveMidDamageTest : public ArchiveTest, public ::testing::WithParamInterface<MidDamageCase>
+{
+};
+
+// Regression: reading stopped at the first damaged member, dropping readable ones after it,
+// and a member whose data failed its checksum was kept as if whole.
+TEST_P(ArchiveMidDamageTest, ADamagedMemberIsSkippedAndTheNextOnesAreExtracted)
+{
+    const MidDamageCase &c = GetParam();
+    const std::string archive = dir / c.archive;
+    TestArchives::Write(
+        archive, {{"first.avi", "first\n"}, {"second.avi", Noise(3000)}, {"README", "last\n"}},
+        c.format, "", c.options);
+    std::string bytes = Contents(archive);
+    const size_t second =
+        std::string(c.format) == "pax" ? bytes.rfind("second.avi") : bytes.find("second.avi");
+    ASSERT_NE(second, std::string::npos);
+    c.spoil(bytes, second);
+    dir.file(c.archive, bytes);
+
+    EXPECT_FALSE(reader->Extract(archive));
+    EXPECT_EQ(Extracted(), (Names{"first.avi", "README"}));
+    EXPECT_EQ(Contents(reader->TempFolder() + "README"), "last\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArchiveMidDamageTest,
+                         ::testing::Values(MidDamageCase{"ZipDeflatedDataGarbled", "mid.zip", "zip",
+                                                         "zip:compression=deflate", GarbleData},
+                                           MidDamageCase{"ZipStoredDataGarbled", "mid.zip", "zip",
+                                                         "zip:compression=store", GarbleData},
+                                           MidDamageCase{"TarHeaderBroken", "mid.tar", "pax", "",
+                                                         BreakHeader}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct LimitCase
+{
+    const char *name;
+    const char *archive;
+    const char *format;
+    bool sparse; // the sizes are holes of sparse members rather than compressed zeros
+};
+
+class ArchiveLimitTest : public ArchiveTest, public ::testing::WithParamInterface<LimitCase>
+{
+  protected:
+    TestArchives::Member Sized(const std::string &name, std::int64_t size) const
+    {
+        return GetParam().sparse ? TestArchives::SparseMember(name, "head", size)
+                                 : TestArchives::Member(name, std::string(size_t(size), '\0'));
+    }
+};
+
+// Regression: an archive was extracted without any limit: a small zip of compressed zeros
+// or a tar of sparse members wrote far more than its own size into the temporary folder.
+TEST_P(ArchiveLimitTest, ExtractionStopsBeforeTheLimitAndKeepsWhatFitsWithin)
+{
+    const LimitCase &c = GetParam();
+    const std::string archive = dir / c.archive;
+    constexpr std::int64_t MB = 1 << 20;
+    TestArchives::Write(
+        archive,
+        {Sized("a.avi", MB), Sized("b.avi", MB), Sized("c.avi", 2 * MB), {"d.avi", "small"}},
+        c.format);
+    struct stat info;
+    ASSERT_EQ(::stat(archive.c_str(), &info), 0);
+    ASSERT_LT(info.st_size, 64 * 1024); // small, as such archives are
+
+    reader->SetExtractLimit(3 * MB);
+    EXPECT_FALSE(reader->Extract(archive));
+    EXPECT_EQ(Extracted(), (Names{"a.avi", "b.avi"}));
+    for (const char *name : {"a.avi", "b.avi"}) {
+        ASSERT_EQ(::stat((reader->TempFolder() + name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_size, MB) << name;
+    }
+    EXPECT_EQ(reader->CutShort(), "its files would take more than the extraction limit of 3 MB");
+
+    // A limit raised far enough extracts everything and says nothing.
+    reader->SetExtractLimit(5 * MB);
+    EXPECT_TRUE(reader->Extract(archive));
+    EXPECT_EQ(Extracted(), (Names{"a.avi", "b.avi", "c.avi", "d.avi"}));
+    EXPECT_EQ(reader->CutShort(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArchiveLimitTest,
+                         ::testing::Values(LimitCase{"ZipOfZeros", "zeros.zip", "zip", false},
+                                           LimitCase{"SparseTar", "sparse.tar", "pax", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Regression: a 2 KB tar of a sparse member claiming 1 TB produced a 1 TB file.
+TEST_F(ArchiveTest, ASparseMemberClaimingATerabyteIsNotExtractedUnderTheDefaultLimit)
+{
+    const std::string archive = dir / "huge.tar";
+    TestArchives::Write(archive,
+                        {{"before.avi", "before"},
+                         TestArchives::SparseMember("huge.avi", "head", std::int64_t(1) << 40)},
+                        "pax");
+    EXPECT_EQ(reader->ExtractLimit(), TArchiveFile::kDefaultExtractLimit);
+    EXPECT_FALSE(reader->Extract(archive));
+    EXPECT_EQ(Extracted(), Names{"before.avi"});
+    EXPECT_FALSE(reader->CutShort().empty());
+}
+
 } // namespace

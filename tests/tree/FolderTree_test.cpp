@@ -633,4 +633,31 @@ TEST_F(FolderTreeArchiveTest, SwitchingArchivesKeepsTheSelectedFolderOrTheArchiv
     EXPECT_EQ(TestArchives::Tree(temp), std::set<std::string>{});
 }
 
+// An archive whose files pass the extraction limit is cut short: the user is told which and
+// why, and the files extracted within the limit are listed.
+TEST_F(FolderTreeArchiveTest, AnArchiveCutShortIsReportedAndItsFilesWithinTheLimitStay)
+{
+    TestArchives::Write(dir / "Data/big.zip",
+                        {{"one.avi", std::string(1 << 20, '\0')},
+                         {"two.avi", "x"},
+                         {"three.avi", std::string(2 << 20, '\0')}},
+                        "zip");
+    tree.SetArchEnabled(true);
+    tree.SetArchiveLimit(2 << 20);
+    Prompt::SetNextAnswer(QMessageBox::Ok);
+    tree.SelectFolder(dir / "Data/big.zip");
+    ASSERT_TRUE(tree.IsArchiveSelected());
+    EXPECT_EQ(
+        Prompt::TakeShownMessages(),
+        QStringList{QString::fromStdString(
+            "Only part of the archive\n" + dir / "Data/big.zip" +
+            "\nwas extracted: its files would take more than the extraction limit of 2 MB.")});
+    EXPECT_EQ(filesAtChange, (std::set<std::string>{"one.avi", "two.avi"}));
+
+    // An archive extracted whole says nothing.
+    tree.SelectFolder(dir / "Data/clip.zip");
+    EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
+    EXPECT_EQ(filesAtChange, std::set<std::string>{"clip.avi"});
+}
+
 } // namespace

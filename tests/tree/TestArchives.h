@@ -4,6 +4,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <cstdint>
 #include <ctime>
 #include <dirent.h>
 #include <set>
@@ -30,7 +31,17 @@ struct Member
     std::string contents;
     unsigned type;    // AE_IFREG, AE_IFDIR, AE_IFLNK, AE_IFCHR, AE_IFIFO
     std::string link; // a symbolic link's target, or for a regular file a hard link's
+    // When above the contents' size, a sparse file of this size ("pax" only): the contents
+    // at its start, a hole after them.
+    std::int64_t sparseSize = 0;
 };
+
+inline Member SparseMember(std::string name, std::string contents, std::int64_t size)
+{
+    Member member(std::move(name), std::move(contents));
+    member.sparseSize = size;
+    return member;
+}
 
 // Writes the members with a libarchive format ("zip", "7zip", "pax") and optional filter
 // ("gzip"); options such as "zip:encryption=zipcrypt" need a passphrase. Throws when
@@ -67,6 +78,10 @@ inline void Write(const std::string &path, const std::vector<Member> &members,
             archive_entry_set_hardlink(entry, member.link.c_str());
         if (member.type == AE_IFREG && member.link.empty())
             archive_entry_set_size(entry, la_int64_t(member.contents.size()));
+        if (member.sparseSize > la_int64_t(member.contents.size())) {
+            archive_entry_set_size(entry, member.sparseSize);
+            archive_entry_sparse_add_entry(entry, 0, la_int64_t(member.contents.size()));
+        }
         check(archive_write_header(writer, entry), "header");
         if (!member.contents.empty())
             archive_write_data(writer, member.contents.data(), member.contents.size());

@@ -214,6 +214,7 @@ void TForm1::FormCreate()
     }
     FolderListPane->ShowFolderList();
 
+    FolderTree1->SetArchiveLimit(std::int64_t(InitParam.ArchiveLimitMB) << 20);
     FolderTree1->SetArchEnabled(InitParam.ArchivesEnabled);
     FolderTree1->SelectFolder(InitParam.LastOpen);
 

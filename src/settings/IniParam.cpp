@@ -94,6 +94,9 @@ void ReadSettings(TInitParam &param, const TInitFile &file)
     param.AutoDelete = file.ReadBool("AUTODELETE", false);
     param.ArchivesEnabled = file.ReadBool("ARCHIVES", false);
     param.DeleteToTrash = file.ReadBool("TRASH", true);
+    param.ArchiveLimitMB = file.ReadInteger("ARCHIVELIMIT", TInitParam::kArchiveLimitMBDefault);
+    if (param.ArchiveLimitMB < 1)
+        param.ArchiveLimitMB = TInitParam::kArchiveLimitMBDefault;
     param.LastPrefix = file.ReadString("LASTPREFIX", "");
     param.ClipboardMode = file.ReadInteger("CLIPBOARD", 0);
     if (param.SpecialEnabled) {
@@ -287,6 +290,7 @@ void TInitParam::Save()
     file.WriteBool("AUTODELETE", AutoDelete);
     file.WriteBool("ARCHIVES", ArchivesEnabled);
     file.WriteBool("TRASH", DeleteToTrash);
+    file.WriteInteger("ARCHIVELIMIT", ArchiveLimitMB);
     file.WriteString("LASTPREFIX", LastPrefix);
     file.WriteInteger("CLIPBOARD", ClipboardMode);
     if (SpecialEnabled)

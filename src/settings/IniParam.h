@@ -103,6 +103,10 @@ class TInitParam
     bool PopupSkip = false;
     bool ArchivesEnabled = false; // archives shown as folders in the folder tree
     bool DeleteToTrash = true;    // Del moves files to the trash; Shift+Del deletes for good
+    // The most an archive's extraction may write, in megabytes (2 GB unless the setting raises
+    // it); a value below 1 gives the default.
+    static constexpr std::int32_t kArchiveLimitMBDefault = 2048;
+    std::int32_t ArchiveLimitMB = kArchiveLimitMBDefault;
     std::string LastPrefix;
     std::string PlayerPgm, EditorPgm, RecoverPgm, EncoderPgm;
     std::string MediaType;

@@ -438,6 +438,24 @@ TEST(SettingsLoad, SpecialToolsAreReadOnlyWhileEnabled)
     EXPECT_EQ(disabled.SpecialTool2, "");
 }
 
+TEST(SettingsLoad, TheArchiveLimitIsTwoGigabytesUnlessTheSettingGivesOneMegabyteOrMore)
+{
+    const std::pair<std::string, std::int32_t> cases[] = {
+        {"", 2048},
+        {"ARCHIVELIMIT=16384\r\n", 16384},
+        {"ARCHIVELIMIT=1\r\n", 1},
+        {"ARCHIVELIMIT=0\r\n", 2048},
+        {"ARCHIVELIMIT=-5\r\n", 2048},
+        {"ARCHIVELIMIT=4G\r\n", 2048},
+    };
+    for (const auto &[file, limit] : cases) {
+        TestDir dir;
+        TInitParam param;
+        param.Load(dir.file("p.ini", file));
+        EXPECT_EQ(param.ArchiveLimitMB, limit) << file;
+    }
+}
+
 TEST(SettingsLoad, UnreadableFileGivesDefaultsThenNamesTheFile)
 {
     TestDir dir;
@@ -464,6 +482,7 @@ TEST(SettingsSave, FirstStartWritesTheDefaultsInKeyOrder)
 {
     TestDir dir;
     const std::vector<std::string> expected = {
+        "ARCHIVELIMIT=2048",
         "ARCHIVES=0",
         "AUTODELETE=0",
         "CLIPBOARD=0",
@@ -484,7 +503,7 @@ TEST(SettingsSave, FirstStartWritesTheDefaultsInKeyOrder)
     EXPECT_EQ(Contents(dir / "p.ini"), CrLfLines(expected));
 
     std::vector<std::string> withFolder = expected;
-    withFolder.insert(withFolder.begin() + 4, "LASTOPEN=/home/user/Videos/");
+    withFolder.insert(withFolder.begin() + 5, "LASTOPEN=/home/user/Videos/");
     withFolder.back() = "WINDOWINFO=0,319,189,1283,873";
     TInitParam again;
     again.Load(dir / "fresh.ini");
@@ -526,6 +545,7 @@ TEST(SettingsSave, ForeignLinesSurviveByteForByteInSortedOrder)
     EXPECT_EQ(Contents(name), CrLfLines({
                                   "",
                                   "; comment line",
+                                  "ARCHIVELIMIT=2048",
                                   "ARCHIVES=0",
                                   "AUTODELETE=0",
                                   "CLIPBOARD=0",
@@ -565,6 +585,7 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     param.PopupSkip = true;
     param.ArchivesEnabled = true;
     param.DeleteToTrash = false;
+    param.ArchiveLimitMB = 8192;
     param.LastPrefix = "[x] ";
     param.PlayerPgm = "/opt/my player/run";
     param.EditorPgm = "";
@@ -593,6 +614,7 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     EXPECT_EQ(loaded.PopupSkip, param.PopupSkip);
     EXPECT_EQ(loaded.ArchivesEnabled, param.ArchivesEnabled);
     EXPECT_EQ(loaded.DeleteToTrash, param.DeleteToTrash);
+    EXPECT_EQ(loaded.ArchiveLimitMB, param.ArchiveLimitMB);
     EXPECT_EQ(loaded.LastPrefix, param.LastPrefix);
     EXPECT_EQ(loaded.PlayerPgm, param.PlayerPgm);
     EXPECT_EQ(loaded.EditorPgm, param.EditorPgm);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -215,6 +216,42 @@ TEST_P(TerminatedDuringTheWork, TheWorkerStopsAndEverySourceLandsInOneList)
         ASSERT_TRUE(PathExists(source)) << source;
         ASSERT_FALSE(PathExists(dest + source.substr(source.rfind('/') + 1))) << source;
     }
+}
+
+// The worker waits for the answer to a question shown in a message box when the signal ends
+// every event loop: the question is answered Cancel, never left to a dialog that is gone.
+TEST_F(FileProgressDialogTest, AQuestionOpenAtATerminationSignalIsAnsweredCancel)
+{
+    TestDir dir;
+    Paths sources = {dir.file("from/a.mp4", "new")};
+    for (int i = 0; i < 50; ++i)
+        sources.push_back(dir.file("from/" + std::to_string(i) + ".mp4", "clip"));
+    dir.file("to/a.mp4", "old");
+    QWidget window;
+    window.show();
+    CloseOnTerminationSignals(&window);
+    FileOperation operation(FileOpKind::Move, sources, dir / "to/");
+    FileProgressDialog dialog(operation, &window);
+
+    QTimer signalWhileAsking; // no answer is queued: a real message box asks
+    QObject::connect(&signalWhileAsking, &QTimer::timeout, [&] {
+        if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            signalWhileAsking.stop();
+            ::raise(SIGTERM);
+        }
+    });
+    signalWhileAsking.start(5);
+    FileOpResult result;
+    QTimer::singleShot(0, [&] {
+        result = dialog.runOperation();
+        QApplication::quit(); // in case the signal had not ended the loop
+    });
+    QApplication::exec();
+
+    EXPECT_EQ(result.cancelled, sources);
+    EXPECT_EQ(FileContents(dir / "to/a.mp4"), "old");
+    for (const std::string &source : sources)
+        EXPECT_TRUE(PathExists(source)) << source;
 }
 
 INSTANTIATE_TEST_SUITE_P(FileProgressDialog, TerminatedDuringTheWork,

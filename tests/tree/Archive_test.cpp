@@ -508,18 +508,32 @@ INSTANTIATE_TEST_SUITE_P(Formats, ArchiveLimitTest,
                                            LimitCase{"SparseTar", "sparse.tar", "pax", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Regression: a 2 KB tar of a sparse member claiming 1 TB produced a 1 TB file.
-TEST_F(ArchiveTest, ASparseMemberClaimingATerabyteIsNotExtractedUnderTheDefaultLimit)
+// Regression: a 2 KB tar of a sparse member claiming 1 TB produced a 1 TB file. Under the
+// default limit the limit stops it; with the limit raised beyond the disk, the free space.
+TEST_F(ArchiveTest, ASparseMemberClaimingMoreThanTheRoomIsNotExtracted)
 {
-    const std::string archive = dir / "huge.tar";
-    TestArchives::Write(archive,
-                        {{"before.avi", "before"},
-                         TestArchives::SparseMember("huge.avi", "head", std::int64_t(1) << 40)},
-                        "pax");
-    EXPECT_EQ(reader->ExtractLimit(), TArchiveFile::kDefaultExtractLimit);
-    EXPECT_FALSE(reader->Extract(archive));
-    EXPECT_EQ(Extracted(), Names{"before.avi"});
-    EXPECT_FALSE(reader->CutShort().empty());
+    const struct
+    {
+        std::int64_t limit;
+        std::int64_t claimed;
+        std::string reason;
+    } cases[] = {
+        {TArchiveFile::kDefaultExtractLimit, std::int64_t(1) << 40,
+         "its files would take more than the extraction limit of 2048 MB"},
+        {std::int64_t(1) << 62, std::int64_t(1) << 60,
+         "its files would not fit into the free space of the temporary folder "},
+    };
+    for (const auto &c : cases) {
+        const std::string archive = dir / "huge.tar";
+        TestArchives::Write(
+            archive,
+            {{"before.avi", "before"}, TestArchives::SparseMember("huge.avi", "head", c.claimed)},
+            "pax");
+        reader->SetExtractLimit(c.limit);
+        EXPECT_FALSE(reader->Extract(archive));
+        EXPECT_EQ(Extracted(), Names{"before.avi"});
+        EXPECT_EQ(reader->CutShort().substr(0, c.reason.size()), c.reason);
+    }
 }
 
 } // namespace

@@ -77,7 +77,7 @@ TEST_F(MainWindow, FirstStartShowsDefaultsAndClosingWritesOnlyTheSettings)
 
     const std::string ini = FileContents(iniFile);
     const std::string expectedStart =
-        "ARCHIVES=0\r\nAUTODELETE=0\r\nCLIPBOARD=0\r\nEXTLIST=.wmv\r\n"
+        "ARCHIVELIMIT=2048\r\nARCHIVES=0\r\nAUTODELETE=0\r\nCLIPBOARD=0\r\nEXTLIST=.wmv\r\n"
         "MEDIAPGM=vlc,kdenlive,,\r\nMEDIATYPE=.wmv .mpg\r\n"
         "POPUPSKIP=0\r\nROUNDSIZE=4096\r\nSUBFOLDER=0\r\nTRASH=1\r\n"
         "VIEWSIZE=230,115,0,0\r\nWAITPLAYER=4000\r\nWINDOWINFO=0,";

@@ -270,7 +270,11 @@ FileOpResult FileOperation::run()
 
 void FileOperation::start()
 {
-    m_thread = QThread::create([this] { m_result = run(); });
+    m_thread = QThread::create([this] {
+        FileOpResult result = run();
+        const std::lock_guard lock(m_resultMutex);
+        m_result = std::move(result);
+    });
     connect(m_thread, &QThread::finished, this, &FileOperation::finished);
     m_thread->start();
 }
@@ -279,6 +283,12 @@ void FileOperation::wait()
 {
     if (m_thread)
         m_thread->wait();
+}
+
+FileOpResult FileOperation::result() const
+{
+    const std::lock_guard lock(m_resultMutex);
+    return m_result;
 }
 
 FileOpProgress FileOperation::progressNow() const

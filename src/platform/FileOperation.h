@@ -99,8 +99,8 @@ class FileOperation : public QObject
     void start();
     // Waits until the thread of start() has ended; at once when there is none.
     void wait();
-    // Complete once run() returned, finished() came or wait() returned.
-    const FileOpResult &result() const { return m_result; }
+    // Complete once finished() came or wait() returned; safe from any thread.
+    FileOpResult result() const;
     // The latest state of the work; safe from any thread. A window reads it on a timer of its
     // own, so the number of files sets no pace for its event loop.
     FileOpProgress progressNow() const;
@@ -152,6 +152,9 @@ class FileOperation : public QObject
     FileOpProgress m_progress; // the worker's own, copied to m_published at every change
     mutable std::mutex m_publishedMutex;
     FileOpProgress m_published;
+    // The result of start()'s thread. Guarded by a mutex of the standard library, which every
+    // tool sees, rather than only by the thread's end.
+    mutable std::mutex m_resultMutex;
     FileOpResult m_result;
     QThread *m_thread = nullptr;
 };

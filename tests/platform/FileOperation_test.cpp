@@ -424,7 +424,7 @@ TEST_P(CrossDevice, ASourceWrittenToDuringTheCopyStaysAndItsCopyGoes)
             EXPECT_FALSE(PathExists(calm));
             EXPECT_EQ(FileContents(dest + from + "calm.mp4"), "calm");
             EXPECT_FALSE(PathExists(dest + from + "clip.mp4"));
-            EXPECT_EQ(namesIn(dest + from), Paths{"calm.mp4"}); // no temporary copy left
+            EXPECT_EQ(NamesIn(dest + from), Paths{"calm.mp4"}); // no temporary copy left
             std::filesystem::remove_all(m_dir / "from");
             std::filesystem::remove_all(dest);
         }

@@ -15,12 +15,21 @@ std::string CSVEncode(std::string_view value)
 {
     std::string text;
     text.reserve(value.size());
-    for (const char c : value) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
         switch (c) {
         case '\r':
+            // CR LF keeps the backslash n that every version reads as CR LF; a lone CR or LF
+            // gets an escape of its own, so each comes back as it was.
+            if (i + 1 < value.size() && value[i + 1] == '\n') {
+                text += "\\n";
+                ++i;
+            } else {
+                text += "\\r";
+            }
             break;
         case '\n':
-            text += "\\n";
+            text += "\\l";
             break;
         case '\t':
             text += "\\t";
@@ -59,11 +68,17 @@ std::string CSVDecode(std::string_view text)
         case 'c':
             value += ',';
             break;
+        case 'l':
+            value += '\n';
+            break;
         case 'n':
             value += "\r\n";
             break;
         case 'q':
             value += '"';
+            break;
+        case 'r':
+            value += '\r';
             break;
         case 's':
             value += ' ';

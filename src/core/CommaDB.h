@@ -8,8 +8,10 @@
 #include <variant>
 #include <vector>
 
-// Applies the escapes of the record syntax (CR dropped; LF, tab, blank, quote, comma and
-// backslash written as backslash pairs).
+// Applies the escapes of the record syntax: CR LF, a lone CR, a lone LF, tab, blank, quote,
+// comma and backslash are written as backslash pairs (\n, \r, \l, \t, \s, \q, \c, \\), so
+// every byte of a value comes back. Earlier versions wrote \n for CR LF and for a lone LF
+// and dropped CR; \r and \l are new, so their files still read as before.
 std::string CSVEncode(std::string_view value);
 // Undoes CSVEncode; an unknown escape keeps the escaped byte, a trailing backslash is dropped.
 std::string CSVDecode(std::string_view text);

@@ -5,6 +5,7 @@
 #include "TextLines.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 int TFolderLists::AddFolder(const std::string &path, bool recursive, std::int32_t roundSize,
                             const std::string &extFilter)
@@ -13,9 +14,13 @@ int TFolderLists::AddFolder(const std::string &path, bool recursive, std::int32_
                                    [&](const auto &rec) { return rec->Path == path; });
     if (same != m_items.end())
         return int(same - m_items.begin());
-    m_items.push_back(
-        std::make_unique<TFolderRec>(TFolderRec{path, recursive, extFilter, roundSize}));
+    Append({path, recursive, extFilter, roundSize});
     return Count() - 1;
+}
+
+void TFolderLists::Append(TFolderRec rec)
+{
+    m_items.push_back(std::make_unique<TFolderRec>(std::move(rec)));
 }
 
 void TFolderLists::Remove(const TFolderRec *rec)
@@ -39,9 +44,14 @@ TFolderRec *TFolderLists::Get(int index) const
 void TFolderLists::LoadFromFile(const std::string &fileName)
 {
     Clear();
+    RemoveLeftoverTemporaries(fileName);
     std::string contents;
     if (!ReadWholeFile(fileName, contents))
         return;
+    // AddFolder's rule (the first of two equal paths wins) through a hash set of the paths
+    // read so far, so a file of a million lines loads in linear time. The views point into
+    // the records, which nothing changes while the file is read.
+    std::unordered_set<std::string_view> paths;
     // The program ends its lines with CR LF. A lone LF or a lone CR is taken as a line end
     // too (never part of a field: the escapes write neither), so files edited with other
     // tools still load.
@@ -49,7 +59,11 @@ void TFolderLists::LoadFromFile(const std::string &fileName)
         const TStringCSV fields(line);
         if (fields.Count() != 4)
             break;
-        AddFolder(fields.GetText(0), fields.GetBool(1), fields.GetInt(2), fields.GetText(3));
+        std::string path = fields.GetText(0);
+        if (paths.contains(path))
+            continue;
+        Append({std::move(path), fields.GetBool(1), fields.GetText(3), fields.GetInt(2)});
+        paths.insert(m_items.back()->Path);
     }
 }
 

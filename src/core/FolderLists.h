@@ -20,6 +20,8 @@ class TFolderLists
 {
   public:
     // Index of the record with exactly this Path (left unchanged), or of a new record.
+    // Linear in the number of records (commands may change a Path in place, so no index of
+    // the paths is kept between calls).
     int AddFolder(const std::string &path, bool recursive, std::int32_t roundSize,
                   const std::string &extFilter);
     // Removes and frees this very record; nothing when the list does not hold it.
@@ -29,13 +31,19 @@ class TFolderLists
     int Count() const { return int(m_items.size()); }
     TFolderRec *Get(int index) const;
 
-    // Missing file: empty list. Reading stops at the first line without four fields.
-    // Throws std::runtime_error naming the file and the reason when it cannot be read.
+    // Missing file: empty list. Reading stops at the first line without four fields; of two
+    // lines with the same Path the first wins. Linear in the size of the file. Removes the
+    // temporaries a killed save left beside the file first. Throws std::runtime_error naming
+    // the file and the reason when it cannot be read; that file is then never replaced by
+    // SaveToFile (see ReadWholeFile).
     void LoadFromFile(const std::string &fileName);
     // Writes to a new file beside it and renames it over the old one, so a failed write
-    // leaves the previous file whole. Throws std::runtime_error naming the file and reason.
+    // leaves the previous file whole. Throws std::runtime_error naming the file and reason,
+    // also for a file that LoadFromFile could not read.
     void SaveToFile(const std::string &fileName) const;
 
   private:
+    void Append(TFolderRec rec);
+
     std::vector<std::unique_ptr<TFolderRec>> m_items;
 };

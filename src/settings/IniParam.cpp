@@ -249,7 +249,16 @@ void TInitFile::WriteWindowInfo(std::string_view key, const TWindowInfo &info)
 
 void TInitFile::Sort()
 {
-    std::stable_sort(m_lines.begin(), m_lines.end(), LessIgnoringCase);
+    // Lines of one key keep their order: the first is the one in effect, and moving another
+    // before it would change the value at the next start.
+    const auto keyOf = [](std::string_view line) { return line.substr(0, line.find('=')); };
+    std::stable_sort(m_lines.begin(), m_lines.end(), [&](std::string_view a, std::string_view b) {
+        const bool keyed =
+            a.find('=') != std::string_view::npos && b.find('=') != std::string_view::npos;
+        if (keyed && EqualIgnoringCase(keyOf(a), keyOf(b)))
+            return false;
+        return LessIgnoringCase(a, b);
+    });
 }
 
 void TInitFile::Flush()
@@ -263,6 +272,7 @@ void TInitFile::Flush()
 void TInitParam::Load(const std::string &path)
 {
     IniFileName = path;
+    RemoveLeftoverTemporaries(path);
     try {
         ReadSettings(*this, TInitFile(path));
     } catch (const std::runtime_error &) {

@@ -54,7 +54,8 @@ class TInitFile
     TWindowInfo ReadWindowInfo(std::string_view key) const;
     void WriteWindowInfo(std::string_view key, const TWindowInfo &info);
 
-    // Case-insensitive ascending order of the whole lines.
+    // Case-insensitive ascending order of the whole lines, except that lines of the same key
+    // (letter case ignored) keep their order, so the entry in effect stays the first.
     void Sort();
     // Writes the lines (each followed by CR LF) safely over the file when FileName is set
     // and a write happened; throws std::runtime_error naming the file and the reason.
@@ -115,8 +116,9 @@ class TInitParam
     std::int32_t ListHeight = 0;
     std::int32_t ClipboardMode = 0;
 
-    // Reads every key (defaults where missing). When the file cannot be read every field
-    // still gets its default, then std::runtime_error names the file and the reason.
+    // Removes the temporaries a killed save left beside the file, then reads every key
+    // (defaults where missing). When the file cannot be read every field still gets its
+    // default, then std::runtime_error names the file and the reason.
     void Load(const std::string &path);
     // Writes every key over the file's current lines, sorted; nothing when Load never ran.
     // Throws std::runtime_error naming the file and the reason when it cannot be written.

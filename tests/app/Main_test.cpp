@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -160,6 +161,79 @@ TEST_F(MainWindow, FailedExitWriteIsReportedAndTheWindowStaysOpen)
     window->close();
     finish(std::move(window));
     EXPECT_EQ(FileContents(listFile), "/old/,0,4096,.wmv,\r\n");
+}
+
+struct UnreadableListCase
+{
+    const char *name;
+    bool permissionBits; // made unreadable by its mode, which does not bind the super-user
+};
+
+class UnreadableFolderList : public MainWindow,
+                             public ::testing::WithParamInterface<UnreadableListCase>
+{
+};
+
+// Regression: a folder-list file that could not be read at start-up was replaced by an empty
+// one on Exit.
+TEST_P(UnreadableFolderList, IsNeverOverwrittenAndExitSaysSoNamingIt)
+{
+    if (GetParam().permissionBits && ::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the super-user";
+    if (GetParam().permissionBits) {
+        std::ofstream(listFile) << "/old/,0,4096,.wmv,\r\n";
+        ::chmod(listFile.c_str(), 0);
+    } else {
+        std::filesystem::create_symlink(listFile, listFile); // a link to itself
+    }
+    Prompt::SetNextAnswer(QMessageBox::Ok);
+    auto window = start();
+    QStringList shown = Prompt::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QString::fromStdString(listFile))) << shown[0].toStdString();
+
+    window->FFolderLists->AddFolder("/added/", true, 1, "");
+    Prompt::SetNextAnswer(QMessageBox::Ok);
+    window->CloseBtnClick();
+    shown = Prompt::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QString::fromStdString(listFile + ": left as it is")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+    finish(std::move(window));
+
+    ::chmod(listFile.c_str(), 0644); // nothing through the link
+    if (GetParam().permissionBits)
+        EXPECT_EQ(FileContents(listFile), "/old/,0,4096,.wmv,\r\n");
+    else
+        EXPECT_EQ(std::filesystem::read_symlink(listFile), listFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableFolderList,
+                         ::testing::Values(UnreadableListCase{"NoReadPermission", true},
+                                           UnreadableListCase{"LinkToItself", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Regression: the temporaries of a save killed midway stayed in the settings folder.
+TEST_F(MainWindow, StartRemovesLeftoverTemporariesOfTheSettingsAndTheFolderList)
+{
+    const std::string gone = "99999999"; // no process has this id
+    for (const std::string &file : {iniFile, listFile})
+        std::ofstream(file + ".tmp-" + gone + "-0") << "half written";
+    const std::string others[] = {iniFile + ".tmp-1-0", iniFile + ".tmp-x", listFile + ".bak",
+                                  config / "notes.tmp-99999999-0"};
+    for (const std::string &file : others)
+        std::ofstream(file) << "kept";
+
+    auto window = start();
+
+    EXPECT_FALSE(PathExists(iniFile + ".tmp-" + gone + "-0"));
+    EXPECT_FALSE(PathExists(listFile + ".tmp-" + gone + "-0"));
+    for (const std::string &file : others)
+        EXPECT_EQ(FileContents(file), "kept") << file;
+    window->close();
+    finish(std::move(window));
 }
 
 TEST_F(MainWindow, TerminationSignalClosesLikeTheCloseBox)

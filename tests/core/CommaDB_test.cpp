@@ -29,6 +29,14 @@ const EscapeCase kReversibleEscapes[] = {
      "b",
      "a\x01"
      "b"},
+    // Regression: a lone LF came back as CR LF and a CR was dropped.
+    {"a\r\nb", "a\\nb"},
+    {"a\nb", "a\\lb"},
+    {"a\rb", "a\\rb"},
+    {"\r\r\n\n", "\\r\\n\\l"},
+    {"\n\r", "\\l\\r"},
+    {"\r", "\\r"},
+    {"\\r\\l", "\\\\r\\\\l"},
 };
 
 class ReversibleEscape : public testing::TestWithParam<EscapeCase>
@@ -43,17 +51,10 @@ TEST_P(ReversibleEscape, EncodesAndDecodesBack)
 
 INSTANTIATE_TEST_SUITE_P(Values, ReversibleEscape, testing::ValuesIn(kReversibleEscapes));
 
-TEST(CSVEncode, LineBreaksBecomeBackslashNAndCarriageReturnsAreDropped)
-{
-    EXPECT_EQ(CSVEncode("a\r\nb"), "a\\nb");
-    EXPECT_EQ(CSVEncode("a\nb"), "a\\nb");
-    EXPECT_EQ(CSVEncode("a\rb"), "ab");
-}
-
 TEST(CSVDecode, HandEditedEscapes)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"a\\nb", "a\r\nb"}, // backslash n stands for a whole CR LF
+        {"a\\nb", "a\r\nb"}, // backslash n stands for a whole CR LF, as earlier versions wrote
         {"\\x", "x"},        // an escape not in the table keeps the escaped byte
         {"\\\\s", "\\s"},    // the escaped byte is copied unexamined
         {"ab\\", "ab"},      // a trailing backslash is dropped
@@ -63,15 +64,15 @@ TEST(CSVDecode, HandEditedEscapes)
         EXPECT_EQ(CSVDecode(text), value) << text;
 }
 
-TEST(CSVEncode, EveryByteSurvivesTheRecordLineExceptTheLineBreakRule)
+// Regression: CR and LF did not survive the record line.
+TEST(CSVEncode, EveryByteSurvivesTheRecordLine)
 {
     for (int byte = 0; byte < 256; ++byte) {
         const std::string value = "a"s + char(byte) + "b";
-        const std::string expected = byte == '\r' ? "ab" : byte == '\n' ? "a\r\nb" : value;
         const TStringCSV fields(MakeCSVLine({value, value}));
         ASSERT_EQ(fields.Count(), 2) << "byte " << byte;
-        EXPECT_EQ(fields.GetText(0), expected) << "byte " << byte;
-        EXPECT_EQ(fields.GetText(1), expected) << "byte " << byte;
+        EXPECT_EQ(fields.GetText(0), value) << "byte " << byte;
+        EXPECT_EQ(fields.GetText(1), value) << "byte " << byte;
     }
 }
 

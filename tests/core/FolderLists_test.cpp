@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -143,32 +144,32 @@ TEST(FolderListFile, EmptyListWritesAnEmptyFile)
     EXPECT_EQ(Contents(file), "");
 }
 
-struct RoundTripCase
-{
-    std::string written;
-    std::string readBack;
-};
-
 // Paths and filters as they may come from the file system and the dialogs.
-const RoundTripCase kRoundTrips[] = {
-    {"/My Videos/", "/My Videos/"},
-    {"/a,b/,/c/", "/a,b/,/c/"},
-    {"/say \"hi\"/", "/say \"hi\"/"},
-    {"/tab\there/", "/tab\there/"},
-    {"/back\\slash\\/", "/back\\slash\\/"},
-    {"/ends in backslash\\", "/ends in backslash\\"},
-    {"/\xE6\x98\xA0\xE5\x83\x8F/\xFF\xFE\x5C/", "/\xE6\x98\xA0\xE5\x83\x8F/\xFF\xFE\x5C/"},
-    {"/ctrl\x01\x1F\x7F/", "/ctrl\x01\x1F\x7F/"},
-    {"  /lead and trail/  ", "  /lead and trail/  "},
-    {"\\s\\c\\q\\n", "\\s\\c\\q\\n"},
-    {"", ""},
-    // The escapes keep no carriage return: a lone LF comes back as CR LF, a CR is lost.
-    {"/line\nbreak/", "/line\r\nbreak/"},
-    {"/line\r\nbreak/", "/line\r\nbreak/"},
-    {"/car\rriage/", "/carriage/"},
+const std::string kRoundTrips[] = {
+    "/My Videos/",
+    "/a,b/,/c/",
+    "/say \"hi\"/",
+    "/tab\there/",
+    "/back\\slash\\/",
+    "/ends in backslash\\",
+    "/\xE6\x98\xA0\xE5\x83\x8F/\xFF\xFE\x5C/",
+    "/ctrl\x01\x1F\x7F/",
+    "  /lead and trail/  ",
+    "\\s\\c\\q\\n\\r\\l",
+    "",
+    // Regression: a lone LF came back as CR LF, a CR was lost.
+    "/line\nbreak/",
+    "/line\r\nbreak/",
+    "/car\rriage/",
+    "\r",
+    "\n",
+    "/a\n\r\r\n\n\r/",
+    "\r\n\r\n",
+    "/back\\\n\\\r/",
+    "/\r\x01\n,\"\\/",
 };
 
-class FolderListRoundTrip : public testing::TestWithParam<RoundTripCase>
+class FolderListRoundTrip : public testing::TestWithParam<std::string>
 {
 };
 
@@ -177,19 +178,36 @@ TEST_P(FolderListRoundTrip, PathAndFilterComeBackByteForByte)
     TestDir dir;
     TFolderLists list;
     list.AddFolder("/before/", false, 1, "");
-    list.AddFolder(GetParam().written, true, 2048, GetParam().written);
+    list.AddFolder(GetParam(), true, 2048, GetParam());
     list.AddFolder("/after/", true, 3, ".avi");
     list.SaveToFile(dir / "pelmora.lst");
 
     TFolderLists loaded;
     loaded.LoadFromFile(dir / "pelmora.lst");
-    const TFolderRec expected{GetParam().readBack, true, GetParam().readBack, 2048};
+    const TFolderRec expected{GetParam(), true, GetParam(), 2048};
     EXPECT_EQ(Records(loaded),
               (std::vector<TFolderRec>{
                   {"/before/", false, "", 1}, expected, {"/after/", true, ".avi", 3}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FolderListRoundTrip, testing::ValuesIn(kRoundTrips));
+
+// The escapes of earlier versions: backslash n stood for CR LF and for a lone LF alike, and
+// a CR was dropped; their files read as before.
+TEST(FolderListFile, FileOfTheEarlierVersionReadsAsBefore)
+{
+    TestDir dir;
+    TFolderLists list;
+    list.LoadFromFile(dir.file("pelmora.lst", Contents(CORE_FIXTURES "earlier-version.lst")));
+    EXPECT_EQ(Records(list), (std::vector<TFolderRec>{
+                                 {"/My Videos/", true, ".wmv;.asf", 1024},
+                                 {"/line\r\nbreak/", false, ".a\r\n.b", 4096},
+                                 {"/back\\slash\\/", true, "\",\t", 0},
+                                 {"/ctrl\x01 name/", false, "", -5},
+                                 {"/\xFF\xFE/", true, "\xC0", 2},
+                                 {"/carriage/", false, "", 3},
+                             }));
+}
 
 TEST(FolderListFile, SavedFileReadsBackWithoutChange)
 {
@@ -245,6 +263,73 @@ TFolderLists BigList()
     for (int i = 0; i < 100; ++i)
         list.AddFolder("/new/folder/" + std::to_string(i) + "/", true, 1, ".wmv");
     return list;
+}
+
+struct UnreadableCase
+{
+    const char *name;
+    bool permissionBits; // made unreadable by its mode, which does not bind the super-user
+    std::function<void(const std::string &file)> makeUnreadable;
+};
+
+const UnreadableCase kUnreadables[] = {
+    {"NoReadPermission", true, [](const std::string &file) { ::chmod(file.c_str(), 0); }},
+    {"LinkToItself", false,
+     [](const std::string &file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_symlink(file, file);
+     }},
+};
+
+class UnreadableFolderList : public testing::TestWithParam<UnreadableCase>
+{
+};
+
+// Regression: a folder-list file that could not be read was replaced by an empty one.
+TEST_P(UnreadableFolderList, IsNeverReplacedAndTheRefusalNamesIt)
+{
+    if (GetParam().permissionBits && ::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the super-user";
+    TestDir dir;
+    const std::string file = dir.file("pelmora.lst", kLineA + "\r\n");
+    GetParam().makeUnreadable(file);
+
+    TFolderLists list;
+    EXPECT_THROW(list.LoadFromFile(file), std::runtime_error);
+    list.AddFolder("/added/", true, 1, "");
+    try {
+        list.SaveToFile(file);
+        FAIL() << "replaced";
+    } catch (const std::runtime_error &error) {
+        EXPECT_THAT(error.what(), HasSubstr(file + ": left as it is"));
+    }
+    ::chmod(file.c_str(), 0644); // nothing through the link
+    if (std::filesystem::is_symlink(file))
+        EXPECT_EQ(std::filesystem::read_symlink(file), file);
+    else
+        EXPECT_EQ(Contents(file), kLineA + "\r\n");
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"pelmora.lst"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableFolderList, testing::ValuesIn(kUnreadables),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Regression: loading searched the whole list for each line's duplicate, so a large file
+// took hours (this file exceeded the test's time limit).
+TEST(FolderListFile, LargeFileLoadsWithTheFirstOfEachPathKept)
+{
+    constexpr int kLines = 150000;
+    std::string contents;
+    for (int i = 0; i < kLines; ++i) // every fourth line repeats the path of the line before
+        contents += "/media/folder" + std::to_string(i % 4 == 3 ? i - 1 : i) + "/,1," +
+                    std::to_string(i) + ",.wmv,\r\n";
+    TestDir dir;
+    TFolderLists list;
+    list.LoadFromFile(dir.file("pelmora.lst", contents));
+    ASSERT_EQ(list.Count(), kLines / 4 * 3);
+    EXPECT_EQ(*list.Get(2), (TFolderRec{"/media/folder2/", true, ".wmv", 2}));
+    EXPECT_EQ(*list.Get(3), (TFolderRec{"/media/folder4/", true, ".wmv", 4}));
+    EXPECT_EQ(list.Get(list.Count() - 1)->Path, "/media/folder" + std::to_string(kLines - 2) + "/");
 }
 
 TEST(FolderListSave, FailedWriteKeepsThePreviousFileWhole)

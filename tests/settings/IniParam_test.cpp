@@ -278,14 +278,14 @@ TEST(TInitFile, WriteWindowInfo)
                                                       "MAX=2,-5,0,0,2147483647", "ODD=0,1,2,3,4"}));
 }
 
-TEST(TInitFile, SortIgnoresLetterCaseOfWholeLinesAndKeepsTiesInFileOrder)
+TEST(TInitFile, SortIgnoresLetterCaseOfWholeLinesAndKeepsLinesOfOneKeyInFileOrder)
 {
     TestDir dir;
-    TInitFile file(dir.file(
-        "p.ini", CrLfLines({"b=1", "A=2", "", "A=1", "B", "_x", "\xFF", "; note", "[x", "a=1"})));
+    TInitFile file(dir.file("p.ini", CrLfLines({"b=1", "A=2", "", "A=1", "B", "_x", "\xFF",
+                                                "; note", "[x", "a=1", "A =0", "B", "b"})));
     file.Sort();
-    EXPECT_EQ(file.Lines(), (std::vector<std::string>{"", "; note", "[x", "_x", "A=1", "a=1", "A=2",
-                                                      "B", "b=1", "\xFF"}));
+    EXPECT_EQ(file.Lines(), (std::vector<std::string>{"", "; note", "[x", "_x", "A =0", "A=2",
+                                                      "A=1", "a=1", "B", "B", "b", "b=1", "\xFF"}));
 }
 
 TEST(TInitFile, FlushWritesOnlyWhenChangedAndNamed)
@@ -556,8 +556,8 @@ TEST(SettingsSave, ForeignLinesSurviveByteForByteInSortedOrder)
                                   "MEDIATYPE=.wmv .mpg",
                                   "POPUPSKIP=0",
                                   "ROUNDSIZE =3",
+                                  "ROUNDSIZE=2048", // still the first: the value in effect
                                   "ROUNDSIZE=1",
-                                  "ROUNDSIZE=2048",
                                   "SUBFOLDER=0",
                                   "text without equals",
                                   "TRASH=1",
@@ -685,6 +685,46 @@ TEST(SettingsSave, HandEditsMadeWhileRunningSurviveForForeignLines)
     param.Save();
     EXPECT_THAT(Contents(name), testing::StartsWith("ADDED=yes\r\n"));
     EXPECT_THAT(Contents(name), HasSubstr("\r\nROUNDSIZE=2048\r\n"));
+}
+
+struct DuplicateKeyCase
+{
+    std::vector<std::string> lines;
+    std::string TInitParam::*field;
+    std::string inEffect;
+};
+
+const DuplicateKeyCase kDuplicateKeys[] = {
+    {{"EXTLIST=.zzz", "extlist=.aaa"}, &TInitParam::ExtList, ".zzz"},
+    {{"extlist=.zzz", "EXTLIST=.aaa"}, &TInitParam::ExtList, ".zzz"},
+    {{"MediaType=.z", "LASTOPEN=/x/", "mediatype=.b", "MEDIATYPE=.a"},
+     &TInitParam::MediaType,
+     ".z"},
+    {{"lastprefix=zz ", "LastPrefix=a"}, &TInitParam::LastPrefix, "zz "},
+};
+
+// Regression: sorting moved another line of the same key first, so the value in effect
+// changed after a save.
+TEST(SettingsSave, SameKeyInOtherLetterCaseKeepsTheValueReadAtStartOverManySaves)
+{
+    for (const auto &test : kDuplicateKeys) {
+        SCOPED_TRACE(test.lines.front());
+        TestDir dir;
+        const std::string name = dir.file("p.ini", CrLfLines(test.lines));
+        for (int save = 0; save < 3; ++save) {
+            TInitParam param;
+            param.Load(name);
+            EXPECT_EQ(param.*test.field, test.inEffect) << "after " << save << " saves";
+            param.Save();
+        }
+        TInitParam changed;
+        changed.Load(name);
+        changed.*test.field = "/changed/";
+        changed.Save();
+        TInitParam loaded;
+        loaded.Load(name);
+        EXPECT_EQ(loaded.*test.field, "/changed/");
+    }
 }
 
 TEST(SettingsSave, FailedSaveKeepsThePreviousFileAndNamesIt)

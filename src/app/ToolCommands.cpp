@@ -4,6 +4,7 @@
 #include "FileListPane.h"
 #include "controls/CustmVCL.h"
 #include "core/DirList.h"
+#include "platform/ProgramStart.h"
 #include "platform/Prompt.h"
 #include "platform/SingleProc.h"
 #include "platform/Text.h"
@@ -105,7 +106,7 @@ void TToolCommands::ListViewOpenClick()
     if (rec->Attr & faDirectory)
         m_tree.SelectFolder(rec->FullPath());
     else
-        AppControl.ShellOpen(rec->FullPath());
+        Report([&] { AppControl.ShellOpen(rec->FullPath()); });
 }
 
 void TToolCommands::Open1Click()
@@ -128,8 +129,13 @@ void TToolCommands::PlayerActionExecute(const QAction &sender)
 
 void TToolCommands::Start(const std::string &program, const std::vector<std::string> &arguments)
 {
+    Report([&] { StartDetached(program, arguments); });
+}
+
+void TToolCommands::Report(const std::function<void()> &start)
+{
     try {
-        AppControl.StartProgram(program, arguments);
+        start();
     } catch (const std::runtime_error &error) {
         Prompt::Error(&m_window, ToDisplay(error.what()));
     }

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ class TToolCommands : public QObject
     std::vector<std::string> SelectedPaths() const;
     // Starts the program; a program that cannot start is reported in a message.
     void Start(const std::string &program, const std::vector<std::string> &arguments);
+    // Runs start; a program that cannot start is reported in a message.
+    void Report(const std::function<void()> &start);
 
     TFileListPane &m_files;
     TFolderTree &m_tree;

@@ -1,18 +1,17 @@
 #include "SingleProc.h"
 
-#include "Text.h"
-
-#include <QDesktopServices>
-#include <QProcess>
-#include <QUrl>
+#include "ProgramStart.h"
 
 TAppControl AppControl;
 
 namespace {
 
+// The desktop's opener rather than QDesktopServices, which takes the path as text and so
+// loses the bytes of a name that is not valid UTF-8. An absolute path never begins with a
+// dash, so it cannot be taken for an option.
 void OpenWithDesktop(const std::string &path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ToDisplay(path)));
+    StartDetached("xdg-open", {path});
 }
 
 } // namespace
@@ -23,22 +22,6 @@ void TAppControl::ShellOpen(const std::string &path) const
 {
     if (!path.empty())
         m_opener(path);
-}
-
-void TAppControl::StartProgram(const std::string &program,
-                               const std::vector<std::string> &arguments) const
-{
-    QStringList argumentList;
-    argumentList.reserve(qsizetype(arguments.size()));
-    for (const std::string &argument : arguments)
-        argumentList.append(ToDisplay(argument));
-
-    QProcess process;
-    process.setProgram(ToDisplay(program));
-    process.setArguments(argumentList);
-    if (!process.startDetached())
-        throw std::runtime_error("Cannot start \"" + program +
-                                 "\": " + ToBytes(process.errorString()));
 }
 
 void TAppControl::SetOpener(Opener opener)

@@ -1,13 +1,9 @@
 #pragma once
 
-// Hands files and programs to the desktop: a document opens with the application associated
-// with it, a program starts detached with its own argument list. No shell is involved, so
-// quotes, blanks, "$", ";" or a leading dash in a name cannot split or change a command.
+// Hands documents to the desktop: a document opens with the application associated with it.
 
 #include <functional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 class TAppControl
 {
@@ -17,14 +13,11 @@ class TAppControl
 
     TAppControl();
 
-    // Opens the document with the desktop's associated application; nothing for an empty
-    // path. The outcome is left to the desktop, which reports its own failures.
+    // Opens the document with the desktop's associated application through the desktop's
+    // opener (xdg-open), started with the path's exact bytes as its argument; nothing for an
+    // empty path. Throws std::runtime_error when the opener cannot be started; what the
+    // opener does then is left to the desktop, which reports its own failures.
     void ShellOpen(const std::string &path) const;
-
-    // Starts program (a path, or a bare name looked up in PATH) detached from this process,
-    // each argument passed on unchanged as one argument. Throws std::runtime_error naming the
-    // program and the system's reason when it cannot be started.
-    void StartProgram(const std::string &program, const std::vector<std::string> &arguments) const;
 
     // Test seam: replaces the opener of ShellOpen; an empty opener restores the desktop's.
     void SetOpener(Opener opener);
@@ -33,5 +26,5 @@ class TAppControl
     Opener m_opener;
 };
 
-// The program's one launcher.
+// The program's one document opener.
 extern TAppControl AppControl;

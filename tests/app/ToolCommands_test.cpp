@@ -145,6 +145,23 @@ TEST_F(ToolCommands, NameWithQuotesBlanksAndLeadingDashIsOneUnchangedArgument)
     EXPECT_THAT(player.WaitForRuns(), ElementsAre(ElementsAre(PathOf(name))));
 }
 
+// Regression: a name that is not valid UTF-8 reached the player and the opener with U+FFFD
+// in place of its bytes, a path that does not exist.
+TEST_F(ToolCommands, NameThatIsNotUtf8ReachesPlayerToolAndOpenerAsItsBytes)
+{
+    const std::string name = "bad\xFF\xFE.wmv";
+    ShowFolder({name, "\xE9t\xE9.mpg"});
+    SelectRows({name});
+
+    MenuItem("Open1").trigger();
+    ClickToolButton(form->PlayerAction);
+    PressInList(Qt::Key_Return);
+
+    EXPECT_THAT(player.WaitForRuns(2),
+                ElementsAre(ElementsAre(PathOf(name)), ElementsAre(PathOf(name))));
+    EXPECT_THAT(opened, ElementsAre(PathOf(name)));
+}
+
 TEST_F(ToolCommands, OpenByPlayerWithNothingSelectedStartsNothing)
 {
     ShowFolder({"a.wmv", "b.mpg"});

@@ -2,6 +2,7 @@
 #include "TestDir.h"
 #include "platform/SingleProc.h"
 
+#include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,58 +29,32 @@ TEST_F(SingleProc, ShellOpenHandsTheExactPathToTheOpenerAndNothingForAnEmptyPath
     EXPECT_THAT(opened, ElementsAre("/data/clip one.wmv", "/data/bad\xff name.mpg"));
 }
 
-// Arguments a shell would split, expand or take as options must arrive unchanged.
-TEST_F(SingleProc, EveryArgumentArrivesUnchangedAndInOrder)
+// Regression: the desktop's opener got U+FFFD in place of the bytes that are not UTF-8.
+TEST_F(SingleProc, DesktopOpenerGetsTheExactBytesOfThePath)
 {
     TestDir dir;
-    const RecordingProgram player(dir, "my tools/player");
-    const std::vector<std::string> arguments = {"/v/a.wmv", "-rf",         "\"quoted\" name.mpg",
-                                                "$HOME;ls", "'single'",    "  blanks  ",
-                                                "",         "back\\slash", "日本語.wmv"};
+    const RecordingProgram opener(dir, "bin/xdg-open");
+    const std::string savedPath = std::getenv("PATH");
+    ::setenv("PATH", (dir / "bin" + ":" + savedPath).c_str(), 1);
 
-    AppControl.StartProgram(player.Path(), arguments);
+    AppControl.ShellOpen("/data/bad\xFF\xFE name.wmv");
+    ::setenv("PATH", savedPath.c_str(), 1);
 
-    const auto runs = player.WaitForRuns();
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0], arguments);
+    EXPECT_THAT(opener.WaitForRuns(), ElementsAre(ElementsAre("/data/bad\xFF\xFE name.wmv")));
 }
 
-TEST_F(SingleProc, ProgramWithoutArgumentsGetsNone)
+TEST_F(SingleProc, MissingDesktopOpenerIsNamed)
 {
     TestDir dir;
-    const RecordingProgram player(dir, "player");
-
-    AppControl.StartProgram(player.Path(), {});
-
-    const auto runs = player.WaitForRuns();
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_TRUE(runs[0].empty());
-}
-
-TEST_F(SingleProc, ProgramThatCannotStartNamesItselfAndTheReason)
-{
-    TestDir dir;
-    const std::string notExecutable = dir.file("not a program", "text");
-    const struct
-    {
-        std::string program;
-        std::string reason;
-    } cases[] = {
-        {dir / "missing player", "No such file or directory"},
-        {"pelmora-no-such-program", "No such file or directory"},
-        {notExecutable, "Permission denied"},
-        {"", "No program defined"},
-    };
-    for (const auto &test : cases) {
-        SCOPED_TRACE(test.program);
-        try {
-            AppControl.StartProgram(test.program, {"/v/a.wmv"});
-            ADD_FAILURE() << "started";
-        } catch (const std::runtime_error &error) {
-            EXPECT_THAT(error.what(), HasSubstr("\"" + test.program + "\""));
-            EXPECT_THAT(error.what(), HasSubstr(test.reason));
-        }
+    const std::string savedPath = std::getenv("PATH");
+    ::setenv("PATH", dir.path().c_str(), 1);
+    try {
+        AppControl.ShellOpen("/data/a.wmv");
+        ADD_FAILURE() << "started";
+    } catch (const std::runtime_error &error) {
+        EXPECT_THAT(error.what(), HasSubstr("\"xdg-open\": No such file or directory"));
     }
+    ::setenv("PATH", savedPath.c_str(), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "FileListPane.h"
 #include "core/StrLibs.h"
+#include "platform/EditedBytes.h"
 #include "platform/FileNames.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
@@ -54,11 +55,10 @@ void TRenameCommands::RenameClick()
     const TFileListPane::RecordsHold hold(m_files);
     for (TFileRec *rec : m_files.SelectedRecs()) {
         const std::string name = rec->Name;
-        const std::optional<QString> base =
-            Prompt::InputText(&m_window, "Rename File", ToDisplay(name),
-                              ToDisplay(std::string(NameWithoutExt(name))));
-        if (base)
-            Rename(*rec, ToBytes(*base) + std::string(ExtOf(name)));
+        const TEditedBytes base{std::string(NameWithoutExt(name))};
+        if (const std::optional<QString> typed =
+                Prompt::InputText(&m_window, "Rename File", ToDisplay(name), base.Text()))
+            Rename(*rec, base.BytesOf(*typed) + std::string(ExtOf(name)));
     }
 }
 
@@ -68,12 +68,12 @@ void TRenameCommands::RenameAsClick(int tag)
     const std::vector<TFileRec *> recs = m_files.SelectedRecs();
     if (recs.empty())
         return;
-    const std::optional<QString> prefix =
-        Prompt::InputText(&m_window, QString(PrefixCaptions[size_t(tag)]) + " Prefix",
-                          "Prefix: ", ToDisplay(InitParam.LastPrefix));
+    const TEditedBytes lastPrefix(InitParam.LastPrefix);
+    const std::optional<QString> prefix = Prompt::InputText(
+        &m_window, QString(PrefixCaptions[size_t(tag)]) + " Prefix", "Prefix: ", lastPrefix.Text());
     if (!prefix)
         return;
-    InitParam.LastPrefix = ToBytes(*prefix);
+    InitParam.LastPrefix = lastPrefix.BytesOf(*prefix);
     for (TFileRec *rec : recs) {
         if (const std::optional<std::string> newName =
                 PrefixedName(rec->Name, InitParam.LastPrefix, tag == 1))
@@ -84,6 +84,10 @@ void TRenameCommands::RenameAsClick(int tag)
 void TRenameCommands::Rename(TFileRec &rec, const std::string &newName)
 {
     const std::string oldName = rec.Name;
+    // The name confirmed unchanged: there is nothing to do, and asking the file system would
+    // refuse a file with a second hard link (the name "exists").
+    if (newName == oldName)
+        return;
     // Refuses a name with "/" or one of "." and ".." as well as an existing name, which
     // would otherwise move the file elsewhere or replace another file.
     if (FileNames::RenameInFolder(*rec.Folder, oldName, newName)) {

@@ -39,7 +39,8 @@ class TRenameCommands : public QObject
     QAction *RenameAs = nullptr;  // "Delete", tag 0, Shift+F2
 
     // Asks for a new base name for each selected row, top to bottom; a cancelled question
-    // goes on with the next row.
+    // goes on with the next row. The parts of the name the user did not edit keep their
+    // bytes; a name confirmed unchanged renames nothing.
     void RenameClick();
     // Asks for a prefix (remembered in LastPrefix) and adds it to (tag 1) or removes it from
     // (tag 0) the name of every selected row.

@@ -1,5 +1,6 @@
 #include "FileRowsFixture.h"
 #include "app/RenameCommands.h"
+#include "core/StrLibs.h"
 #include "platform/Text.h"
 
 #include <QAction>
@@ -59,6 +60,10 @@ class RenameTest : public FileRowsTest
     std::string folder;
 };
 
+// U+FFFD as the dialog shows a byte that is not UTF-8.
+#define kShownFFFD "\xEF\xBF\xBD"
+#define kShownBad kShownFFFD kShownFFFD
+
 struct RenameCase
 {
     const char *title;
@@ -95,7 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         RenameCase{"Cancelled", "movie.wmv", std::nullopt, "movie.wmv"},
         RenameCase{"BytesOfABadName", "bad\xff\xfe.wmv", "good", "good.wmv"},
         RenameCase{"Quotes", "plain.wmv", "it's \"ok\"", "it's \"ok\".wmv"},
-        RenameCase{"LineBreakAndBlanks", "a b.wmv", "two\n lines ", "two\n lines .wmv"}),
+        RenameCase{"LineBreakAndBlanks", "a b.wmv", "two\n lines ", "two\n lines .wmv"},
+        // Regression: the bytes that are not UTF-8 came back as U+FFFD, also when the user
+        // edited another part of the name or nothing at all.
+        RenameCase{"BadNameConfirmedUnchanged", "bad\xff\xfe.wmv", "bad" kShownBad,
+                   "bad\xff\xfe.wmv"},
+        RenameCase{"BadNameWithANewBeginning", "bad\xff\xfe.wmv", "new bad" kShownBad,
+                   "new bad\xff\xfe.wmv"},
+        RenameCase{"BadNameWithANewEnd", "bad\xff\xfe.wmv", "bad" kShownBad " 2",
+                   "bad\xff\xfe 2.wmv"},
+        RenameCase{"BadNameWithATypedExtension", "bad\xff\xfe.wmv", "bad" kShownBad ".avi",
+                   "bad\xff\xfe.avi.wmv"},
+        RenameCase{"BadNameEditedInTheMiddle", "\xff-old-\xfe.wmv", kShownFFFD "-new-" kShownFFFD,
+                   "\xff-new-\xfe.wmv"},
+        RenameCase{"BadBytesTypedOver", "bad\xff\xfe.wmv", "bad!", "bad!.wmv"},
+        RenameCase{"BadExtensionKept", "clip.w\xffv", "movie", "movie.w\xffv"}),
     [](const auto &info) { return std::string(info.param.title); });
 
 TEST_F(RenameTest, DialogShowsTheNameAsPromptAndTheBaseAsText)
@@ -175,6 +194,26 @@ TEST_F(RenameTest, UnprivilegedInAReadOnlyFolderIsRefusedWithTheMessage)
     EXPECT_EQ(Prompt::TakeShownMessages(),
               QStringList{ToDisplay("File: a.wmv cannot Rename as\r\nclip.wmv")});
     ExpectRows({{"a.wmv", "a.wmv"}, {"b.wmv", "b.wmv"}});
+}
+
+// Regression: a name confirmed unchanged gave "cannot Rename as" for a file with a second
+// hard link (and renamed a name that is not UTF-8 to its U+FFFD form).
+TEST_F(RenameTest, NameConfirmedUnchangedRenamesNothingAndSaysNothing)
+{
+    for (const std::string name : {"movie.wmv", "bad\xff\xfe.wmv"}) {
+        SCOPED_TRACE(name);
+        TestDir other;
+        ShowFiles({name});
+        std::filesystem::create_hard_link(folder + name, other / "second link");
+        SelectRows({name});
+        Prompt::SetNextInput(ToDisplay(std::string(NameWithoutExt(name))));
+        Prompt::SetNextAnswer(QMessageBox::Ok); // an error message would take it
+        PressInList(Qt::Key_F2);
+
+        EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
+        ExpectRows({{name, name}});
+        std::filesystem::remove(folder + name);
+    }
 }
 
 struct PrefixCase
@@ -290,6 +329,23 @@ TEST_F(RenameTest, PrefixDialogRemembersTheConfirmedPrefixOnly)
     shown = run(Commands().AddPrefix, std::nullopt);
     EXPECT_EQ(shown.text, "");
     ExpectRows({{"a.wmv", "a.wmv"}});
+}
+
+// Regression: a remembered prefix that is not UTF-8 was confirmed as its U+FFFD form.
+TEST_F(RenameTest, RememberedPrefixConfirmedUnchangedKeepsItsBytes)
+{
+    ShowFiles({"a.wmv", "\xff-b.wmv"});
+    SelectRows({"a.wmv", "\xff-b.wmv"});
+    InitParam.LastPrefix = "\xff-";
+    Prompt::SetNextInput(kShownFFFD "-");
+    PressInList(Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(InitParam.LastPrefix, "\xff-");
+    ExpectRows({{"a.wmv", "\xff-a.wmv"}, {"\xff-b.wmv", "\xff-b.wmv"}});
+
+    Prompt::SetNextInput(kShownFFFD "-");
+    PressInList(Qt::Key_F2, Qt::ShiftModifier);
+    ExpectRows({{"a.wmv", "a.wmv"}, {"\xff-b.wmv", "b.wmv"}});
+    EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
 }
 
 TEST_F(RenameTest, NothingSelectedAsksNothing)

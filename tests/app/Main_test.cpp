@@ -1,10 +1,11 @@
+#include "app/Main.h"
+
 #include "../tree/TestArchives.h"
 #include "NamedChild.h"
 #include "QtPrint.h"
 #include "TestDir.h"
 #include "app/FileListPane.h"
 #include "app/FolderListPane.h"
-#include "app/Main.h"
 #include "app/ScanWorker.h"
 #include "app/TerminationSignals.h"
 #include "platform/ConfigLocation.h"
@@ -16,22 +17,21 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeView>
 #include <QTreeWidget>
+#include <QTreeView>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // Each test starts the program in a fresh configuration folder.
 class MainWindow : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         qputenv("PELMORA_CONFIG_DIR", QByteArray::fromStdString(config.path()));
@@ -163,57 +163,51 @@ TEST_F(MainWindow, FailedExitWriteIsReportedAndTheWindowStaysOpen)
     EXPECT_EQ(FileContents(listFile), "/old/,0,4096,.wmv,\r\n");
 }
 
-struct UnreadableListCase
+// The folder-list file cannot be read when the program starts.
+class UnreadableFolderList : public MainWindow
 {
-    const char *name;
-    bool permissionBits; // made unreadable by its mode, which does not bind the super-user
-};
+  protected:
+    // The start names the file; Exit leaves it as it is, says so naming it, and the window
+    // stays open (the close box then quits without writing it).
+    void ExpectExitLeavesItAndSaysSo()
+    {
+        Prompt::SetNextAnswer(QMessageBox::Ok);
+        auto window = start();
+        QStringList shown = Prompt::TakeShownMessages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QString::fromStdString(listFile))) << shown[0].toStdString();
 
-class UnreadableFolderList : public MainWindow,
-                             public ::testing::WithParamInterface<UnreadableListCase>
-{
+        window->FFolderLists->AddFolder("/added/", true, 1, "");
+        Prompt::SetNextAnswer(QMessageBox::Ok);
+        window->CloseBtnClick();
+        shown = Prompt::TakeShownMessages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(QString::fromStdString(listFile + ": left as it is")))
+            << shown[0].toStdString();
+        EXPECT_TRUE(window->isVisible());
+        window->close();
+        finish(std::move(window));
+    }
 };
 
 // Regression: a folder-list file that could not be read at start-up was replaced by an empty
 // one on Exit.
-TEST_P(UnreadableFolderList, IsNeverOverwrittenAndExitSaysSoNamingIt)
+TEST_F(UnreadableFolderList, UnprivilegedNoReadPermissionIsNeverOverwritten)
 {
-    if (GetParam().permissionBits && ::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
-    if (GetParam().permissionBits) {
-        std::ofstream(listFile) << "/old/,0,4096,.wmv,\r\n";
-        ::chmod(listFile.c_str(), 0);
-    } else {
-        std::filesystem::create_symlink(listFile, listFile); // a link to itself
-    }
-    Prompt::SetNextAnswer(QMessageBox::Ok);
-    auto window = start();
-    QStringList shown = Prompt::TakeShownMessages();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QString::fromStdString(listFile))) << shown[0].toStdString();
-
-    window->FFolderLists->AddFolder("/added/", true, 1, "");
-    Prompt::SetNextAnswer(QMessageBox::Ok);
-    window->CloseBtnClick();
-    shown = Prompt::TakeShownMessages();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QString::fromStdString(listFile + ": left as it is")))
-        << shown[0].toStdString();
-    EXPECT_TRUE(window->isVisible());
-    window->close();
-    finish(std::move(window));
-
-    ::chmod(listFile.c_str(), 0644); // nothing through the link
-    if (GetParam().permissionBits)
-        EXPECT_EQ(FileContents(listFile), "/old/,0,4096,.wmv,\r\n");
-    else
-        EXPECT_EQ(std::filesystem::read_symlink(listFile), listFile);
+    std::ofstream(listFile) << "/old/,0,4096,.wmv,\r\n";
+    ::chmod(listFile.c_str(), 0);
+    ExpectExitLeavesItAndSaysSo();
+    ::chmod(listFile.c_str(), 0644);
+    EXPECT_EQ(FileContents(listFile), "/old/,0,4096,.wmv,\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableFolderList,
-                         ::testing::Values(UnreadableListCase{"NoReadPermission", true},
-                                           UnreadableListCase{"LinkToItself", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+// The same as root: a link to itself cannot be opened by anyone.
+TEST_F(UnreadableFolderList, LinkToItselfIsNeverOverwritten)
+{
+    std::filesystem::create_symlink(listFile, listFile);
+    ExpectExitLeavesItAndSaysSo();
+    EXPECT_EQ(std::filesystem::read_symlink(listFile), listFile);
+}
 
 // Regression: the temporaries of a save killed midway stayed in the settings folder.
 TEST_F(MainWindow, StartRemovesLeftoverTemporariesOfTheSettingsAndTheFolderList)

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -265,54 +264,42 @@ TFolderLists BigList()
     return list;
 }
 
-struct UnreadableCase
+// Loading the file fails; saving a changed list over it is refused, naming the file, and
+// nothing is written beside it.
+void ExpectUnreadableFileIsNotReplaced(const TestDir &dir, const std::string &file)
 {
-    const char *name;
-    bool permissionBits; // made unreadable by its mode, which does not bind the super-user
-    std::function<void(const std::string &file)> makeUnreadable;
-};
-
-const UnreadableCase kUnreadables[] = {
-    {"NoReadPermission", true, [](const std::string &file) { ::chmod(file.c_str(), 0); }},
-    {"LinkToItself", false,
-     [](const std::string &file) {
-         std::filesystem::remove(file);
-         std::filesystem::create_symlink(file, file);
-     }},
-};
-
-class UnreadableFolderList : public testing::TestWithParam<UnreadableCase>
-{
-};
-
-// Regression: a folder-list file that could not be read was replaced by an empty one.
-TEST_P(UnreadableFolderList, IsNeverReplacedAndTheRefusalNamesIt)
-{
-    if (GetParam().permissionBits && ::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
-    TestDir dir;
-    const std::string file = dir.file("pelmora.lst", kLineA + "\r\n");
-    GetParam().makeUnreadable(file);
-
     TFolderLists list;
     EXPECT_THROW(list.LoadFromFile(file), std::runtime_error);
     list.AddFolder("/added/", true, 1, "");
     try {
         list.SaveToFile(file);
-        FAIL() << "replaced";
+        ADD_FAILURE() << "replaced";
     } catch (const std::runtime_error &error) {
         EXPECT_THAT(error.what(), HasSubstr(file + ": left as it is"));
     }
-    ::chmod(file.c_str(), 0644); // nothing through the link
-    if (std::filesystem::is_symlink(file))
-        EXPECT_EQ(std::filesystem::read_symlink(file), file);
-    else
-        EXPECT_EQ(Contents(file), kLineA + "\r\n");
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"pelmora.lst"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableFolderList, testing::ValuesIn(kUnreadables),
-                         [](const auto &info) { return std::string(info.param.name); });
+// Regression: a folder-list file that could not be read was replaced by an empty one.
+TEST(FolderListSave, UnprivilegedUnreadableFileIsNeverReplaced)
+{
+    TestDir dir;
+    const std::string file = dir.file("pelmora.lst", kLineA + "\r\n");
+    ::chmod(file.c_str(), 0);
+    ExpectUnreadableFileIsNotReplaced(dir, file);
+    ::chmod(file.c_str(), 0644);
+    EXPECT_EQ(Contents(file), kLineA + "\r\n");
+}
+
+// The same as root: a link to itself cannot be opened by anyone.
+TEST(FolderListSave, LinkToItselfIsNeverReplaced)
+{
+    TestDir dir;
+    const std::string file = dir / "pelmora.lst";
+    std::filesystem::create_symlink(file, file);
+    ExpectUnreadableFileIsNotReplaced(dir, file);
+    EXPECT_EQ(std::filesystem::read_symlink(file), file);
+}
 
 // Regression: loading searched the whole list for each line's duplicate, so a large file
 // took hours (this file exceeded the test's time limit).

@@ -3,6 +3,7 @@
 
 #include "core/FileClass.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -15,16 +16,18 @@ namespace {
 
 // Every byte the program holds through operator new, with the heap's own overhead per block,
 // so the figures include the records, names, keys, indexes and vectors alike.
-size_t g_heldBytes = 0;
-size_t g_peakBytes = 0;
+// Atomic, since the marks may make missing keys on two threads.
+std::atomic<size_t> g_heldBytes = 0;
+std::atomic<size_t> g_peakBytes = 0;
 
 void *Allocate(size_t size)
 {
     void *block = std::malloc(size ? size : 1);
     if (!block)
         throw std::bad_alloc();
-    g_heldBytes += malloc_usable_size(block) + sizeof(size_t);
-    g_peakBytes = std::max(g_peakBytes, g_heldBytes);
+    const size_t held = g_heldBytes += malloc_usable_size(block) + sizeof(size_t);
+    for (size_t peak = g_peakBytes; held > peak && !g_peakBytes.compare_exchange_weak(peak, held);)
+        ;
     return block;
 }
 
@@ -138,20 +141,37 @@ std::string Variant(const std::string &name, std::mt19937_64 &random)
     return twin;
 }
 
-void Fill(TFileLists &lists, size_t count)
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Fills the list as a scan does: folder after folder, about a hundred entries each, the
+// records made with their keys by a record maker (on a walking thread in a scan) and handed
+// to the list folder by folder. Returns the milliseconds spent making the records.
+double Fill(TFileLists &lists, size_t count)
 {
     std::mt19937_64 random(1234567);
     std::vector<std::string> recent;
     std::vector<std::int64_t> commonSizes(count / 20 + 1);
     for (auto &size : commonSizes)
         size = std::int64_t(random() % 5000000000);
-    // As a scan delivers them: folder after folder, about a hundred entries each.
+    TFileLists::TRecordMaker maker(lists);
+    std::vector<std::unique_ptr<TFileRec>> batch;
     std::string folder;
+    double making = 0;
+    auto addBatch = [&] {
+        lists.AddRecords(folder, batch);
+        batch.clear();
+    };
     TDirEntry entry;
     for (size_t i = 0; i < count; ++i) {
-        if (i % 100 == 0)
+        if (i % 100 == 0) {
+            addBatch();
             folder = "/home/user/Videos/Collection " + std::to_string(i / 5000) + "/Album " +
                      std::to_string(i / 100) + "/";
+        }
         const int kind = int(random() % 100);
         entry.Name = kind < 15 && !recent.empty()
                          ? Variant(recent[random() % recent.size()], random)
@@ -167,8 +187,12 @@ void Fill(TFileLists &lists, size_t count)
         entry.Time =
             PackTime({2000 + int(random() % 25), 1 + int(random() % 12), 1 + int(random() % 28),
                       int(random() % 24), int(random() % 60), int(random() % 60)});
-        lists.AddFile(entry, folder);
+        const auto start = std::chrono::steady_clock::now();
+        batch.push_back(maker.Make(TDirEntry(entry)));
+        making += MillisecondsSince(start);
     }
+    addBatch();
+    return making;
 }
 
 // CPU time of the whole process (both threads of the marks), which other work on the
@@ -180,12 +204,6 @@ double ProcessCpuMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-double MillisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 void MarksSortRows(benchmark::State &state)
 {
     const size_t count = size_t(state.range(0));
@@ -194,8 +212,8 @@ void MarksSortRows(benchmark::State &state)
         const size_t heldBefore = g_heldBytes;
         auto lists = std::make_unique<TFileLists>();
         lists->RoundSize = 4096;
-        Fill(*lists, count);
-        g_peakBytes = g_heldBytes;
+        const double making = Fill(*lists, count);
+        g_peakBytes = g_heldBytes.load();
         state.ResumeTiming();
 
         const double cpuStart = ProcessCpuMilliseconds();
@@ -214,12 +232,13 @@ void MarksSortRows(benchmark::State &state)
         benchmark::DoNotOptimize(rows.data());
 
         state.PauseTiming();
+        state.counters["scan_keys_ms"] = making;
         state.counters["marks_ms"] = marks;
         state.counters["sort_ms"] = sort;
         state.counters["rows_ms"] = view;
         state.counters["total_ms"] = marks + sort + view;
         state.counters["total_cpu_ms"] = cpu;
-        state.counters["held_B_per_rec"] = double(g_heldBytes - heldBefore) / double(count);
+        state.counters["held_B_per_rec"] = double(g_heldBytes.load() - heldBefore) / double(count);
         state.counters["peak_B_per_rec"] = double(g_peakBytes - heldBefore) / double(count);
         rows = {};
         lists.reset();

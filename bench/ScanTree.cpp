@@ -1,11 +1,17 @@
 // The recursive folder-list scan of a tree, as one process, for timing beside find(1).
-//   bench_ScanTree make DIR   makes 200,000 files in 2,000 folders under DIR
-//   bench_ScanTree scan DIR   scans DIR recursively and prints the number of records
+//   bench_ScanTree make DIR [FILES]  makes FILES (default 200,000) sparse files under DIR,
+//                                    100 to a folder, 50 folders to a parent
+//   bench_ScanTree scan DIR          scans DIR recursively and prints the number of records
+//   bench_ScanTree marks DIR         the same, then times the marks and the sort by name
+//                                    (what is left after the last folder) and prints them
 
 #include "core/Scan.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -13,10 +19,10 @@
 
 namespace {
 
-int Make(const std::string &root)
+int Make(const std::string &root, int files)
 {
-    // 40 folders of 50 subfolders, each subfolder with 100 small files of varied sizes.
-    for (int top = 0; top < 40; ++top) {
+    // Folders of 50 subfolders, each subfolder with 100 small files of varied sizes.
+    for (int top = 0; top < files / 5000; ++top) {
         for (int sub = 0; sub < 50; ++sub) {
             const std::string folder =
                 root + "/Artist " + std::to_string(top) + "/Album " + std::to_string(sub) + "/";
@@ -36,7 +42,22 @@ int Make(const std::string &root)
     return 0;
 }
 
-int Scan(std::string root)
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// CPU time of the process (every thread of the marks and the sort), which other work on the
+// machine disturbs less than the wall time.
+double ProcessCpuMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+int Scan(std::string root, bool marks)
 {
     if (root.empty() || root.back() != '/')
         root += '/';
@@ -44,9 +65,22 @@ int Scan(std::string root)
     rec.Path = root;
     rec.Recursive = true;
     rec.RoundSize = 4096;
-    TFileLists lists;
+    // Never freed: the program keeps the list, so its teardown is no part of a scan.
+    TFileLists &lists = *new TFileLists;
+    auto start = std::chrono::steady_clock::now();
     ScanFolderEntry(lists, rec);
-    std::printf("%d records\n", lists.Count());
+    std::printf("%d records, scan %.0f ms\n", lists.Count(), MillisecondsSince(start));
+    if (marks) {
+        const double cpuStart = ProcessCpuMilliseconds();
+        start = std::chrono::steady_clock::now();
+        lists.ComputeMarks("");
+        const double marked = MillisecondsSince(start);
+        start = std::chrono::steady_clock::now();
+        lists.SortBy(skName);
+        const double sorted = MillisecondsSince(start);
+        std::printf("marks %.0f ms, sort %.0f ms, marks + sort %.0f ms wall, %.0f ms CPU\n",
+                    marked, sorted, marked + sorted, ProcessCpuMilliseconds() - cpuStart);
+    }
     return 0;
 }
 
@@ -54,10 +88,10 @@ int Scan(std::string root)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "make") == 0)
-        return Make(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "scan") == 0)
-        return Scan(argv[2]);
-    std::fprintf(stderr, "usage: %s make|scan DIR\n", argv[0]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "make") == 0)
+        return Make(argv[2], argc == 4 ? std::atoi(argv[3]) : 200000);
+    if (argc == 3 && (std::strcmp(argv[1], "scan") == 0 || std::strcmp(argv[1], "marks") == 0))
+        return Scan(argv[2], std::strcmp(argv[1], "marks") == 0);
+    std::fprintf(stderr, "usage: %s make DIR [FILES] | scan DIR | marks DIR\n", argv[0]);
     return 2;
 }

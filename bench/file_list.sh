@@ -2,14 +2,16 @@
 # The file list at scale, in one go (Release build in build/bench-filelist):
 #  1. marks, sort by name and the rows of the view for 250,000, 1,000,000 and 4,000,000
 #     generated records, with the time of each step and the bytes held per record;
-#  2. the recursive folder-list scan of 200,000 files in 2,000 folders beside
-#     find TREE -printf '%s %T@ %p\n', warm cache, alternating, best and median of 5 runs.
-# Usage: bench/file_list.sh [marks|scan]   (both when not given; the tree is made once under
-# $BENCH_DIR, default the build folder)
+#  2. the recursive folder-list scan (parallel walk, sort keys made while scanning) of trees
+#     of 200,000 and 1,000,000 sparse files, 100 to a folder, beside
+#     find TREE -printf '%s %T@ %p\n', warm cache, alternating, best and median of 5 runs;
+#     then the marks and the sort left after the last folder of the 1,000,000-file scan.
+# Usage: bench/file_list.sh [marks|scan]   (both when not given; the trees are made once
+# under $BENCH_DIR, default the build folder)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench-filelist"
-tree="${BENCH_DIR:-$build/data}/scan-tree"
+data="${BENCH_DIR:-$build/data}"
 runs=5
 part="${1:-all}"
 
@@ -23,14 +25,6 @@ if [ "$part" != scan ]; then
 fi
 [ "$part" = marks ] && exit 0
 
-if [ ! -e "$tree.done" ]; then
-  echo "Making 200,000 files in 2,000 folders: $tree"
-  rm -rf "$tree"
-  mkdir -p "$tree"
-  "$build/bench/bench_ScanTree" make "$tree"
-  touch "$tree.done"
-fi
-
 # "wall-ms cpu-ms" of one run of the command (cpu: user + system), its output discarded. The
 # CPU time varies less than the wall time when other work shares the machine.
 measure() {
@@ -39,18 +33,29 @@ measure() {
   awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }' <<<"$times"
 }
 
-scan=("$build/bench/bench_ScanTree" scan "$tree")
-find=(find "$tree" -printf '%s %T@ %p\n')
-"${find[@]}" >/dev/null # warm the cache
-"${scan[@]}"
-results=()
-for _ in $(seq "$runs"); do
-  results+=("find $(measure "${find[@]}")" "scan $(measure "${scan[@]}")")
-done
+for files in 200000 1000000; do
+  tree="$data/scan-tree-$files"
+  if [ ! -e "$tree.done" ]; then
+    echo "Making $files files in $((files / 100)) folders: $tree"
+    rm -rf "$tree"
+    mkdir -p "$tree"
+    "$build/bench/bench_ScanTree" make "$tree" "$files"
+    touch "$tree.done"
+  fi
+  limit=$([ "$files" -ge 1000000 ] && echo 0.5 || echo 0.6)
 
-echo "== Recursive scan beside find, $runs runs each, alternating (warm cache)"
-printf '%s\n' "${results[@]}" | python3 -c '
-import statistics, sys
+  scan=("$build/bench/bench_ScanTree" scan "$tree")
+  find=(find "$tree" -printf '%s %T@ %p\n')
+  "${find[@]}" >/dev/null # warm the cache
+  "${scan[@]}" >/dev/null
+  results=()
+  for _ in $(seq "$runs"); do
+    results+=("find $(measure "${find[@]}")" "scan $(measure "${scan[@]}")")
+  done
+
+  echo "== Recursive scan of $files files beside find, $runs runs each, alternating (warm cache), $(uptime | sed 's/.*load/load/')"
+  printf '%s\n' "${results[@]}" | LIMIT="$limit" python3 -c '
+import os, statistics, sys
 runs = {}
 for line in sys.stdin:
     tool, wall, cpu = line.split()
@@ -60,8 +65,13 @@ for tool, values in runs.items():
     print(f"{tool}: wall best {min(walls)} ms, median {statistics.median(walls)} ms; "
           f"cpu best {min(cpus)} ms, median {statistics.median(cpus)} ms")
 find, scan = runs["find"], runs["scan"]
+limit = os.environ["LIMIT"]
 for label, index in (("wall", 0), ("cpu", 1)):
     best = min(v[index] for v in scan) / min(v[index] for v in find)
     median = statistics.median(v[index] for v in scan) / statistics.median(v[index] for v in find)
-    print(f"scan / find ({label}): best {best:.2f}, median {median:.2f} (limit 1.5)")
+    print(f"scan / find ({label}): best {best:.2f}, median {median:.2f} (limit {limit}, wall)")
 '
+done
+
+echo "== Marks and sort by name left after the last folder of the 1,000,000-file scan"
+"$build/bench/bench_ScanTree" marks "$data/scan-tree-1000000"

@@ -26,7 +26,7 @@ std::string UserCollationLocale()
     return name == "C" || name == "POSIX" ? std::string() : name;
 }
 
-TCollator::TCollator(const std::string &locale) : m_locale(locale)
+TCollator::TCollator(const std::string &locale, Case letterCase) : m_locale(locale)
 {
     UErrorCode status = U_ZERO_ERROR;
     m_collator = ucol_open(locale.c_str(), &status);
@@ -36,7 +36,7 @@ TCollator::TCollator(const std::string &locale) : m_locale(locale)
     }
     if (U_FAILURE(status))
         throw std::runtime_error(std::string("cannot open a collator: ") + u_errorName(status));
-    ucol_setStrength(m_collator, UCOL_SECONDARY);
+    ucol_setStrength(m_collator, letterCase == Case::Ignored ? UCOL_SECONDARY : UCOL_TERTIARY);
 }
 
 TCollator::~TCollator()

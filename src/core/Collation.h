@@ -1,7 +1,9 @@
 #pragma once
 
-// Name comparison of the user's locale with letter case ignored (ICU, strength secondary).
-// Names are UTF-8 bytes; bytes that are not valid UTF-8 compare as U+FFFD.
+// The program's one name collation: the user's locale, by ICU, with letter case ignored
+// (strength secondary: the file list) or, where asked, significant (tertiary: the folder
+// tree), which only orders names that are equal with case ignored. Names are UTF-8 bytes;
+// bytes that are not valid UTF-8 compare as U+FFFD.
 
 #include <cstdint>
 #include <string>
@@ -17,7 +19,9 @@ std::string UserCollationLocale();
 class TCollator
 {
   public:
-    explicit TCollator(const std::string &locale = UserCollationLocale());
+    enum class Case { Ignored, Significant };
+    explicit TCollator(const std::string &locale = UserCollationLocale(),
+                       Case letterCase = Case::Ignored);
     ~TCollator();
     TCollator(const TCollator &) = delete;
     TCollator &operator=(const TCollator &) = delete;

@@ -145,33 +145,62 @@ std::uint32_t TLocalTimePacker::Pack(std::time_t utc)
     return PackTime(f);
 }
 
-bool ListDirectory(const std::string &folder, TLocalTimePacker &packer,
-                   std::vector<TDirEntry> &entries)
+int OpenFolder(int atFd, const std::string &path, bool followLink)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
+    return ::openat(atFd, path.c_str(),
+                    O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC |
+                        (followLink ? 0 : O_NOFOLLOW));
+}
+
+TDirNames::TDirNames(int fd)
+{
+    const int own = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    m_dir = own < 0 ? nullptr : ::fdopendir(own);
+    if (!m_dir) {
+        if (own >= 0)
+            ::close(own);
+        m_failed = true;
+        return;
     }
+    // The copy shares the descriptor's position, which an earlier reading may have moved.
+    ::rewinddir(m_dir);
+}
+
+TDirNames::~TDirNames()
+{
+    if (m_dir)
+        ::closedir(m_dir);
+}
+
+const dirent *TDirNames::Next()
+{
+    while (m_dir) {
+        errno = 0;
+        const dirent *entry = ::readdir(m_dir);
+        if (!entry) {
+            m_failed = m_failed || errno != 0;
+            return nullptr;
+        }
+        const char *name = entry->d_name;
+        if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
+            return entry;
+    }
+    return nullptr;
+}
+
+bool ListDirectory(int dirFd, TLocalTimePacker &packer, std::vector<TDirEntry> &entries)
+{
+    TDirNames names(dirFd);
     struct statvfs volume;
-    const bool readOnlyVolume = ::fstatvfs(fd, &volume) == 0 && (volume.f_flag & ST_RDONLY);
+    const bool readOnlyVolume = ::fstatvfs(dirFd, &volume) == 0 && (volume.f_flag & ST_RDONLY);
     static const TWriter writer;
 
     const size_t start = entries.size();
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir);
-        if (!entry)
-            break;
+    while (const dirent *entry = names.Next()) {
         const char *name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
         struct stat st;
         bool isLink = false;
-        if (!StatEntry(fd, *entry, st, isLink))
+        if (!StatEntry(dirFd, *entry, st, isLink))
             continue; // removed while we list
         TDirEntry &added = entries.emplace_back();
         added.Name = name;
@@ -186,9 +215,7 @@ bool ListDirectory(const std::string &folder, TLocalTimePacker &packer,
             added.Attr |= faReadOnly;
         added.Time = packer.Pack(st.st_mtim.tv_sec);
     }
-    const bool complete = errno == 0;
-    ::closedir(dir);
-    if (!complete)
+    if (names.Failed())
         entries.resize(start);
-    return complete;
+    return !names.Failed();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,34 @@ class TLocalTimePacker
     std::vector<Slot> m_cache = std::vector<Slot>(1024);
 };
 
-// Appends the entries of folder ("." and ".." left out) in the order the file system gives
-// them. Returns false, adding nothing, when the folder cannot be listed.
-bool ListDirectory(const std::string &folder, TLocalTimePacker &packer,
-                   std::vector<TDirEntry> &entries);
+// Opens a folder for reading its entries (close-on-exec, never waiting on a device), path
+// taken relative to atFd (AT_FDCWD for the working folder). With followLink false a link
+// there is refused, so a walk is never led out of its tree, even by a link put in a
+// folder's place meanwhile. -1 with errno set on failure.
+int OpenFolder(int atFd, const std::string &path, bool followLink = true);
+
+// The program's one directory reader: the entries of an open folder in the order the file
+// system gives them, "." and ".." left out. Every listing (scan, folder tree, archive
+// folder, file operation) reads through it.
+class TDirNames
+{
+  public:
+    // Reads the folder fd refers to from its start; fd stays the caller's.
+    explicit TDirNames(int fd);
+    ~TDirNames();
+    TDirNames(const TDirNames &) = delete;
+    TDirNames &operator=(const TDirNames &) = delete;
+
+    // The next entry, or nullptr at the end or when reading fails (Failed tells which).
+    const dirent *Next();
+    bool Failed() const { return m_failed; }
+
+  private:
+    DIR *m_dir = nullptr;
+    bool m_failed = false;
+};
+
+// Appends the entries of the open folder dirFd with their sizes, attributes and times, one
+// fstatat each relative to the folder. Returns false, adding nothing, when the folder cannot
+// be read to its end.
+bool ListDirectory(int dirFd, TLocalTimePacker &packer, std::vector<TDirEntry> &entries);

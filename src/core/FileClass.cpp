@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr size_t keyChunkBits = 20;
+// 64 KB: every record maker of a scan leaves one chunk partly used, and 65,536 chunks still
+// hold 4 GB of keys.
+constexpr size_t keyChunkBits = 16;
 constexpr size_t keyChunkSize = size_t(1) << keyChunkBits;
 
 constexpr std::string_view fullWidthSpace = "\xE3\x80\x80";
@@ -146,11 +148,12 @@ void ForEachGroupOfEqual(std::vector<TValued> &byHash, Equal equal, Visit visit)
     }
 }
 
-// Of a zero-terminated sort key. 33 bits keep the radix sort at three passes and still make
-// a collision rare among millions; a collision costs only a comparison.
-std::uint64_t HashOf(const char *key)
+// Of a sort key without its terminating zero. 32 bits keep the radix sort at three passes
+// and the record at its size, and still make a collision rare among millions; a collision
+// costs only a comparison.
+std::uint32_t HashOf(std::string_view key)
 {
-    return std::hash<std::string_view>()(key) & ((std::uint64_t(1) << 33) - 1);
+    return std::uint32_t(std::hash<std::string_view>()(key));
 }
 
 // The first 16 bytes of a sort key as two numbers that order as the bytes do; zeros after
@@ -185,6 +188,23 @@ void ForEachChain(std::vector<TValued> &byValue, std::uint64_t step, Visit visit
     }
 }
 
+// Sorts the halves of a large vector on two threads, then merges them: on two cores the sort
+// takes little more than half its time.
+template <typename T, typename Less> void SortOnTwoThreads(std::vector<T> &items, Less less)
+{
+    constexpr size_t worthASecondThread = 65536;
+    if (items.size() < worthASecondThread) {
+        std::sort(items.begin(), items.end(), less);
+        return;
+    }
+    const auto middle = items.begin() + std::ptrdiff_t(items.size() / 2);
+    auto firstHalf =
+        std::async(std::launch::async, [&] { std::sort(items.begin(), middle, less); });
+    std::sort(middle, items.end(), less);
+    firstHalf.get();
+    std::inplace_merge(items.begin(), middle, items.end(), less);
+}
+
 // A signed number as an unsigned one of the same order.
 std::uint64_t Ordered(std::int64_t value)
 {
@@ -192,6 +212,35 @@ std::uint64_t Ordered(std::int64_t value)
 }
 
 } // namespace
+
+TFileLists::TRecordMaker::TRecordMaker(TFileLists &list)
+    : m_list(list), m_names(list.Collator().Locale()), m_blankless(list.Collator().Locale())
+{
+}
+
+std::unique_ptr<TFileRec> TFileLists::TRecordMaker::Make(TDirEntry &&entry)
+{
+    auto rec = std::make_unique<TFileRec>();
+    rec->Name = std::move(entry.Name);
+    rec->Size = entry.Size;
+    rec->Attr = entry.Attr;
+    rec->Time = entry.Time;
+    MakeKeys(*rec);
+    return rec;
+}
+
+void TFileLists::TRecordMaker::MakeKeys(TFileRec &rec)
+{
+    m_key.clear();
+    m_names.AppendSortKey(rec.Name, m_key);
+    rec.m_nameKey = m_list.StoreKey(m_writer, m_key);
+    // The key ends in its zero byte, which the hash leaves out.
+    if (StripBlanks(rec.Name, m_stripped)) {
+        m_key.clear();
+        m_blankless.AppendSortKey(m_stripped, m_key);
+    }
+    rec.m_blanklessHash = HashOf(std::string_view(m_key).substr(0, m_key.size() - 1));
+}
 
 TFileLists::TFileLists() = default;
 TFileLists::~TFileLists() = default;
@@ -209,18 +258,32 @@ std::shared_ptr<const std::string> TFileLists::InternFolder(const std::string &f
     return m_lastFolder;
 }
 
+bool TFileLists::Adopt(std::unique_ptr<TFileRec> rec, std::shared_ptr<const std::string> folder)
+{
+    rec->Folder = std::move(folder);
+    if (!m_index.Insert(rec.get()))
+        return false;
+    m_items.push_back(std::move(rec));
+    return true;
+}
+
 int TFileLists::AddFile(TDirEntry entry, const std::string &folder)
 {
     auto rec = std::make_unique<TFileRec>();
-    rec->Folder = InternFolder(folder);
     rec->Name = std::move(entry.Name);
     rec->Size = entry.Size;
     rec->Attr = entry.Attr;
     rec->Time = entry.Time;
-    if (!m_index.Insert(rec.get()))
-        return -1;
-    m_items.push_back(std::move(rec));
-    return int(m_items.size() - 1);
+    return Adopt(std::move(rec), InternFolder(folder)) ? int(m_items.size() - 1) : -1;
+}
+
+void TFileLists::AddRecords(const std::string &folder, std::span<std::unique_ptr<TFileRec>> recs)
+{
+    if (recs.empty())
+        return;
+    const std::shared_ptr<const std::string> interned = InternFolder(folder);
+    for (std::unique_ptr<TFileRec> &rec : recs)
+        Adopt(std::move(rec), interned);
 }
 
 TFileRec *TFileLists::GetRec(int index) const
@@ -234,8 +297,9 @@ void TFileLists::Clear()
     m_items.clear();
     m_folders.clear();
     m_lastFolder.reset();
+    m_maker.reset();
+    const std::lock_guard lock(m_keyChunksMutex);
     m_keyChunks.clear();
-    m_keyChunkUsed = 0;
 }
 
 std::uint64_t TFileLists::TotalKB() const
@@ -318,19 +382,22 @@ TCollator &TFileLists::Collator()
     return *m_collator;
 }
 
-std::uint32_t TFileLists::StoreKey(const std::string &key)
+std::uint32_t TFileLists::StoreKey(TRecordMaker::TKeyWriter &writer, const std::string &key)
 {
     // A chunk index in the high bits, the offset in the low bits; a key longer than a chunk
     // gets a chunk of its own.
-    if (m_keyChunks.empty() || m_keyChunkUsed + key.size() > keyChunkSize) {
+    if (!writer.Chunk || writer.Used + key.size() > keyChunkSize) {
+        const std::lock_guard lock(m_keyChunksMutex);
         if (m_keyChunks.size() >= (size_t(1) << (32 - keyChunkBits)))
             throw std::length_error("too many names to sort");
         m_keyChunks.push_back(std::make_unique<char[]>(std::max(keyChunkSize, key.size())));
-        m_keyChunkUsed = 0;
+        writer.Chunk = m_keyChunks.back().get();
+        writer.Index = std::uint32_t(m_keyChunks.size() - 1);
+        writer.Used = 0;
     }
-    std::memcpy(m_keyChunks.back().get() + m_keyChunkUsed, key.data(), key.size());
-    const auto ref = std::uint32_t((m_keyChunks.size() - 1) << keyChunkBits | m_keyChunkUsed);
-    m_keyChunkUsed += key.size();
+    std::memcpy(writer.Chunk + writer.Used, key.data(), key.size());
+    const auto ref = std::uint32_t(writer.Index << keyChunkBits | writer.Used);
+    writer.Used += key.size();
     return ref;
 }
 
@@ -339,39 +406,41 @@ const char *TFileLists::KeyAt(std::uint32_t ref) const
     return m_keyChunks[ref >> keyChunkBits].get() + (ref & (keyChunkSize - 1));
 }
 
-void TFileLists::EnsureNameKeys()
+void TFileLists::EnsureKeys()
 {
-    const TCollator &collator = Collator();
-    std::string key;
+    std::vector<TFileRec *> missing;
     for (const auto &rec : m_items) {
-        if (rec->m_nameKey == TFileRec::noKey) {
-            key.clear();
-            collator.AppendSortKey(rec->Name, key);
-            rec->m_nameKey = StoreKey(key);
-        }
+        if (rec->m_nameKey == TFileRec::noKey)
+            missing.push_back(rec.get());
     }
+    if (missing.empty())
+        return;
+    if (!m_maker)
+        m_maker = std::make_unique<TRecordMaker>(*this);
+    // Many records (a list filled without a scan) share the work with a second thread.
+    constexpr size_t worthASecondThread = 4096;
+    const size_t half = missing.size() < worthASecondThread ? missing.size() : missing.size() / 2;
+    std::future<void> secondHalf;
+    TRecordMaker second(*this);
+    if (half < missing.size()) {
+        secondHalf = std::async(std::launch::async, [&] {
+            for (size_t i = half; i < missing.size(); ++i)
+                second.MakeKeys(*missing[i]);
+        });
+    }
+    for (size_t i = 0; i < half; ++i)
+        m_maker->MakeKeys(*missing[i]);
+    if (secondHalf.valid())
+        secondHalf.get();
 }
 
 TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys()
 {
     const auto count = std::uint32_t(m_items.size());
-    // Keys of the names without blanks, by a collator of their own, beside the names' own
-    // keys on another thread: the two are the longest steps here and independent.
-    TCollator &nameCollator = Collator();
-    TNameTwinKeys keys{std::make_unique<TCollator>(nameCollator.Locale()),
-                       std::vector<std::uint64_t>(count, 0), std::vector<bool>(count, false)};
-    auto nameKeys = std::async(std::launch::async, [this] { EnsureNameKeys(); });
-    std::string stripped, key;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (StripBlanks(m_items[i]->Name, stripped)) {
-            key.clear();
-            keys.Blankless->AppendSortKey(stripped, key);
-            keys.BlanklessHashes[i] = HashOf(key.c_str());
-            keys.HasBlank[i] = true;
-        }
-    }
-    nameKeys.get();
-    return keys;
+    // The names' keys and blankless hashes are the records' own (made by the scan, or here
+    // for records added without them).
+    EnsureKeys();
+    return TNameTwinKeys{std::make_unique<TCollator>(Collator().Locale())};
 }
 
 void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
@@ -391,9 +460,9 @@ void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &k
             visit);
         return;
     }
-    // Without its blanks a name keeps its own key unless it has blanks.
+    // Without its blanks a name keeps its own key unless it has blanks, and so its hash.
     for (std::uint32_t i = 0; i < count; ++i)
-        byValue[i] = {keys.HasBlank[i] ? keys.BlanklessHashes[i] : HashOf(nameKey(i)), i};
+        byValue[i] = {m_items[i]->m_blanklessHash, i};
     std::string strippedA, strippedB;
     ForEachGroupOfEqual(
         byValue,
@@ -418,21 +487,27 @@ void TFileLists::ComputeMarks(std::string_view partName)
     const auto count = std::uint32_t(m_items.size());
     const TNameTwinKeys keys = MakeNameTwinKeys();
 
-    std::vector<std::uint16_t> marks(count, 0);
-    std::vector<TValued> byValue(count);
-    const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
-    for (std::uint32_t i = 0; i < count; ++i)
-        byValue[i] = {Ordered(m_items[i]->Size), i};
-    MarkNumericTwins(
-        byValue, mkSameSize, mkNearSize,
-        [round](std::uint64_t lower, std::uint64_t higher) { return higher - lower < round; },
-        marks);
-    for (std::uint32_t i = 0; i < count; ++i)
-        byValue[i] = {m_items[i]->Time, i};
-    MarkNumericTwins(
-        byValue, mkSameDate, mkSameDate,
-        [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; }, marks);
+    // Sizes and times on a second thread, names on this one: the two halves share nothing but
+    // the records they read.
+    std::vector<std::uint16_t> numericMarks(count, 0);
+    auto numeric = std::async(std::launch::async, [&] {
+        std::vector<TValued> byValue(count);
+        const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
+        for (std::uint32_t i = 0; i < count; ++i)
+            byValue[i] = {Ordered(m_items[i]->Size), i};
+        MarkNumericTwins(
+            byValue, mkSameSize, mkNearSize,
+            [round](std::uint64_t lower, std::uint64_t higher) { return higher - lower < round; },
+            numericMarks);
+        for (std::uint32_t i = 0; i < count; ++i)
+            byValue[i] = {m_items[i]->Time, i};
+        MarkNumericTwins(
+            byValue, mkSameDate, mkSameDate,
+            [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; },
+            numericMarks);
+    });
 
+    std::vector<std::uint16_t> marks(count, 0);
     for (const std::uint16_t mark : {mkSameName, mkSpaceName}) {
         ForEachNameTwinGroup(mark, keys, [&](const std::vector<std::uint32_t> &group) {
             for (const std::uint32_t i : group)
@@ -440,9 +515,10 @@ void TFileLists::ComputeMarks(std::string_view partName)
         });
     }
 
+    numeric.get();
     for (std::uint32_t i = 0; i < count; ++i) {
         TFileRec &rec = *m_items[i];
-        rec.Marks = (rec.Attr & faDirectory) ? 0 : marks[i];
+        rec.Marks = (rec.Attr & faDirectory) ? 0 : marks[i] | numericMarks[i];
         if (!partName.empty() && ContainsAtCharBoundary(rec.Name, partName))
             rec.Marks |= mkPartName;
     }
@@ -529,7 +605,7 @@ int TFileLists::SizeMark(int index) const
 
 void TFileLists::SortBy(std::int32_t key)
 {
-    EnsureNameKeys();
+    EnsureKeys();
     const std::int64_t round = EffectiveRound(RoundSize);
 
     // Folders equal under the comparison share a rank, so the folder criterion is a number.
@@ -607,7 +683,7 @@ void TFileLists::SortBy(std::int32_t key)
         }
         items.push_back(item);
     }
-    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+    const auto before = [](const Item &a, const Item &b) {
         if (a.IsFile != b.IsFile)
             return b.IsFile;
         if (a.First != b.First)
@@ -626,7 +702,8 @@ void TFileLists::SortBy(std::int32_t key)
         if (const int order = a.Rec->Name.compare(b.Rec->Name))
             return order < 0;
         return *a.Rec->Folder < *b.Rec->Folder;
-    });
+    };
+    SortOnTwoThreads(items, before);
 
     const bool reverse = key == SortKey;
     if (reverse)

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,8 +58,8 @@ struct TFileRec
     // Exact file-system bytes. Change it only through TFileLists::SetName.
     std::string Name;
     std::int64_t Size = 0;   // bytes; 0 for folders
-    std::uint32_t Attr = 0;  // fa... bits
     std::uint32_t Time = 0;  // packed local time
+    std::uint16_t Attr = 0;  // fa... bits (all below 0x40)
     std::uint16_t Marks = 0; // mk... bits of the last ComputeMarks
 
     std::string FullPath() const { return *Folder + Name; }
@@ -66,14 +68,44 @@ struct TFileRec
     friend class TFileLists;
     static constexpr std::uint32_t noKey = UINT32_MAX;
     std::uint32_t m_nameKey = noKey; // the name's sort key in the list's key store
+    // The hash of the sort key of the name without its blanks (of the name's own key when it
+    // has none); made with m_nameKey.
+    std::uint32_t m_blanklessHash = 0;
 };
 static_assert(sizeof(void *) != 8 || sizeof(TFileRec) == 72);
 
 // The ordered list that owns its records. Views hold TFileRec pointers, which stay valid
-// until the record is removed or the list is cleared. Used from one thread.
+// until the record is removed or the list is cleared. Used from one thread, but for the
+// record makers of a scan.
 class TFileLists
 {
   public:
+    // Makes records with their sort keys and name hashes ready, on a scanning thread, so
+    // that after the scan only grouping and sorting remain. One per thread, made on the
+    // list's thread; each writes keys into key chunks of its own.
+    class TRecordMaker
+    {
+      public:
+        explicit TRecordMaker(TFileLists &list);
+        // A record of the entry, without its folder (AddRecords gives it).
+        std::unique_ptr<TFileRec> Make(TDirEntry &&entry);
+        // Gives the record its name's sort key and blankless hash.
+        void MakeKeys(TFileRec &rec);
+
+      private:
+        TFileLists &m_list;
+        TCollator m_names;
+        TCollator m_blankless;
+        struct TKeyWriter
+        {
+            char *Chunk = nullptr;
+            size_t Used = 0;
+            std::uint32_t Index = 0;
+        } m_writer;
+        std::string m_key, m_stripped;
+        friend class TFileLists;
+    };
+
     std::uint8_t FilterKind = fkNone;
     std::int32_t SortKey = -1; // key of the last ascending sort, or -1
     std::int32_t RoundSize = 1024;
@@ -86,6 +118,9 @@ class TFileLists
     // Appends a record for the entry found in folder and returns its index, or -1 when a
     // record of exactly this folder and name exists. Constant time on average.
     int AddFile(TDirEntry entry, const std::string &folder);
+    // Appends the records a TRecordMaker made for entries of folder, in order, with the same
+    // duplicate test; refused records are freed. Constant time a record on average.
+    void AddRecords(const std::string &folder, std::span<std::unique_ptr<TFileRec>> recs);
     // Nothing for an index out of range.
     TFileRec *GetRec(int index) const;
     int Count() const { return int(m_items.size()); }
@@ -111,8 +146,9 @@ class TFileLists
     // Recomputes every record's marks as if each were compared with every other record
     // (folders are compared against but get only mkPartName), clearing all other bits; the
     // part name is case-sensitive and matches only at character boundaries. A RoundSize
-    // below 1 counts as 1. O(n log n); the names' sort keys are made on a second thread,
-    // joined before it returns.
+    // below 1 counts as 1. O(n log n); the keys that records lack (made by a record maker
+    // during a scan otherwise) are made first, on two threads; sizes and times are grouped
+    // on a second thread beside the names.
     void ComputeMarks(std::string_view partName);
     // The groups of files (folders left out) that are twins of one kind, each ordered by
     // value where the kind has one: mkSameSize equal sizes; mkNearSize sizes chained by steps
@@ -131,7 +167,7 @@ class TFileLists
     // Names and folders compare in the user's locale with letter case ignored; records
     // equal in all that keep a fixed order by their bytes. When key equals SortKey the whole
     // order is reversed (folders last) and SortKey becomes -1, otherwise key. Pointers to
-    // the records stay valid. O(n log n).
+    // the records stay valid. O(n log n), a large list's halves sorted on two threads.
     void SortBy(std::int32_t key);
     void ResetSort() { SortKey = -1; }
     // The records that pass the filter, in list order: the rows of the view.
@@ -139,24 +175,25 @@ class TFileLists
 
   private:
     using TGroupVisit = std::function<void(const std::vector<std::uint32_t> &)>;
-    // What the name rules compare: every name's sort key (kept in the key store) and, for
-    // names with blanks, a hash of the key of the name without them.
+    // What the name rules compare beside the records' keys and blankless hashes: the
+    // collator of the names without blanks.
     struct TNameTwinKeys
     {
         std::unique_ptr<TCollator> Blankless;
-        std::vector<std::uint64_t> BlanklessHashes;
-        std::vector<bool> HasBlank;
     };
+    // Makes the keys records lack first.
     TNameTwinKeys MakeNameTwinKeys();
     // Visits each group of mkSameName or mkSpaceName twins (folders included) by index.
     void ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
                               const TGroupVisit &visit) const;
     std::shared_ptr<const std::string> InternFolder(const std::string &folder);
     void RebuildIndex();
+    bool Adopt(std::unique_ptr<TFileRec> rec, std::shared_ptr<const std::string> folder);
     TCollator &Collator();
-    // Gives every record without one its name's sort key.
-    void EnsureNameKeys();
-    std::uint32_t StoreKey(const std::string &key);
+    // Gives every record without them its name's sort key and blankless hash.
+    void EnsureKeys();
+    // Stores a key in the writer's chunk, taking a new chunk when it is full.
+    std::uint32_t StoreKey(TRecordMaker::TKeyWriter &writer, const std::string &key);
     const char *KeyAt(std::uint32_t ref) const;
 
     std::vector<std::unique_ptr<TFileRec>> m_items;
@@ -164,9 +201,11 @@ class TFileLists
     std::unordered_map<std::string_view, std::shared_ptr<const std::string>> m_folders;
     std::shared_ptr<const std::string> m_lastFolder;
     std::unique_ptr<TCollator> m_collator;
-    // Sort keys of the names, zero-terminated, in chunks that never move.
+    // Sort keys of the names, zero-terminated, in chunks that never move; each record maker
+    // fills chunks of its own, taken under the mutex.
     std::vector<std::unique_ptr<char[]>> m_keyChunks;
-    size_t m_keyChunkUsed = 0;
+    std::mutex m_keyChunksMutex;
+    std::unique_ptr<TRecordMaker> m_maker; // for records added without keys
 };
 
 // Removes and frees this very record; nothing when the list does not hold it.

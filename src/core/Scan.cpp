@@ -3,7 +3,28 @@
 #include "core/StrLibs.h"
 #include "core/Utf8Text.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
 namespace {
+
+// One folder of the walk: its records and subfolders once a thread has listed it.
+struct TFolderNode
+{
+    explicit TFolderNode(std::string path) : Path(std::move(path)) {}
+
+    std::string Path; // ends in "/"
+    bool Listed = false;
+    bool Unlistable = false;
+    std::vector<std::unique_ptr<TFileRec>> Recs;
+    // In listing order, each with the number of records listed before it.
+    std::vector<std::pair<size_t, std::unique_ptr<TFolderNode>>> Subfolders;
+};
 
 class TScanner
 {
@@ -16,11 +37,87 @@ class TScanner
 
     void Scan(const std::string &folder)
     {
+        TFolderNode root(folder);
+        m_root = &root;
+        if (!m_rec || !m_rec->Recursive) {
+            TFileLists::TRecordMaker maker(m_lists);
+            List(root, maker);
+            root.Listed = true;
+            Merge(root);
+            return;
+        }
+        // The makers take the list's collation on this thread; each walker then owns one.
+        const unsigned count = std::max(2u, std::thread::hardware_concurrency());
+        std::vector<std::unique_ptr<TFileLists::TRecordMaker>> makers;
+        for (unsigned i = 0; i < count; ++i)
+            makers.push_back(std::make_unique<TFileLists::TRecordMaker>(m_lists));
+        m_queue.push_back(&root);
+        std::vector<std::jthread> walkers;
+        for (unsigned i = 0; i < count; ++i)
+            walkers.emplace_back([this, maker = makers[i].get()] { Walk(*maker); });
+        // Walkers stop once the merge is through (or cancelled, or failed), which needs no
+        // more listings.
+        struct TStop
+        {
+            TScanner &Scanner;
+            ~TStop()
+            {
+                {
+                    const std::lock_guard lock(Scanner.m_mutex);
+                    Scanner.m_stop = true;
+                }
+                Scanner.m_queued.notify_all();
+            }
+        } stop{*this};
+        Merge(root);
+    }
+
+    std::vector<std::string> Unlisted; // folders that could not be listed, depth first
+
+  private:
+    // A walker: lists the folders handed out, handing out their subfolders in turn, the
+    // first one listed on top, so folders come roughly in the order the merge needs them.
+    void Walk(TFileLists::TRecordMaker &maker)
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_queued.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_stop)
+                return;
+            TFolderNode *node = m_queue.back();
+            m_queue.pop_back();
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                List(*node, maker);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            if (error && !m_error)
+                m_error = error;
+            node->Listed = true;
+            for (auto sub = node->Subfolders.rbegin(); sub != node->Subfolders.rend(); ++sub)
+                m_queue.push_back(sub->second.get());
+            if (!node->Subfolders.empty())
+                m_queued.notify_all();
+            m_listed.notify_all();
+        }
+    }
+
+    void List(TFolderNode &node, TFileLists::TRecordMaker &maker)
+    {
         if (Stopped())
             return;
-        std::vector<TDirEntry> entries;
-        if (!ListDirectory(folder, m_packer, entries)) {
-            Unlisted.push_back(folder);
+        std::vector<TDirEntry> &entries = ThreadEntries();
+        entries.clear();
+        // The root may be reached through a link; below it a link is never followed.
+        const int fd = OpenFolder(AT_FDCWD, node.Path, &node == m_root);
+        const bool listed = fd >= 0 && ListDirectory(fd, ThreadPacker(), entries);
+        if (fd >= 0)
+            ::close(fd);
+        if (!listed) {
+            node.Unlistable = true;
             return;
         }
         size_t done = 0;
@@ -29,20 +126,65 @@ class TScanner
             if (++done % 4096 == 0 && Stopped())
                 return;
             if (!m_rec)
-                m_lists.AddFile(std::move(entry), folder);
+                node.Recs.push_back(maker.Make(std::move(entry)));
             else if (entry.Attr & faDirectory) {
                 if (m_rec->Recursive && !entry.IsLink)
-                    Scan(folder + entry.Name + "/");
+                    node.Subfolders.emplace_back(
+                        node.Recs.size(),
+                        std::make_unique<TFolderNode>(node.Path + entry.Name + "/"));
             } else if (PassesFilter(entry.Name))
-                m_lists.AddFile(std::move(entry), folder);
+                node.Recs.push_back(maker.Make(std::move(entry)));
         }
-        if (m_watch)
-            m_watch->Listed(m_lists.Count());
     }
 
-    std::vector<std::string> Unlisted; // folders that could not be listed
+    // Hands the records to the list in depth-first order, each folder as soon as it and all
+    // before it are listed, freeing what is merged.
+    void Merge(TFolderNode &root)
+    {
+        struct TStep
+        {
+            TFolderNode *Node;
+            size_t NextSub = 0;
+            size_t NextRec = 0;
+        };
+        std::vector<TStep> path = {{&root}};
+        WaitListed(root);
+        while (!path.empty() && !Stopped()) {
+            TStep &step = path.back();
+            TFolderNode &node = *step.Node;
+            const size_t end = step.NextSub < node.Subfolders.size()
+                                   ? node.Subfolders[step.NextSub].first
+                                   : node.Recs.size();
+            m_lists.AddRecords(node.Path,
+                               std::span(node.Recs).subspan(step.NextRec, end - step.NextRec));
+            step.NextRec = end;
+            if (step.NextSub < node.Subfolders.size()) {
+                TFolderNode &sub = *node.Subfolders[step.NextSub++].second;
+                WaitListed(sub);
+                path.push_back({&sub});
+                continue;
+            }
+            node.Recs.clear();
+            if (node.Unlistable)
+                Unlisted.push_back(node.Path);
+            if (m_watch)
+                m_watch->Listed(m_lists.Count());
+            path.pop_back();
+            // The finished subfolder's node goes, with whatever it still holds.
+            if (!path.empty())
+                path.back().Node->Subfolders[path.back().NextSub - 1].second.reset();
+        }
+    }
 
-  private:
+    // Passes on what failed on a walker (no memory, too many names).
+    void WaitListed(TFolderNode &node)
+    {
+        std::unique_lock lock(m_mutex);
+        m_listed.wait(lock, [&] { return node.Listed; });
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
     bool Stopped() const { return m_watch && m_watch->Stopped(); }
 
     bool PassesFilter(const std::string &name) const
@@ -53,11 +195,30 @@ class TScanner
         return !ext.empty() && ContainsAtCharBoundary(m_filter, AsciiUpper(ext));
     }
 
+    static std::vector<TDirEntry> &ThreadEntries()
+    {
+        thread_local std::vector<TDirEntry> entries;
+        return entries;
+    }
+
+    static TLocalTimePacker &ThreadPacker()
+    {
+        thread_local TLocalTimePacker packer;
+        return packer;
+    }
+
     TFileLists &m_lists;
     const TFolderRec *m_rec;
     const std::string m_filter;
     TScanWatch *m_watch;
-    TLocalTimePacker m_packer;
+    const TFolderNode *m_root = nullptr;
+
+    std::mutex m_mutex;
+    std::condition_variable m_queued; // a folder to list, or the stop
+    std::condition_variable m_listed; // a folder listed
+    std::vector<TFolderNode *> m_queue;
+    bool m_stop = false;
+    std::exception_ptr m_error;
 };
 
 } // namespace

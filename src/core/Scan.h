@@ -9,8 +9,10 @@
 #include <vector>
 
 // Progress and cancel of a scan run on a worker thread. Stopped is asked before each folder
-// and every few thousand entries; a stopped scan returns at once, leaving a partial list.
-// Listed is told after each folder listed, with the number of records the list holds now.
+// and every few thousand entries, from the walking threads too, so it must be thread-safe; a
+// stopped scan returns soon, leaving a partial list. Listed is told on the scanning thread
+// after each folder's records are added, in depth-first order, with the number of records
+// the list holds now.
 class TScanWatch
 {
   public:
@@ -23,10 +25,14 @@ class TScanWatch
 // them. Without a folder record every entry is added, folders included, and none is entered.
 // With one only files are added, those whose extension (ASCII letters compared in upper
 // case) occurs in rec->ExtFilter when it is not empty, and with rec->Recursive each subfolder
-// is scanned at once, depth first; a link to a folder is never entered, so link loops end.
-// A folder that cannot be listed adds nothing; the folders that could not be listed (this
-// one or subfolders, each ending in "/") are returned. A folder given without its final "/"
-// gets one, so that Folder + Name stays the entry's path.
+// is scanned, the records coming in the order of a depth-first scan (a subfolder's records
+// where the subfolder is listed); a link to a folder is never entered, so link loops end.
+// A recursive scan lists folders on as many threads as there are cores (at least two), each
+// thread making the records' sort keys as it goes; the list takes the records, with its
+// duplicate test, on the calling thread. A folder that cannot be listed adds nothing; the
+// folders that could not be listed (this one or subfolders, each ending in "/") are
+// returned, in depth-first order. A folder given without its final "/" gets one, so that
+// Folder + Name stays the entry's path.
 std::vector<std::string> ScanFolder(TFileLists &lists, const TFolderRec *rec,
                                     const std::string &folder, TScanWatch *watch = nullptr);
 

@@ -1,6 +1,7 @@
 #include "FileOperation.h"
 
 #include "FileNames.h"
+#include "core/DirList.h"
 
 #include <QThread>
 #include <algorithm>
@@ -104,18 +105,16 @@ bool isSameEntry(const struct stat &a, const struct stat &b)
 // The names in a folder, without "." and "..".
 std::optional<std::vector<std::string>> listFolder(const std::string &folder, int &error)
 {
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir) {
+    const int fd = OpenFolder(AT_FDCWD, folder);
+    if (fd < 0) {
         error = errno;
         return std::nullopt;
     }
     std::vector<std::string> names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(dir);
+    TDirNames entries(fd);
+    while (const dirent *entry = entries.Next())
+        names.push_back(entry->d_name);
+    ::close(fd);
     return names;
 }
 

@@ -1,5 +1,7 @@
 #include "Archive.h"
 
+#include "core/DirList.h"
+
 #include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
@@ -254,22 +256,14 @@ void TArchiveFile::ClearFolder(const std::string &filter)
         return wanted == "*" ||
                (!extension.empty() && wanted.find(extension + ";") != std::string::npos);
     };
-    const int listFd = ::dup(FTempFd);
-    DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
-        return;
-    }
-    ::rewinddir(dir);
+    TDirNames names(FTempFd);
     std::vector<std::pair<std::string, FileId>> found;
-    while (const dirent *entry = ::readdir(dir)) {
+    while (const dirent *entry = names.Next()) {
         struct stat info;
         if (::fstatat(FTempFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             FExtracted.count(IdOf(info)) && matches(entry->d_name))
             found.emplace_back(entry->d_name, IdOf(info));
     }
-    ::closedir(dir);
     for (const auto &[name, id] : found)
         if (::unlinkat(FTempFd, name.c_str(), 0) == 0)
             FExtracted.erase(id);

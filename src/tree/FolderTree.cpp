@@ -1,12 +1,13 @@
 #include "FolderTree.h"
 
+#include "core/Collation.h"
+#include "core/DirList.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileNames.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -35,27 +36,20 @@ const char *const RenameFailedText = "名前の変更が出来ません！";
 // Links count as what they point to.
 template <typename Visit> void ForEachEntry(const std::string &folder, Visit visit)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenFolder(AT_FDCWD, folder);
     if (fd < 0)
         return;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
+    TDirNames names(fd);
+    while (const dirent *entry = names.Next()) {
         bool isDirectory = entry->d_type == DT_DIR;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat target;
             isDirectory = ::fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
-        if (!visit(name, isDirectory))
+        if (!visit(std::string(entry->d_name), isDirectory))
             break;
     }
-    ::closedir(dir);
+    ::close(fd);
 }
 
 bool IsDirectory(const std::string &path)
@@ -274,22 +268,19 @@ void TFolderTree::ReadChildren(QTreeWidgetItem *node, const std::string &folder)
     {
         std::string name;
         QString label;
-        QCollatorSortKey key;
+        std::string key;
         bool isDirectory;
     };
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseSensitive);
+    // The file list's collation, with letter case significant.
+    const TCollator collator(UserCollationLocale(), TCollator::Case::Significant);
     std::vector<Entry> entries;
     ForEachEntry(folder, [&](const std::string &name, bool isDirectory) {
-        if (IsTreeEntry(name, isDirectory)) {
-            const QString label = ToDisplay(name);
-            entries.push_back({name, label, collator.sortKey(label), isDirectory});
-        }
+        if (IsTreeEntry(name, isDirectory))
+            entries.push_back({name, ToDisplay(name), collator.SortKey(name), isDirectory});
         return true;
     });
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        const int order = a.key.compare(b.key);
-        return order != 0 ? order < 0 : a.name < b.name;
+        return a.key != b.key ? a.key < b.key : a.name < b.name;
     });
 
     QList<QTreeWidgetItem *> children;

@@ -53,8 +53,9 @@ class TFolderTree : public QTreeWidget
     bool IsTreeEntry(const std::string &name, bool isDirectory) const;
     // Whether the folder holds an entry that becomes a node; stops at the first one.
     bool HasTreeEntries(const std::string &path) const;
-    // Replaces the node's children by the folder's entries, sorted by the locale's
-    // case-sensitive comparison; each child that may have children gets the placeholder.
+    // Replaces the node's children by the folder's entries, sorted by the program's name
+    // collation with letter case significant (the file list's order, case breaking its
+    // ties); each child that may have children gets the placeholder.
     // O(n log n) in the folder's entries plus one short listing per child.
     void ReadChildren(QTreeWidgetItem *node, const std::string &folder);
     // ReadChildren of the node's own path, with the busy cursor.

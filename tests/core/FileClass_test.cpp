@@ -1,3 +1,4 @@
+#include "FileListReference.h"
 #include "TestDir.h"
 #include "core/Collation.h"
 #include "core/FileClass.h"
@@ -323,66 +324,6 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The marks by the plain pairwise rules, every record against every other.
-std::vector<std::uint16_t> PairwiseMarks(const TFileLists &lists, const std::string &partName)
-{
-    const TCollator collator;
-    auto stripped = [](std::string name) {
-        for (size_t pos; (pos = name.find("\xE3\x80\x80")) != std::string::npos;)
-            name.erase(pos, 3);
-        std::erase(name, ' ');
-        return name;
-    };
-    // Few distinct names: each record gets the number of its name and of its blankless
-    // name, and the comparisons are made once per pair of distinct texts.
-    std::vector<std::string> texts;
-    auto textId = [&](const std::string &text) {
-        const auto found = std::find(texts.begin(), texts.end(), text);
-        if (found != texts.end())
-            return size_t(found - texts.begin());
-        texts.push_back(text);
-        return texts.size() - 1;
-    };
-    std::vector<size_t> nameIds, strippedIds;
-    for (int n = 0; n < lists.Count(); ++n) {
-        nameIds.push_back(textId(lists.GetRec(n)->Name));
-        strippedIds.push_back(textId(stripped(lists.GetRec(n)->Name)));
-    }
-    std::vector<std::vector<bool>> equalTexts(texts.size(), std::vector<bool>(texts.size()));
-    for (size_t a = 0; a < texts.size(); ++a) {
-        for (size_t b = 0; b < texts.size(); ++b)
-            equalTexts[a][b] = collator.Compare(texts[a], texts[b]) == 0;
-    }
-    const std::int64_t round = std::max(lists.RoundSize, 1);
-    std::vector<std::uint16_t> marks(size_t(lists.Count()), 0);
-    for (int n = 0; n < lists.Count(); ++n) {
-        const TFileRec &a = *lists.GetRec(n);
-        std::uint16_t m = 0;
-        if (!(a.Attr & faDirectory)) {
-            for (int i = 0; i < lists.Count(); ++i) {
-                if (i == n)
-                    continue;
-                const TFileRec &b = *lists.GetRec(i);
-                if (equalTexts[nameIds[size_t(n)]][nameIds[size_t(i)]])
-                    m |= mkSameName;
-                else if (equalTexts[strippedIds[size_t(n)]][strippedIds[size_t(i)]])
-                    m |= mkSpaceName;
-                if (std::abs(std::int64_t(a.Time) - std::int64_t(b.Time)) < 2)
-                    m |= mkSameDate;
-                const std::int64_t d = std::abs(a.Size - b.Size);
-                if (d == 0)
-                    m |= mkSameSize;
-                else if (d / round == 0)
-                    m |= mkNearSize;
-            }
-        }
-        if (!partName.empty() && a.Name.find(partName) != std::string::npos)
-            m |= mkPartName;
-        marks[size_t(n)] = m;
-    }
-    return marks;
-}
-
 // Records of random names (blanks, letter case and accents varied), sizes, times and,
 // with folders, some folders.
 void AddRandomRecords(TFileLists &lists, std::mt19937 &random, bool folders)
@@ -451,6 +392,8 @@ TEST(ComputeMarks, AgreesWithThePairwiseRulesOnRandomRecords)
                               << expected[size_t(i)];
             }
         }
+        lists.SortBy(skName);
+        EXPECT_EQ(FirstOutOfNameOrder(lists), -1) << "round " << roundSize;
     }
 }
 

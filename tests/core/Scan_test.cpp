@@ -1,10 +1,14 @@
+#include "FileListReference.h"
 #include "TestDir.h"
 #include "core/Scan.h"
 #include "core/StrLibs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -325,6 +329,122 @@ TEST(FolderListScan, LinksToFoldersAreNeverEntered)
     ASSERT_EQ(tree.Count(), 1);
     EXPECT_EQ(tree.GetRec(0)->Name, "loop");
     EXPECT_TRUE(tree.GetRec(0)->Attr & faDirectory);
+}
+
+// The files of a folder-list scan by a plain depth-first walk: each folder's entries in the
+// order the file system gives them, a subfolder's files where the subfolder is listed.
+void DepthFirstFiles(const std::string &folder, std::vector<std::string> &paths)
+{
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_directory() && !entry.is_symlink())
+            DepthFirstFiles(folder + entry.path().filename().string() + "/", paths);
+        else if (!entry.is_directory())
+            paths.push_back(folder + entry.path().filename().string());
+    }
+}
+
+// A real tree of random names, sizes and times, folders nested up to four deep, so that the
+// walking threads finish folders out of order.
+// Returns the number of folders, the root included.
+size_t MakeRandomTree(TestDir &dir, std::mt19937 &random)
+{
+    const std::vector<std::string> stems = {"clip",
+                                            "Clip",
+                                            "CLIP",
+                                            "clip 1",
+                                            "Clip1",
+                                            "clip  1",
+                                            "clip\xE3\x80\x80"
+                                            "1",
+                                            " clip1",
+                                            "movie",
+                                            "Movie",
+                                            "mo vie",
+                                            "m ovie",
+                                            "\xC3\xA9t\xC3\xA9",
+                                            "\xC3\x89T\xC3\x89",
+                                            "et e"};
+    const std::vector<std::string> exts = {".avi", ".AVI", ".mp4", ""};
+    std::vector<std::string> folders = {""};
+    for (int i = 0; i < 150; ++i) {
+        const std::string &parent = folders[random() % folders.size()];
+        if (std::count(parent.begin(), parent.end(), '/') < 4)
+            folders.push_back(parent + "d" + std::to_string(i) + "/");
+    }
+    for (const std::string &folder : folders) {
+        dir.folder(folder.empty() ? "." : folder);
+        for (int n = int(random() % 12); n > 0; --n) {
+            const std::string name = folder + stems[random() % stems.size()] + " " +
+                                     std::to_string(random() % 30) + exts[random() % exts.size()];
+            dir.sizedFile(name, std::int64_t(random() % 400) * 5);
+            dir.setTime(name, std::time_t(1600000000 + random() % 60));
+        }
+    }
+    return folders.size();
+}
+
+// Counts the folders told and can stop the scan, as the scan worker does.
+class TCountingWatch : public TScanWatch
+{
+  public:
+    bool Stopped() const override { return Stop.load(); }
+    void Listed(std::int64_t files) override
+    {
+        ++Folders;
+        EXPECT_GE(files, LastFiles); // the list only grows
+        LastFiles = files;
+    }
+
+    std::atomic<bool> Stop = false;
+    std::int64_t Folders = 0;
+    std::int64_t LastFiles = 0;
+};
+
+// Guards against the parallel walk changing the order, the marks or the sort of a scan: on
+// a real tree, every run gives the depth-first order, the pairwise marks and name order.
+TEST(FolderListScan, ParallelWalkKeepsTheDepthFirstOrderMarksAndSort)
+{
+    TestDir dir;
+    std::mt19937 random(20261216);
+    const size_t folders = MakeRandomTree(dir, random);
+    std::vector<std::string> expected;
+    DepthFirstFiles(dir.path(), expected);
+    ASSERT_GT(expected.size(), 300u);
+    for (int run = 0; run < 4; ++run) {
+        TFileLists lists;
+        TCountingWatch watch;
+        ScanFolderEntry(lists, Entry(dir.path(), true, {}, 7), &watch);
+        ASSERT_EQ(Paths(lists), expected) << "run " << run;
+        EXPECT_EQ(watch.LastFiles, std::int64_t(expected.size()));
+        EXPECT_EQ(watch.Folders, std::int64_t(folders));
+
+        lists.ComputeMarks("lip");
+        const std::vector<std::uint16_t> marks = PairwiseMarks(lists, "lip");
+        for (const std::uint16_t bit :
+             {mkSameSize, mkNearSize, mkSameName, mkSameDate, mkSpaceName}) {
+            EXPECT_TRUE(
+                std::any_of(marks.begin(), marks.end(), [bit](std::uint16_t m) { return m & bit; }))
+                << "no record with mark " << bit;
+        }
+        for (int i = 0; i < lists.Count(); ++i)
+            ASSERT_EQ(lists.GetRec(i)->Marks, marks[size_t(i)]) << lists.GetRec(i)->FullPath();
+        lists.SortBy(skName);
+        EXPECT_EQ(FirstOutOfNameOrder(lists), -1);
+    }
+}
+
+// Guards against a cancelled scan going on to the end, or hanging on folders never listed.
+TEST(FolderListScan, CancelledScanStopsEarly)
+{
+    TestDir dir;
+    std::mt19937 random(7);
+    MakeRandomTree(dir, random);
+    TCountingWatch watch;
+    watch.Stop = true;
+    TFileLists lists;
+    ScanFolderEntry(lists, Entry(dir.path(), true), &watch);
+    EXPECT_EQ(lists.Count(), 0);
+    EXPECT_EQ(watch.Folders, 0);
 }
 
 } // namespace

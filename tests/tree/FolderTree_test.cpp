@@ -1,5 +1,6 @@
 #include "TestArchives.h"
 #include "TestDir.h"
+#include "core/FileClass.h"
 #include "platform/Prompt.h"
 #include "tree/FolderTree.h"
 
@@ -216,6 +217,39 @@ TEST_F(FolderTreeTest, ChildrenFollowTheLocalesCaseSensitiveOrder)
     tree.expandItem(Root());
     QLocale::setDefault(previous);
     EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"10", "9", "a", "A", "b", "B"}));
+}
+
+// Guards against the tree and the file list ordering the same names differently (the tree
+// once used a collation of its own).
+TEST_F(FolderTreeTest, ChildrenComeInTheFileListsNameOrder)
+{
+    const std::vector<std::string> names = {"Zebra",
+                                            "\xC3\xA9"
+                                            "clair",
+                                            "Eclat",
+                                            "_under",
+                                            "apple",
+                                            "\xC3\x84pfel",
+                                            "b 2",
+                                            "b10",
+                                            "B-side",
+                                            "\xE6\x97\x85",
+                                            "~tilde",
+                                            "9 lives"};
+    TFileLists list;
+    for (const std::string &name : names) {
+        dir.folder(name);
+        TDirEntry entry;
+        entry.Name = name;
+        entry.Attr = faDirectory;
+        list.AddFile(entry, dir.path());
+    }
+    list.SortBy(skName);
+    std::vector<std::string> listOrder;
+    for (int i = 0; i < list.Count(); ++i)
+        listOrder.push_back(list.GetRec(i)->Name);
+    tree.expandItem(Root());
+    EXPECT_EQ(ChildNames(Root()), listOrder);
 }
 
 TEST_F(FolderTreeTest, EveryOpeningReadsTheFolderAgain)

@@ -2,10 +2,12 @@
 
 #include "FileNames.h"
 #include "PathParts.h"
+#include "core/DirList.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
@@ -37,17 +39,15 @@ std::vector<MovedPath> targetsOf(const FileOpResult &result, const std::string &
 // Names of a folder's entries, "." and ".." left out.
 std::error_code namesIn(const std::string &folder, std::vector<std::string> &names)
 {
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
+    const int fd = OpenFolder(AT_FDCWD, folder);
+    if (fd < 0)
         return lastError();
-    errno = 0;
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    const std::error_code error = errno ? lastError() : std::error_code();
-    ::closedir(dir);
+    TDirNames entries(fd);
+    while (const dirent *entry = entries.Next())
+        names.push_back(entry->d_name);
+    // Taken before the close can change errno.
+    const std::error_code error = entries.Failed() ? lastError() : std::error_code();
+    ::close(fd);
     return error;
 }
 

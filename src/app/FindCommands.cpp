@@ -80,8 +80,12 @@ TFindCommands::TFindCommands(QWidget &window, TFileListPane &files, QComboBox &f
     // The box's text is the find text as typed: completing it from the history would make
     // Enter find a longer text than the one typed.
     findStr.setCompleter(nullptr);
+    // A real key press goes to the box, which is its line edit's focus proxy and hands the
+    // key on to the line edit directly, past any filter of the line edit; keys sent to the
+    // line edit itself come there.
     m_findBox = findStr.lineEdit();
     m_findBox->installEventFilter(this);
+    findStr.installEventFilter(this);
 }
 
 void TFindCommands::BuildActions()
@@ -121,7 +125,7 @@ void TFindCommands::BuildActions()
 bool TFindCommands::eventFilter(QObject *watched, QEvent *event)
 {
     // Compared by the pointer kept: events also come while the window is being destroyed.
-    if (watched == m_findBox && event->type() == QEvent::KeyPress)
+    if ((watched == m_findBox || watched == &m_findStr) && event->type() == QEvent::KeyPress)
         return FindStrKeyPress(*static_cast<QKeyEvent *>(event));
     return false;
 }

@@ -1,0 +1,195 @@
+// The main window's keyboard paths with real key presses on an X11 display (xdotool under
+// Xvfb): key events of the offscreen platform take a shorter path than real ones (focus
+// proxies, shortcuts of the window), so a key that works there may do nothing for a user.
+
+#include "FormFixture.h"
+#include "UnderXvfb.h"
+#include "app/FileListCommands.h"
+#include "core/FolderLists.h"
+#include "dialogs/Setup.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+class MainKeys : public FormTest
+{
+  protected:
+    // Presses the keys (xdotool's names) on the display, as a user does.
+    static void Press(const QStringList &keys)
+    {
+        ASSERT_EQ(QProcess::execute("xdotool", QStringList{"key", "--delay", "20"} + keys), 0);
+    }
+    static void Type(const QString &text)
+    {
+        ASSERT_EQ(QProcess::execute("xdotool", {"type", "--delay", "20", text}), 0);
+    }
+    // Gives the window the X11 input focus: without a window manager a new dialog does not
+    // get it, nor the window below when the dialog closes.
+    static bool Activate(QWidget &window)
+    {
+        return QTest::qWaitForWindowExposed(&window) &&
+               QProcess::execute("xdotool",
+                                 {"windowfocus", "--sync", QString::number(window.winId())}) == 0 &&
+               QTest::qWaitForWindowActive(&window);
+    }
+    static void FocusOn(QWidget &widget)
+    {
+        ASSERT_TRUE(Activate(*widget.window()));
+        widget.setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return widget.hasFocus(); }, kWaitMs));
+    }
+
+    // Lists the files of the test folder through the tree.
+    void ListFiles(const std::vector<std::string> &names)
+    {
+        for (const std::string &name : names)
+            dir.file(name, "x");
+        Tree().SelectFolder(dir.path());
+        WaitForScan();
+        Named<TFileListCommands>("FileListCommands").N15Click();
+        WaitForScan();
+        ASSERT_EQ(Model().rowCount(), int(names.size()));
+    }
+    std::vector<std::string> Selected() const
+    {
+        std::vector<std::string> names;
+        for (const TFileRec *rec : Pane().SelectedRecs())
+            names.push_back(rec->Name);
+        return names;
+    }
+
+    // Runs open, which leads to a modal dialog, and presses key once the dialog is the
+    // active window; the dialog's result, or -1 when it stayed open (then it is closed).
+    int DialogResult(const std::function<void()> &open, const QString &key)
+    {
+        std::optional<int> result;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            QObject::connect(dialog, &QDialog::finished, dialog, [&](int code) { result = code; });
+            // A key going elsewhere could open another dialog and never end.
+            if (!Activate(*dialog))
+                return dialog->done(-1);
+            Press({key});
+            if (!QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, kWaitMs))
+                dialog->done(-1);
+        });
+        poll.start();
+        open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, kWaitMs * 3));
+        return result.value_or(-1);
+    }
+};
+
+#define UNDER_X11(tools)                                                                           \
+    if (QGuiApplication::platformName() != "xcb") {                                                \
+        RunUnderXvfb(tools);                                                                       \
+        return;                                                                                    \
+    }
+
+// Guards against Enter in the find box doing nothing under X11: the box, not its line edit,
+// receives real key presses.
+TEST_F(MainKeys, EnterInTheFindBoxFindsAndF3StepsOnInTheList)
+{
+    UNDER_X11({"xdotool"});
+    ListFiles({"a wedding.wmv", "b.wmv", "c wedding.wmv"});
+    FocusOn(FindBox());
+    Type("wedding");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FindBox().currentText() == "wedding"; }, kWaitMs));
+    Press({"Return"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Selected().empty(); }, kWaitMs));
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a wedding.wmv"});
+    EXPECT_EQ(FindBox().count(), 1) << "the text goes into the history";
+    EXPECT_TRUE(View().hasFocus());
+
+    // F3 belongs to the list: in the find box it does nothing, in the list it finds on.
+    FocusOn(FindBox());
+    Press({"F3"});
+    QTest::qWait(0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a wedding.wmv"});
+    FocusOn(View());
+    Press({"F3"});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Selected() == std::vector<std::string>{"c wedding.wmv"}; }, kWaitMs));
+}
+
+TEST_F(MainKeys, EnterConfirmsAndEscapeCancelsThePropertyAndSetupDialogs)
+{
+    UNDER_X11({"xdotool"});
+    SetEntries({{dir.path(), false, ".wmv", 0}});
+    List().setCurrentItem(List().topLevelItem(0));
+    QAction &setup = Named<QAction>("SetupBtn");
+    for (const auto &[key, expected] : {std::pair{QString("Return"), int(QDialog::Accepted)},
+                                        std::pair{QString("Escape"), int(QDialog::Rejected)}}) {
+        // Enter in the folder list opens the property dialog.
+        FocusOn(List());
+        EXPECT_EQ(DialogResult([] { Press({"Return"}); }, key), expected)
+            << "property dialog, " << key.toStdString();
+        EXPECT_EQ(DialogResult([&] { QTimer::singleShot(0, &setup, &QAction::trigger); }, key),
+                  expected)
+            << "setup dialog, " << key.toStdString();
+    }
+}
+
+// Each key of the file list reaches its command while the list has the focus.
+TEST_F(MainKeys, FunctionKeysAndDeleteInTheFileList)
+{
+    UNDER_X11({"xdotool"});
+    ListFiles({"a.wmv", "b.wmv"});
+    struct Case
+    {
+        QString key;
+        const char *action;
+    };
+    const Case cases[] = {{"F2", "N_Rename"},      {"F5", "N_SzFilter"}, {"F6", "N_NmFilter"},
+                          {"F7", "N_DtFilter"},    {"F8", "Refreash1"},  {"F9", "NameFilter2"},
+                          {"F10", "ClearFilter1"}, {"Delete", "Delete1"}};
+    for (const Case &test : cases) {
+        View().selectionModel()->select(Model().index(0, 0), QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
+        // The questions some of them ask are cancelled.
+        Prompt::SetNextInput(std::nullopt);
+        Prompt::SetNextChoice(2);
+        QSignalSpy triggered(&Action(test.action), &QAction::triggered);
+        FocusOn(View());
+        Press({test.key});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return triggered.count() == 1; }, kWaitMs))
+            << test.key.toStdString();
+        WaitForScan();
+        Prompt::ResetSeams();
+    }
+    EXPECT_EQ(Model().rowCount(), 2) << "nothing deleted or renamed";
+}
+
+// Escape stops a running scan and the rows shown stay.
+TEST_F(MainKeys, EscapeInTheFileListStopsTheScan)
+{
+    UNDER_X11({"xdotool"});
+    ListFiles({"a.wmv"});
+    {
+        // The scan's result waits while held, so the scan is still running when Escape comes.
+        const TFileListPane::RecordsHold hold(Pane());
+        dir.file("b.wmv", "x");
+        Action("Refreash1").trigger();
+        ASSERT_TRUE(Pane().Scanning());
+        FocusOn(View());
+        Press({"Escape"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Pane().Scanning(); }, kWaitMs));
+    }
+    QTest::qWait(0);
+    EXPECT_EQ(Model().rowCount(), 1);
+}
+
+} // namespace

@@ -45,6 +45,9 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
         return m_types.Lookup(rec->Name, IsFolder(*rec)).Icon;
     if (role == Qt::TextAlignmentRole && index.column() == colSize)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    // Whole KB hide the bytes that make sizes near.
+    if (role == Qt::ToolTipRole && index.column() == colSize && !IsFolder(*rec))
+        return ToDisplay(IntToCommaStr(rec->Size) + " bytes");
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {

@@ -18,7 +18,7 @@ class TFileListModel : public QAbstractTableModel
 
   public:
     enum Column { colName, colAttr, colSize, colType, colDate, colFolder, ColumnCount };
-    // Widths of the columns but the last, which takes the rest.
+    // Widths of the columns but the last, which takes the rest, in an 8-point font.
     static constexpr int ColumnWidths[colFolder] = {280, 45, 80, 120, 110};
 
     explicit TFileListModel(QObject *parent = nullptr);

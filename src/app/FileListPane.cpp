@@ -1,5 +1,6 @@
 #include "FileListPane.h"
 
+#include "controls/ColumnWidth.h"
 #include "core/StrLibs.h"
 #include "platform/BusyCursor.h"
 #include "platform/Prompt.h"
@@ -11,8 +12,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -22,6 +25,23 @@ QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs)
                      " files") +
            QString(" (%1 s)").arg(double(elapsedMs) / 1000.0, 0, 'f', 1);
 }
+
+namespace {
+
+class TMiddleElided : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
+
+} // namespace
 
 TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const TFolderTree &tree)
     : QObject(&listParent), m_tree(tree), m_view(new QTreeView(&listParent)),
@@ -37,8 +57,9 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const T
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setModel(m_model);
     m_view->setIconSize(QSize(16, 16));
-    for (int column = 0; column < TFileListModel::colFolder; ++column)
-        m_view->header()->resizeSection(column, TFileListModel::ColumnWidths[column]);
+    SetColumnWidths();
+    // The end of a long path tells folders apart.
+    m_view->setItemDelegateForColumn(TFileListModel::colFolder, new TMiddleElided(m_view));
     m_view->header()->setStretchLastSection(true);
     m_view->header()->setSectionsClickable(true);
     m_view->header()->setSortIndicatorShown(false);
@@ -78,6 +99,18 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const T
     connect(m_worker, &TScanWorker::Finished, this, &TFileListPane::ScanFinished);
     m_thread.setObjectName("FileListWorker");
     m_thread.start();
+}
+
+void TFileListPane::SetColumnWidths()
+{
+    // The widest values of the columns read whole.
+    static const char *const widest[TFileListModel::colFolder] = {"", "H =", "9,999,999,999 KB", "",
+                                                                  "2026/12/16 14:05"};
+    for (int column = 0; column < TFileListModel::colFolder; ++column) {
+        const int scaled = ScaledWidth(*m_view, TFileListModel::ColumnWidths[column]);
+        m_view->header()->resizeSection(
+            column, std::max(scaled, WidthForText(*m_view, QString::fromLatin1(widest[column]))));
+    }
 }
 
 TFileListPane::~TFileListPane()

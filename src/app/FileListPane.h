@@ -111,6 +111,8 @@ class TFileListPane : public QObject
     void ShowProgress();
     void EndScan();
     void SetTag(Source source);
+    // The default widths in the view's font; Size, ATTR and Date fit their widest values.
+    void SetColumnWidths();
     void UpdateTotals();
     // Frees a list on the worker's thread: a million records take long to free.
     void Discard(std::shared_ptr<TFileLists> files);

@@ -1,5 +1,6 @@
 #include "FolderListPane.h"
 
+#include "controls/ColumnWidth.h"
 #include "platform/Text.h"
 
 #include <QHeaderView>
@@ -19,9 +20,9 @@ TFolderListPane::TFolderListPane(QWidget &parent)
     m_view->setUniformRowHeights(true);
     m_view->header()->setSectionsClickable(false);
     m_view->header()->setStretchLastSection(true);
-    m_view->setColumnWidth(0, 200);
-    m_view->setColumnWidth(1, 65);
-    m_view->setColumnWidth(2, 80);
+    m_view->setColumnWidth(0, ScaledWidth(*m_view, 200));
+    m_view->setColumnWidth(1, ScaledWidth(*m_view, 65));
+    m_view->setColumnWidth(2, ScaledWidth(*m_view, 80));
     m_view->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     m_view->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
 }

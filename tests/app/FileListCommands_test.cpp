@@ -3,6 +3,7 @@
 #include "app/FileListCommands.h"
 #include "app/FileListMenu.h"
 #include "app/Main.h"
+#include "controls/ColumnWidth.h"
 #include "platform/Prompt.h"
 #include "settings/IniParam.h"
 #include "tree/FolderTree.h"
@@ -133,8 +134,8 @@ TEST_F(FileList, TreeScanListsEveryEntryWithTotalsAndDrive)
     EXPECT_EQ(model.index(rowOf("c1.qzz"), TFileListModel::colAttr).data(), "  =");
     EXPECT_EQ(model.index(rowOf("sub"), TFileListModel::colSize).data(), "");
     EXPECT_EQ(view->model(), &model);
-    EXPECT_EQ(view->header()->sectionSize(TFileListModel::colName), 280);
-    EXPECT_EQ(view->header()->sectionSize(TFileListModel::colDate), 110);
+    EXPECT_EQ(view->header()->sectionSize(TFileListModel::colName), ScaledWidth(*view, 280));
+    EXPECT_GE(view->header()->sectionSize(TFileListModel::colDate), ScaledWidth(*view, 110));
 
     EXPECT_EQ(files->Tag(), TFileListPane::srcTreeFolder);
     EXPECT_EQ(Files().RoundSize, InitParam.RoundSize);

@@ -60,16 +60,16 @@ TEST_F(FileListModel, CellsShowNameAttrSizeTypeDateAndFolder)
 
     struct Row
     {
-        const char *name, *attr, *size, *type;
+        const char *name, *attr, *size, *type, *exactSize;
     };
     const Row rows[] = {
-        {"movie.qzx", "   ", "1,464 KB", "QZX File"},
-        {".hidden.qzy", "H  ", "97 KB", "QZY File"},
-        {"twin1.qzz", "  =", "1 KB", "QZZ File"},
-        {"twin2.qzz", "  =", "1 KB", "QZZ File"},
+        {"movie.qzx", "   ", "1,464 KB", "QZX File", "1,500,000 bytes"},
+        {".hidden.qzy", "H  ", "97 KB", "QZY File", "100,000 bytes"},
+        {"twin1.qzz", "  =", "1 KB", "QZZ File", "1,536 bytes"},
+        {"twin2.qzz", "  =", "1 KB", "QZZ File", "1,536 bytes"},
         // Within RoundSize of the twins, and of the folder's size 0.
-        {"small.qzz", "  *", "0 KB", "QZZ File"},
-        {"sub", "   ", "", ""},
+        {"small.qzz", "  *", "0 KB", "QZZ File", "1,023 bytes"},
+        {"sub", "   ", "", "", ""},
     };
     ASSERT_EQ(model.rowCount(), 6);
     EXPECT_EQ(model.columnCount(), 6);
@@ -80,6 +80,9 @@ TEST_F(FileListModel, CellsShowNameAttrSizeTypeDateAndFolder)
         EXPECT_EQ(cell(row, TFileListModel::colName), expected.name);
         EXPECT_EQ(cell(row, TFileListModel::colAttr), expected.attr);
         EXPECT_EQ(cell(row, TFileListModel::colSize), expected.size);
+        // Whole KB hide what makes sizes near: the tooltip has the bytes.
+        EXPECT_EQ(model.index(row, TFileListModel::colSize).data(Qt::ToolTipRole).toString(),
+                  expected.exactSize);
         if (*expected.type) {
             EXPECT_EQ(cell(row, TFileListModel::colType), expected.type);
         }

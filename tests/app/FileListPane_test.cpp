@@ -5,9 +5,13 @@
 #include "app/ScanWorker.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -158,6 +162,45 @@ TEST_F(BackgroundScan, EscapePressedOnAnX11DisplayStopsTheScan)
     ASSERT_TRUE(xdotool.waitForFinished(kWaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Pane().Scanning(); }, kWaitMs));
     EXPECT_EQ(ShownSet(), (std::set<std::string>{"b1.avi", "b2.avi"}));
+}
+
+// Guards against values cut off in a font larger than the 8-point one the widths were chosen
+// for: sizes of GB, the minutes of dates.
+TEST(FileListColumns, WidthsFollowTheFontAndTheWidestValuesFit)
+{
+    const QFont original = QApplication::font();
+    const double ratioNameToType = 280.0 / 120.0;
+    for (const qreal points : {8.0, 11.0, 16.0}) {
+        QFont font = original;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        QWidget parent;
+        QStatusBar bar;
+        const TFolderTree tree;
+        const TFileListPane pane(parent, bar, tree);
+        const QHeaderView &header = *pane.View().header();
+        const QFontMetrics metrics(pane.View().font());
+        const int margin =
+            pane.View().style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &pane.View()) +
+            1;
+        for (const auto &[column, text] :
+             {std::pair{TFileListModel::colSize, "9,999,999,999 KB"},
+              std::pair{TFileListModel::colAttr, "H ="},
+              std::pair{TFileListModel::colDate, "2026/12/16 14:05"}}) {
+            const QString widest = QString::fromLatin1(text);
+            const int room = header.sectionSize(column) - 2 * margin;
+            EXPECT_EQ(metrics.elidedText(widest, Qt::ElideRight, room), widest)
+                << text << " at " << points << " points";
+        }
+        const int name = header.sectionSize(TFileListModel::colName);
+        const int type = header.sectionSize(TFileListModel::colType);
+        EXPECT_NEAR(double(name) / type, ratioNameToType, 0.05) << points << " points";
+        if (points == 8.0)
+            EXPECT_EQ(name, 280);
+        else
+            EXPECT_GT(name, 280 * (points / 8.0) * 0.75) << points << " points";
+    }
+    QApplication::setFont(original);
 }
 
 TEST(ScanProgressText, CountsFoldersFilesAndTenthsOfSeconds)

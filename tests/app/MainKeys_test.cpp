@@ -173,23 +173,6 @@ TEST_F(MainKeys, FunctionKeysAndDeleteInTheFileList)
     EXPECT_EQ(Model().rowCount(), 2) << "nothing deleted or renamed";
 }
 
-// Escape stops a running scan and the rows shown stay.
-TEST_F(MainKeys, EscapeInTheFileListStopsTheScan)
-{
-    UNDER_X11({"xdotool"});
-    ListFiles({"a.wmv"});
-    {
-        // The scan's result waits while held, so the scan is still running when Escape comes.
-        const TFileListPane::RecordsHold hold(Pane());
-        dir.file("b.wmv", "x");
-        Action("Refreash1").trigger();
-        ASSERT_TRUE(Pane().Scanning());
-        FocusOn(View());
-        Press({"Escape"});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Pane().Scanning(); }, kWaitMs));
-    }
-    QTest::qWait(0);
-    EXPECT_EQ(Model().rowCount(), 1);
-}
+// Escape in the file list: FileListPane_test's EscapePressedOnAnX11DisplayStopsTheScan.
 
 } // namespace

@@ -15,6 +15,29 @@
 #include <QMenu>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+
+// Where a folder stands in the folder list: the index of the first entry holding it (the
+// user's preferred folders come first), or the count of entries for a folder of none.
+int FolderListRank(const TFolderLists &list, const std::string &folder)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        const TFolderRec &entry = *list.Get(i);
+        // The folders of an entry are joined by commas, as the scan splits them.
+        for (size_t start = 0; start < entry.Path.size();) {
+            const size_t comma = std::min(entry.Path.find(',', start), entry.Path.size());
+            const std::string_view path(entry.Path.data() + start, comma - start);
+            if (!path.empty() && (entry.Recursive ? folder.starts_with(path) : folder == path))
+                return i;
+            start = comma + 1;
+        }
+    }
+    return list.Count();
+}
+
+} // namespace
 
 TFileListCommands::TFileListCommands(QWidget &window, TFileListPane &files, TFolderTree &tree,
                                      TFolderListPane &folders)
@@ -27,6 +50,7 @@ TFileListCommands::TFileListCommands(QWidget &window, TFileListPane &files, TFol
     connect(&tree, &TFolderTree::OnChange, this, &TFileListCommands::FolderTree1Change);
     connect(&tree, &TFolderTree::OnFolderChanged, this,
             &TFileListCommands::FolderTree1FolderChanged);
+    connect(&files, &TFileListPane::ScanEnded, this, &TFileListCommands::SyncFilterChecks);
     connect(folders.View().selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TFileListCommands::FolderListSelectItem);
 }
@@ -39,6 +63,7 @@ void TFileListCommands::BuildActions()
     DispFilter1 = new QMenu("Same Filter...", &m_window);
     DispFilter1->setObjectName("DispFilter1");
     N_SzFilter = NewMenuAction(this, "N_SzFilter", "by Size", Qt::Key_F5);
+    N_CtFilter = NewMenuAction(this, "N_CtFilter", "by Content", Qt::CTRL | Qt::Key_F5);
     N_NmFilter = NewMenuAction(this, "N_NmFilter", "by Name", Qt::Key_F6);
     N_DtFilter = NewMenuAction(this, "N_DtFilter", "by Date", Qt::Key_F7);
     N_NSPFilter = NewMenuAction(this, "N_NSPFilter", "by Name(no SP)", Qt::CTRL | Qt::Key_F6);
@@ -53,18 +78,42 @@ void TFileListCommands::BuildActions()
         filter->setData(tag++);
         connect(filter, &QAction::triggered, this, [this, filter] { N_FilterClick(filter); });
     }
-    for (QAction *filter : {N_SzFilter, N_NmFilter, N_DtFilter, N_NSPFilter, NameFilter2}) {
+    for (QAction *filter :
+         {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_NSPFilter, NameFilter2}) {
         filter->setCheckable(true);
         radio->addAction(filter);
     }
+    connect(N_CtFilter, &QAction::triggered, this, &TFileListCommands::N_CtFilterClick);
     connect(NameFilter2, &QAction::triggered, this, &TFileListCommands::NameFilter2Click);
     connect(ClearFilter1, &QAction::triggered, this, &TFileListCommands::ClearFilter1Click);
 
-    DispFilter1->addActions({N_SzFilter, N_NmFilter, N_DtFilter, N_NSPFilter});
+    DispFilter1->addActions({N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_NSPFilter});
     DispFilter1->addSeparator()->setObjectName("N22");
     DispFilter1->addAction(NameFilter2);
     DispFilter1->addSeparator()->setObjectName("N21");
     DispFilter1->addAction(ClearFilter1);
+
+    SelectCopies1 = new QMenu("Select Copies", &m_window);
+    SelectCopies1->setObjectName("SelectCopies1");
+    KeepOldest1 = NewMenuAction(this, "KeepOldest1", "Keep the Oldest", {});
+    KeepNewest1 = NewMenuAction(this, "KeepNewest1", "Keep the Newest", {});
+    KeepFirstListed1 =
+        NewMenuAction(this, "KeepFirstListed1", "Keep the First in the Folder List", {});
+    SelectCopies1->addActions({KeepOldest1, KeepNewest1, KeepFirstListed1});
+    connect(KeepOldest1, &QAction::triggered, this, [this] {
+        m_files.SelectCopies([](const TFileRec &a, const TFileRec &b) { return a.Time < b.Time; });
+    });
+    connect(KeepNewest1, &QAction::triggered, this, [this] {
+        m_files.SelectCopies([](const TFileRec &a, const TFileRec &b) { return a.Time > b.Time; });
+    });
+    connect(KeepFirstListed1, &QAction::triggered, this, [this] {
+        const TFolderLists &list = m_folders.Folders();
+        m_files.SelectCopies([&list](const TFileRec &a, const TFileRec &b) {
+            const int rankA = FolderListRank(list, *a.Folder),
+                      rankB = FolderListRank(list, *b.Folder);
+            return rankA != rankB ? rankA < rankB : a.FullPath() < b.FullPath();
+        });
+    });
 }
 
 void TFileListCommands::ScanTreeFolder()
@@ -134,6 +183,26 @@ void TFileListCommands::N_FilterClick(QAction *sender)
     m_files.ShowFileList(SortKeyOfTag[size_t(tag)]);
 }
 
+void TFileListCommands::N_CtFilterClick()
+{
+    NameFilter2->setChecked(false);
+    if (N_CtFilter->isChecked()) {
+        m_files.CheckContent();
+        return;
+    }
+    m_files.Files().FilterKind = fkNone;
+    m_files.ShowFileList(-1);
+}
+
+void TFileListCommands::SyncFilterChecks()
+{
+    const std::uint8_t kind = m_files.Files().FilterKind;
+    for (QAction *filter : {N_SzFilter, N_NmFilter, N_DtFilter, N_NSPFilter})
+        filter->setChecked(FilterKindOfTag[size_t(filter->data().toInt())] == kind);
+    N_CtFilter->setChecked(kind == fkContent);
+    NameFilter2->setChecked(kind == fkPartName);
+}
+
 void TFileListCommands::NameFilter2Click()
 {
     const TFileListPane::RecordsHold hold(m_files);
@@ -161,7 +230,8 @@ void TFileListCommands::NameFilter2Click()
 void TFileListCommands::ClearFilter1Click()
 {
     m_files.Files().FilterKind = fkNone;
-    for (QAction *filter : {N_SzFilter, N_NmFilter, N_DtFilter, N_NSPFilter, NameFilter2})
+    for (QAction *filter :
+         {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_NSPFilter, NameFilter2})
         filter->setChecked(false);
     m_files.ShowFileList(-1);
 }

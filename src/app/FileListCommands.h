@@ -28,11 +28,16 @@ class TFileListCommands : public QObject
     QAction *Refreash1 = nullptr;
     QMenu *DispFilter1 = nullptr; // "Same Filter..."
     QAction *N_SzFilter = nullptr;
+    QAction *N_CtFilter = nullptr; // "by Content"
     QAction *N_NmFilter = nullptr;
     QAction *N_DtFilter = nullptr;
     QAction *N_NSPFilter = nullptr;
     QAction *NameFilter2 = nullptr;
     QAction *ClearFilter1 = nullptr;
+    QMenu *SelectCopies1 = nullptr; // "Select Copies": which file of each group to keep
+    QAction *KeepOldest1 = nullptr;
+    QAction *KeepNewest1 = nullptr;
+    QAction *KeepFirstListed1 = nullptr;
 
     // Tree-folder scan of the tree's selected folder.
     void FolderTree1Change();
@@ -49,6 +54,10 @@ class TFileListCommands : public QObject
     void ListView1ColumnClick(int column);
 
     void N_FilterClick(QAction *sender);
+    void N_CtFilterClick();
+    // The check marks follow the filter the rows show (a cancelled content check keeps the
+    // previous one).
+    void SyncFilterChecks();
     void NameFilter2Click();
     void ClearFilter1Click();
 

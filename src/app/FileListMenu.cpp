@@ -126,7 +126,7 @@ QMenu *BuildFileListMenu(TFileListPane &pane, const TFileListMenuUnits &units)
         {"N17", {units.tools.Open2, units.tools.Open1}},
         {"N20", {ItemOf(units.files.MoveorCopy1)}},
         {"N24", {fileList.Refreash1}},
-        {"N1", {ItemOf(fileList.DispFilter1)}},
+        {"N1", {ItemOf(fileList.DispFilter1), ItemOf(fileList.SelectCopies1)}},
         {"N3", {units.files.Delete1}},
         {"N7", {units.rename.N_Rename, ItemOf(units.rename.Prefix1)}},
         {"N9", {ItemOf(units.tools.Tools1)}},

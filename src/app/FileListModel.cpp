@@ -4,6 +4,8 @@
 #include "core/StrLibs.h"
 #include "platform/Text.h"
 
+#include <QBrush>
+#include <QColor>
 #include <algorithm>
 #include <unordered_map>
 
@@ -48,13 +50,21 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
     // Whole KB hide the bytes that make sizes near.
     if (role == Qt::ToolTipRole && index.column() == colSize && !IsFolder(*rec))
         return ToDisplay(IntToCommaStr(rec->Size) + " bytes");
+    const TRowGroup *group = GroupOf(rec);
+    // Every other group is tinted, so the eye sees where one group ends.
+    if (role == Qt::BackgroundRole && group && group->Group % 2 == 1)
+        return QBrush(QColor(0xdd, 0xe8, 0xf6));
+    if (role == Qt::ToolTipRole && group && group->Link)
+        return QString("Hard link to a file listed above in its group: deleting it frees no "
+                       "space");
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
     case colName:
         return ToDisplay(rec->Name);
     case colAttr:
-        return ToDisplay(AttrText(rec->Attr, SizeMarkOf(*rec)));
+        return ToDisplay(AttrText(rec->Attr, SizeMarkOf(*rec))) +
+               (group && group->Link ? QString(" link") : QString());
     case colSize:
         return ToDisplay(SizeCellText(rec->Attr, rec->Size));
     case colType:
@@ -84,6 +94,15 @@ void TFileListModel::ResetFrom(const TFileLists &list)
 {
     beginResetModel();
     m_rows = list.ViewRows();
+    m_groups.clear();
+    endResetModel();
+}
+
+void TFileListModel::ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_groups = std::move(groups);
     endResetModel();
 }
 
@@ -91,7 +110,14 @@ void TFileListModel::Clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_groups.clear();
     endResetModel();
+}
+
+const TRowGroup *TFileListModel::GroupOf(const TFileRec *rec) const
+{
+    const auto found = m_groups.find(rec);
+    return found == m_groups.end() ? nullptr : &found->second;
 }
 
 TFileRec *TFileListModel::RecAt(int row) const
@@ -202,6 +228,7 @@ void TFileListModel::RemoveRows(const std::vector<int> &rows)
     for (size_t row = 0; row < m_rows.size(); ++row) {
         if (removed != rows.end() && size_t(*removed) == row) {
             ++removed;
+            m_groups.erase(m_rows[row]);
             continue;
         }
         newRowOf[row] = int(kept);

@@ -10,7 +10,18 @@
 
 #include <QAbstractTableModel>
 #include <QItemSelection>
+#include <unordered_map>
 #include <vector>
+
+// Where a row stands among the twin groups shown: its group (numbered from 0 in view order),
+// its file within the group, and whether it is a further hard link to that file.
+struct TRowGroup
+{
+    int Group = 0;
+    int File = 0;
+    bool Link = false;
+};
+using TRowGroups = std::unordered_map<const TFileRec *, TRowGroup>;
 
 class TFileListModel : public QAbstractTableModel
 {
@@ -30,7 +41,12 @@ class TFileListModel : public QAbstractTableModel
 
     // The records that pass the list's filter, in the list's order. Clears the selection.
     void ResetFrom(const TFileLists &list);
+    // These rows, in this order, each with its twin group: the row backgrounds alternate
+    // per group and hard links say so. Clears the selection.
+    void ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups);
     void Clear();
+    // The record's twin group; nullptr outside a grouped view.
+    const TRowGroup *GroupOf(const TFileRec *rec) const;
 
     // Nothing for a row out of range.
     TFileRec *RecAt(int row) const;
@@ -58,5 +74,6 @@ class TFileListModel : public QAbstractTableModel
     void Reorder(const std::vector<int> &order);
 
     std::vector<TFileRec *> m_rows;
+    TRowGroups m_groups; // empty unless the rows are grouped
     mutable TFileTypes m_types;
 };

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <utility>
 
@@ -24,6 +25,16 @@ QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs)
     return ToDisplay("Scanning: " + IntToCommaStr(folders) + " folders / " + IntToCommaStr(files) +
                      " files") +
            QString(" (%1 s)").arg(double(elapsedMs) / 1000.0, 0, 'f', 1);
+}
+
+QString ContentProgressText(const TTwinProgress &progress)
+{
+    const double left = progress.SecondsLeft();
+    return ToDisplay("Checking content: " + SizeText(progress.BytesRead / 1024) + " of " +
+                     SizeText(progress.BytesToRead / 1024) + ", " +
+                     IntToCommaStr(progress.FilesDone) + " of " +
+                     IntToCommaStr(progress.FilesToCheck) + " files") +
+           (left < 0 ? QString() : QString(", %1 s left").arg(std::ceil(left), 0, 'f', 0));
 }
 
 namespace {
@@ -40,6 +51,24 @@ class TMiddleElided : public QStyledItemDelegate
         option->textElideMode = Qt::ElideMiddle;
     }
 };
+
+// The twin kind whose groups a same-file filter shows; the size filter passes near sizes
+// too, whose chains hold the equal ones.
+std::uint16_t TwinKindOf(std::uint8_t filter)
+{
+    switch (filter) {
+    case fkSize:
+        return mkNearSize;
+    case fkName:
+        return mkSameName;
+    case fkSpaceName:
+        return mkSpaceName;
+    case fkDate:
+        return mkSameDate;
+    default:
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -76,6 +105,9 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const T
         m_panels[i]->setMinimumWidth(widths[i]);
         statusBar.addWidget(m_panels[i], widths[i] > 0 ? 0 : 1);
     }
+    m_groupPanel = new QLabel(&statusBar);
+    m_groupPanel->setObjectName("GroupPanel");
+    statusBar.addPermanentWidget(m_groupPanel);
     m_stop = new QAction("Stop", this);
     m_stop->setObjectName("StopScan");
     m_stop->setShortcut(Qt::Key_Escape);
@@ -97,6 +129,7 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const T
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &TScanWorker::Progress, this, &TFileListPane::ScanProgress);
     connect(m_worker, &TScanWorker::Finished, this, &TFileListPane::ScanFinished);
+    connect(m_worker, &TScanWorker::ContentChecked, this, &TFileListPane::ContentChecked);
     m_thread.setObjectName("FileListWorker");
     m_thread.start();
 }
@@ -185,7 +218,104 @@ void TFileListPane::ShowFileList(int sortKey)
     const TBusyCursor busy;
     if (sortKey >= 0)
         m_files->SortBy(sortKey);
-    m_model->ResetFrom(*m_files);
+    ShowRows();
+}
+
+void TFileListPane::ShowRows()
+{
+    const std::uint8_t filter = m_files->FilterKind;
+    if (filter == fkNone || (filter == fkContent && !m_contentKnown)) {
+        m_model->ResetFrom(*m_files);
+        m_groupPanel->clear();
+    } else if (filter == fkContent) {
+        ShowContentGroups();
+    } else {
+        ShowTwinGroups();
+    }
+}
+
+void TFileListPane::ShowTwinGroups()
+{
+    const std::vector<TFileRec *> passing = m_files->ViewRows();
+    // The list's group of each record (the part-name filter has one group of all).
+    std::unordered_map<const TFileRec *, size_t> listGroupOf;
+    if (const std::uint16_t kind = TwinKindOf(m_files->FilterKind)) {
+        const auto groups = m_files->TwinGroups(kind, {});
+        for (size_t group = 0; group < groups.size(); ++group) {
+            for (const TFileRec *rec : groups[group])
+                listGroupOf.try_emplace(rec, group);
+        }
+    }
+    // Groups numbered in the order their first records stand in the list.
+    std::unordered_map<size_t, size_t> numberOf;
+    std::vector<std::vector<TFileRec *>> shown;
+    for (TFileRec *rec : passing) {
+        const auto found = listGroupOf.find(rec);
+        const size_t listGroup = found == listGroupOf.end() ? SIZE_MAX : found->second;
+        const auto [number, added] = numberOf.try_emplace(listGroup, shown.size());
+        if (added)
+            shown.emplace_back();
+        shown[number->second].push_back(rec);
+    }
+    std::vector<TFileRec *> rows;
+    TRowGroups rowGroups;
+    for (size_t group = 0; group < shown.size(); ++group) {
+        for (size_t file = 0; file < shown[group].size(); ++file) {
+            rows.push_back(shown[group][file]);
+            rowGroups[shown[group][file]] = {int(group), int(file), false};
+        }
+    }
+    m_model->ResetGrouped(std::move(rows), std::move(rowGroups));
+    m_groupPanel->setText(ToDisplay(IntToCommaStr(std::int64_t(shown.size())) + " groups"));
+}
+
+void TFileListPane::ShowContentGroups()
+{
+    std::vector<TFileRec *> rows;
+    TRowGroups rowGroups;
+    for (TFileRec *rec : m_files->ViewRows()) {
+        const auto found = m_contentGroups.find(rec);
+        if (found != m_contentGroups.end()) {
+            rows.push_back(rec);
+            rowGroups.insert(*found);
+        }
+    }
+    // By size (the groups are numbered so), then group, then name.
+    std::sort(rows.begin(), rows.end(), [&](const TFileRec *a, const TFileRec *b) {
+        const int groupA = rowGroups[a].Group, groupB = rowGroups[b].Group;
+        if (groupA != groupB)
+            return groupA < groupB;
+        return std::tie(a->Name, *a->Folder) < std::tie(b->Name, *b->Folder);
+    });
+    m_model->ResetGrouped(std::move(rows), std::move(rowGroups));
+    m_groupPanel->setText(ToDisplay(IntToCommaStr(m_contentGroupCount) + " groups, " +
+                                    SizeText(m_contentGain / 1024) + " to free"));
+}
+
+void TFileListPane::SelectCopies(
+    const std::function<bool(const TFileRec &, const TFileRec &)> &keepBefore)
+{
+    // The kept file of each group: its first row (hard links of it share its file number).
+    std::unordered_map<int, const TFileRec *> kept;
+    for (const TFileRec *rec : m_model->Rows()) {
+        const TRowGroup *group = m_model->GroupOf(rec);
+        if (!group || group->Link)
+            continue;
+        const auto [keeper, added] = kept.try_emplace(group->Group, rec);
+        if (!added && keepBefore(*rec, *keeper->second))
+            keeper->second = rec;
+    }
+    QItemSelection selection;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const TRowGroup *group = m_model->GroupOf(m_model->RecAt(row));
+        if (!group)
+            continue;
+        const TRowGroup &keeper = *m_model->GroupOf(kept[group->Group]);
+        if (group->File != keeper.File)
+            selection.select(m_model->index(row, 0),
+                             m_model->index(row, TFileListModel::ColumnCount - 1));
+    }
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
@@ -198,7 +328,10 @@ void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
     }
     // The view lets go of the records before they are freed.
     m_model->RemoveRows(rows);
+    for (const TFileRec *rec : recs)
+        m_contentGroups.erase(rec);
     ::RemoveRecs(*m_files, recs);
+    ++m_listVersion;
     RefreshSelectionSummary();
 }
 
@@ -257,20 +390,80 @@ void TFileListPane::Start(TScanRequest request, Source source)
     request.Generation = ++m_generation;
     m_cancel = request.Cancel;
     m_pendingSource = source;
-    if (!m_scanning) {
-        m_totalText = m_panels[0]->text();
-        m_scanning = true;
-        m_elapsed.start();
-        m_progressTimer.start();
-        m_stop->setEnabled(true);
-        m_stopButton->setVisible(true);
-    }
+    m_contentProgress.reset();
+    BeginWork();
     m_folders = 0;
     m_filesFound = 0;
     ShowProgress();
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, request = std::move(request)] { worker->Run(request); },
         Qt::QueuedConnection);
+}
+
+void TFileListPane::BeginWork()
+{
+    if (m_scanning)
+        return;
+    m_totalText = m_panels[0]->text();
+    m_scanning = true;
+    m_elapsed.start();
+    m_progressTimer.start();
+    m_stop->setEnabled(true);
+    m_stopButton->setVisible(true);
+}
+
+void TFileListPane::CheckContent()
+{
+    if (m_cancel)
+        *m_cancel = true;
+    TContentRequest request;
+    request.Generation = ++m_generation;
+    m_cancel = request.Cancel;
+    m_contentProgress = request.Progress;
+    m_checkedRecs.clear();
+    for (int i = 0; i < m_files->Count(); ++i) {
+        TFileRec *rec = m_files->GetRec(i);
+        if (!(rec->Attr & faDirectory)) {
+            m_checkedRecs.push_back(rec);
+            request.Inputs.push_back({rec->FullPath(), rec->Size});
+        }
+    }
+    m_checkedVersion = m_listVersion;
+    m_checkedFilter = m_files->FilterKind;
+    BeginWork();
+    ShowProgress();
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, request = std::move(request)] { worker->CheckContent(request); },
+        Qt::QueuedConnection);
+}
+
+void TFileListPane::ContentChecked(quint64 generation, const std::shared_ptr<TTwinResult> &result)
+{
+    if (generation != m_generation || !m_scanning)
+        return;
+    m_panels[0]->setText(m_totalText);
+    // Records removed or a filter chosen meanwhile: the result no longer answers the list.
+    if (!result->Cancelled && m_listVersion == m_checkedVersion &&
+        m_files->FilterKind == m_checkedFilter) {
+        m_contentGroups.clear();
+        for (size_t group = 0; group < result->Groups.size(); ++group) {
+            const std::vector<TTwinFile> &files = result->Groups[group].Files;
+            for (size_t file = 0; file < files.size(); ++file) {
+                for (size_t path = 0; path < files[file].Paths.size(); ++path)
+                    m_contentGroups[m_checkedRecs[files[file].Paths[path]]] = {int(group),
+                                                                               int(file), path > 0};
+            }
+        }
+        m_contentKnown = true;
+        m_contentGroupCount = int(result->Groups.size());
+        m_contentGain = result->BytesToGain;
+        m_files->FilterKind = fkContent;
+        ShowFileList(-1);
+        RefreshSelectionSummary();
+    }
+    m_checkedRecs.clear();
+    EndScan();
 }
 
 void TFileListPane::CancelScan()
@@ -295,7 +488,9 @@ void TFileListPane::ScanProgress(quint64 generation, qint64 folders, qint64 file
 
 void TFileListPane::ShowProgress()
 {
-    m_panels[0]->setText(ScanProgressText(m_folders, m_filesFound, m_elapsed.elapsed()));
+    m_panels[0]->setText(m_contentProgress
+                             ? ContentProgressText(*m_contentProgress)
+                             : ScanProgressText(m_folders, m_filesFound, m_elapsed.elapsed()));
 }
 
 TFileListPane::RecordsHold::RecordsHold(TFileListPane &pane) : m_pane(pane)
@@ -331,12 +526,18 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     result->Files->FilterKind = m_files->FilterKind;
     std::shared_ptr<TFileLists> old = std::move(m_files);
     m_files = std::move(result->Files);
+    ++m_listVersion;
+    m_contentGroups.clear();
+    m_contentKnown = false;
     // The view lets go of the old records before they are freed.
-    m_model->ResetFrom(*m_files);
+    ShowRows();
     Discard(std::move(old));
     UpdateTotals();
     EndScan();
     RefreshSelectionSummary();
+    // The content filter holds for the new rows too: they are checked in turn.
+    if (m_files->FilterKind == fkContent)
+        CheckContent();
 }
 
 void TFileListPane::EndScan()

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ class TFolderTree;
 
 // The status line while a scan runs: folders and files counted, seconds elapsed.
 QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs);
+// The status line while the content check runs: bytes read of bytes to read, files, time left.
+QString ContentProgressText(const TTwinProgress &progress);
 
 class TFileListPane : public QObject
 {
@@ -66,6 +69,9 @@ class TFileListPane : public QObject
 
     // --- the rows -----------------------------------------------------------------------
     // Rebuilds the rows from the file list, sorted first by sortKey when it is 0 or more.
+    // Under a same-file filter the rows come group by group (each group where its first
+    // record stands; content twins by size), backgrounds alternating per group, and the
+    // group panel tells the groups.
     void ShowFileList(int sortKey);
     // Takes these records' rows out of the view and the records out of the file list.
     void RemoveRecs(const std::vector<const TFileRec *> &recs);
@@ -81,9 +87,18 @@ class TFileListPane : public QObject
     void ScanTreeFolder(const std::string &folder);
     // The folder-list entries given, in order.
     void ScanEntries(std::vector<TFolderRec> entries);
-    // Cancels the running scan; the rows shown stay.
+    // Reads the listed files on the worker to find those of equal contents. When the check
+    // ends with the list and its filter as they were, the filter becomes fkContent and the
+    // rows show the content twins; cancelled (Escape, Stop, a newer scan) the rows stay.
+    void CheckContent();
+    // Cancels the running scan or content check; the rows shown stay.
     void CancelScan();
     bool Scanning() const { return m_scanning; }
+
+    // --- twin groups --------------------------------------------------------------------
+    // Selects every row of each shown group but those of one file: the file whose first row
+    // comes first by keepBefore. Nothing outside a grouped view.
+    void SelectCopies(const std::function<bool(const TFileRec &, const TFileRec &)> &keepBefore);
 
     // While a command keeps records across a question or a progress window, a scan that
     // ends meanwhile waits to be shown: its rows would free the records kept.
@@ -108,6 +123,13 @@ class TFileListPane : public QObject
     void Start(TScanRequest request, Source source);
     void ScanProgress(quint64 generation, qint64 folders, qint64 files);
     void ScanFinished(const std::shared_ptr<TScanResult> &result);
+    void ContentChecked(quint64 generation, const std::shared_ptr<TTwinResult> &result);
+    // Starts showing progress and enables Stop, unless work runs already.
+    void BeginWork();
+    // The rows of the file list in its present order, grouped under a same-file filter.
+    void ShowRows();
+    void ShowTwinGroups();
+    void ShowContentGroups();
     void ShowProgress();
     void EndScan();
     void SetTag(Source source);
@@ -122,6 +144,7 @@ class TFileListPane : public QObject
     TFileListModel *m_model;
     std::shared_ptr<TFileLists> m_files;
     QLabel *m_panels[3] = {};
+    QLabel *m_groupPanel; // the twin groups shown
     QToolButton *m_stopButton;
     QAction *m_stop; // Escape and the Stop button
 
@@ -138,4 +161,17 @@ class TFileListPane : public QObject
     QString m_totalText;                 // panel 0 before the scan, put back when it is cancelled
     int m_holds = 0;                     // RecordsHold objects alive
     std::shared_ptr<TScanResult> m_held; // the newest result, waiting for the holds to end
+
+    // The running content check: the records its inputs stand for, and what must be
+    // unchanged for its result to hold.
+    std::shared_ptr<TTwinProgress> m_contentProgress; // null while a scan runs
+    std::vector<TFileRec *> m_checkedRecs;
+    std::uint64_t m_listVersion = 0; // counts changes of which records the list holds
+    std::uint64_t m_checkedVersion = 0;
+    std::uint8_t m_checkedFilter = fkNone;
+    // The content twins of the list, valid while FilterKind is fkContent.
+    TRowGroups m_contentGroups;
+    bool m_contentKnown = false;
+    int m_contentGroupCount = 0;
+    std::uint64_t m_contentGain = 0;
 };

@@ -138,3 +138,14 @@ void TScanWorker::Run(const TScanRequest &request)
     }
     emit Finished(result);
 }
+
+void TScanWorker::CheckContent(const TContentRequest &request)
+{
+    TWorkerGate::Pass(*request.Cancel);
+    TFileFactCache cache(TFileFactCache::DefaultFileName());
+    TTwinOptions options;
+    options.Cache = &cache;
+    auto result = std::make_shared<TTwinResult>(
+        FindContentTwins(request.Inputs, options, *request.Progress, *request.Cancel));
+    emit ContentChecked(request.Generation, std::move(result));
+}

@@ -7,6 +7,7 @@
 
 #include "core/FileClass.h"
 #include "core/FolderLists.h"
+#include "twins/ContentTwins.h"
 
 #include <QObject>
 #include <atomic>
@@ -35,8 +36,18 @@ struct TScanResult
     std::string Error;
 };
 
+// A content check of the listed files, by index into Inputs.
+struct TContentRequest
+{
+    std::uint64_t Generation = 0;
+    std::shared_ptr<std::atomic<bool>> Cancel = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<TTwinProgress> Progress = std::make_shared<TTwinProgress>();
+    std::vector<TTwinInput> Inputs;
+};
+
 // A test hook: while a gate is set and closed, the worker waits after each folder it lists,
-// having reported its progress so far, until the gate opens or the request is cancelled.
+// having reported its progress so far, and before a content check, until the gate opens or the
+// request is cancelled.
 class TWorkerGate
 {
   public:
@@ -66,9 +77,12 @@ class TScanWorker : public QObject
     // Runs on the worker's thread. A request cancelled before or during its run ends with a
     // result without files.
     void Run(const TScanRequest &request);
+    // Runs on the worker's thread, with the user's hash cache when it can be opened.
+    void CheckContent(const TContentRequest &request);
 
   signals:
     // Folders listed and records found so far.
     void Progress(quint64 generation, qint64 folders, qint64 files);
     void Finished(std::shared_ptr<TScanResult> result);
+    void ContentChecked(quint64 generation, std::shared_ptr<TTwinResult> result);
 };

@@ -35,6 +35,9 @@ constexpr std::uint8_t fkName = 2;
 constexpr std::uint8_t fkPartName = 3;
 constexpr std::uint8_t fkSpaceName = 4;
 constexpr std::uint8_t fkDate = 5;
+// Twins proven by their bytes: the window keeps which records they are, so the list itself
+// passes every record under it.
+constexpr std::uint8_t fkContent = 6;
 
 // Sort keys: the column indexes of the file list view (the Type column sorts only the view).
 constexpr std::int32_t skName = 0;

@@ -6,14 +6,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <unistd.h>
 
 namespace {
 
@@ -216,6 +219,216 @@ TEST(ScanProgressText, CountsFoldersFilesAndTenthsOfSeconds)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ScanProgressText(c.folders, c.files, c.ms), c.text);
+}
+
+// Folders G, F, H listed in that order (the folder list's order too), holding: content twins
+// F/p.txt = G/p.txt; F/a.bin = G/b.bin with H/c.bin a hard link to F/a.bin and G/d.bin of
+// the same size but another last byte; names twins d.bin, blank twins "x dat"/"xdat" and
+// "y z"/"yz"; date twins the p files and the a, b, c files.
+class TwinGroupsView : public FileRowsTest
+{
+  protected:
+    void SetUp() override
+    {
+        // The hash cache of the test, never the user's.
+        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+        m_oldCache = oldCache.isNull() ? std::nullopt : std::optional(oldCache);
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path()));
+        FileRowsTest::SetUp();
+        const std::string two(2048, 'A');
+        dir.file("F/p.txt", std::string(1024, 'p'));
+        dir.file("G/p.txt", std::string(1024, 'p'));
+        dir.file("F/a.bin", two);
+        dir.file("G/b.bin", two);
+        dir.file("G/d.bin", two.substr(1) + "B");
+        dir.folder("H");
+        ASSERT_EQ(::link((dir / "F/a.bin").c_str(), (dir / "H/c.bin").c_str()), 0);
+        dir.file("H/d.bin", std::string(7000, 'd'));
+        dir.file("F/x dat.txt", std::string(5000, 'x'));
+        dir.file("G/xdat.txt", std::string(9000, 'x'));
+        dir.file("F/y z.txt", std::string(11000, 'y'));
+        dir.file("H/yz.txt", std::string(13000, 'y'));
+        int year = 2000;
+        for (const char *name :
+             {"G/d.bin", "H/d.bin", "F/x dat.txt", "G/xdat.txt", "F/y z.txt", "H/yz.txt"})
+            dir.setTime(name, year++, 1, 1, 0, 0, 0);
+        dir.setTime("F/p.txt", 2020, 1, 1, 12, 0, 0);
+        dir.setTime("G/p.txt", 2020, 1, 1, 12, 0, 2);
+        dir.setTime("G/b.bin", 2021, 6, 1, 12, 0, 0);
+        dir.setTime("F/a.bin", 2021, 6, 1, 12, 0, 2);
+        std::vector<TFolderRec> entries;
+        for (const char *folder : {"G/", "F/", "H/"})
+            entries.push_back({dir / folder, false, "", 1024});
+        SetEntries(entries);
+        Pane().ScanEntries(entries);
+        WaitForScan();
+        ASSERT_EQ(Files().Count(), 11);
+    }
+    void TearDown() override
+    {
+        FileRowsTest::TearDown();
+        if (m_oldCache)
+            qputenv("XDG_CACHE_HOME", *m_oldCache);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+    }
+
+    void Filter(const char *action)
+    {
+        Action(action).trigger();
+        WaitForScan();
+    }
+    std::string Relative(const TFileRec &rec) { return rec.FullPath().substr(dir.path().size()); }
+    std::vector<std::string> ShownPaths()
+    {
+        std::vector<std::string> paths;
+        for (const TFileRec *rec : Model().Rows())
+            paths.push_back(Relative(*rec));
+        return paths;
+    }
+    std::set<std::string> SelectedPaths()
+    {
+        std::set<std::string> paths;
+        for (const TFileRec *rec : Pane().SelectedRecs())
+            paths.insert(Relative(*rec));
+        return paths;
+    }
+    QString AttrOf(int row)
+    {
+        return Model()
+            .data(Model().index(row, TFileListModel::colAttr), Qt::DisplayRole)
+            .toString();
+    }
+    QString GroupPanel() { return Named<QLabel>("GroupPanel").text(); }
+
+    TestDir cache;
+
+  private:
+    std::optional<QByteArray> m_oldCache;
+};
+
+// Guards against same-size impostors shown as twins, and a hard link counted as a copy.
+TEST_F(TwinGroupsView, ByContentShowsOnlyTrueTwinsGroupedWithTheLinkNotedAndNotCounted)
+{
+    Filter("N_CtFilter");
+    EXPECT_EQ(ShownPaths(),
+              (std::vector<std::string>{"F/p.txt", "G/p.txt", "F/a.bin", "G/b.bin", "H/c.bin"}));
+    EXPECT_TRUE(Action("N_CtFilter").isChecked());
+    EXPECT_EQ(Files().FilterKind, fkContent);
+    // One of the two names of the linked file says so; the copy does not.
+    const int links = int(AttrOf(2).endsWith(" link")) + int(AttrOf(4).endsWith(" link"));
+    EXPECT_EQ(links, 1);
+    EXPECT_FALSE(AttrOf(3).endsWith(" link"));
+    // Deleting all but one of each frees 1 KB of p and 2 KB of a; the link frees nothing.
+    EXPECT_EQ(GroupPanel(), "2 groups, 3 KB to free");
+}
+
+// Guards against a cancelled check replacing the rows, or leaving its filter checked.
+TEST_F(TwinGroupsView, ACancelledContentCheckLeavesThePreviousRowsAndFilter)
+{
+    Filter("N_SzFilter");
+    const std::vector<std::string> before = ShownPaths();
+    const QString total = StatusText(0);
+    TWorkerGate gate;
+    Action("N_CtFilter").trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+    EXPECT_TRUE(StatusText(0).startsWith("Checking content: ")) << StatusText(0).toStdString();
+    EXPECT_TRUE(Named<QToolButton>("StopBtn").isVisible());
+    PressInList(Qt::Key_Escape);
+    WaitForScan();
+    EXPECT_EQ(ShownPaths(), before);
+    EXPECT_EQ(Files().FilterKind, fkSize);
+    EXPECT_TRUE(Action("N_SzFilter").isChecked());
+    EXPECT_FALSE(Action("N_CtFilter").isChecked());
+    EXPECT_EQ(StatusText(0), total);
+}
+
+struct GroupCase
+{
+    const char *action;
+    std::vector<std::set<std::string>> groups; // in view order
+};
+
+class GroupAlternation : public TwinGroupsView, public ::testing::WithParamInterface<GroupCase>
+{
+};
+
+// Guards against groups split across the view or backgrounds that do not change per group.
+TEST_P(GroupAlternation, EachGroupTogetherWithItsOwnBackgroundAndTheCountShown)
+{
+    Filter(GetParam().action);
+    std::vector<std::set<std::string>> groups;
+    int lastGroup = -1;
+    for (int row = 0; row < Model().rowCount(); ++row) {
+        const TRowGroup *group = Model().GroupOf(Model().RecAt(row));
+        ASSERT_NE(group, nullptr) << row;
+        if (group->Group != lastGroup)
+            groups.emplace_back();
+        ASSERT_EQ(group->Group, int(groups.size()) - 1) << "group apart at row " << row;
+        lastGroup = group->Group;
+        groups.back().insert(Relative(*Model().RecAt(row)));
+        const QVariant background =
+            Model().data(Model().index(row, TFileListModel::colName), Qt::BackgroundRole);
+        EXPECT_EQ(background.isValid(), group->Group % 2 == 1) << row;
+    }
+    std::set<std::set<std::string>> expected(GetParam().groups.begin(), GetParam().groups.end());
+    EXPECT_EQ(std::set<std::set<std::string>>(groups.begin(), groups.end()), expected);
+    EXPECT_TRUE(GroupPanel().startsWith(QString("%1 groups").arg(groups.size())))
+        << GroupPanel().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, GroupAlternation,
+    ::testing::Values(
+        GroupCase{"N_SzFilter",
+                  {{"F/p.txt", "G/p.txt"}, {"F/a.bin", "G/b.bin", "G/d.bin", "H/c.bin"}}},
+        GroupCase{"N_CtFilter", {{"F/p.txt", "G/p.txt"}, {"F/a.bin", "G/b.bin", "H/c.bin"}}},
+        GroupCase{"N_NmFilter", {{"F/p.txt", "G/p.txt"}, {"G/d.bin", "H/d.bin"}}},
+        GroupCase{"N_DtFilter", {{"F/p.txt", "G/p.txt"}, {"F/a.bin", "G/b.bin", "H/c.bin"}}},
+        GroupCase{"N_NSPFilter", {{"F/x dat.txt", "G/xdat.txt"}, {"F/y z.txt", "H/yz.txt"}}}));
+
+// The part-name filter shows one group of every name holding the text.
+TEST_F(TwinGroupsView, PartNameShowsOneGroup)
+{
+    Prompt::SetNextInput(QString("bin"));
+    Filter("NameFilter2");
+    EXPECT_EQ(ShownPaths().size(), 5u);
+    EXPECT_EQ(GroupPanel(), "1 groups");
+}
+
+struct CopiesCase
+{
+    const char *action;
+    std::set<std::string> selected;
+};
+
+class SelectCopies : public TwinGroupsView, public ::testing::WithParamInterface<CopiesCase>
+{
+};
+
+// Guards against keeping the wrong file, selecting the kept file's own hard link, or
+// selecting outside the groups.
+TEST_P(SelectCopies, SelectsAllButTheKeptFileOfEachGroup)
+{
+    Filter("N_CtFilter");
+    Action(GetParam().action).trigger();
+    EXPECT_EQ(SelectedPaths(), GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keeps, SelectCopies,
+    ::testing::Values(CopiesCase{"KeepOldest1", {"G/p.txt", "F/a.bin", "H/c.bin"}},
+                      CopiesCase{"KeepNewest1", {"F/p.txt", "G/b.bin"}},
+                      // G comes first in the folder list.
+                      CopiesCase{"KeepFirstListed1", {"F/p.txt", "F/a.bin", "H/c.bin"}}));
+
+TEST(ContentProgressText, TellsBytesFilesAndTimeLeftOnceKnown)
+{
+    TTwinProgress progress;
+    progress.BytesToRead = 4 * 1024 * 1024;
+    progress.FilesToCheck = 1200;
+    progress.FilesDone = 3;
+    EXPECT_EQ(ContentProgressText(progress), "Checking content: 0 KB of 4 MB, 3 of 1,200 files");
 }
 
 } // namespace

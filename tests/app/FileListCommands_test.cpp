@@ -438,14 +438,21 @@ TEST_F(FileList, PopupMenuHoldsRefreashThenTheSameFilterSubmenu)
     EXPECT_TRUE(items[refreash + 1]->isSeparator());
     EXPECT_EQ(items[refreash + 2]->menu(), commands->DispFilter1);
     EXPECT_EQ(commands->DispFilter1->title(), "Same Filter...");
+    ASSERT_LT(refreash + 3, items.size());
+    EXPECT_EQ(items[refreash + 3]->menu(), commands->SelectCopies1);
+    QStringList keeps;
+    for (const QAction *action : commands->SelectCopies1->actions())
+        keeps << action->text();
+    EXPECT_EQ(keeps, QStringList({"Keep the Oldest", "Keep the Newest",
+                                  "Keep the First in the Folder List"}));
 
     QStringList captions;
     for (const QAction *action : commands->DispFilter1->actions())
         captions << (action->isSeparator() ? "-"
                                            : action->text() + " " + action->shortcut().toString());
     EXPECT_EQ(captions,
-              QStringList({"by Size F5", "by Name F6", "by Date F7", "by Name(no SP) Ctrl+F6", "-",
-                           "PartNameAs.. F9", "-", "Clear F10"}));
+              QStringList({"by Size F5", "by Content Ctrl+F5", "by Name F6", "by Date F7",
+                           "by Name(no SP) Ctrl+F6", "-", "PartNameAs.. F9", "-", "Clear F10"}));
     EXPECT_EQ(commands->Refreash1->text(), "Refreash");
     EXPECT_EQ(commands->Refreash1->shortcut(), QKeySequence(Qt::Key_F8));
 }

@@ -55,8 +55,8 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::BackgroundRole && group && group->Group % 2 == 1)
         return QBrush(QColor(0xdd, 0xe8, 0xf6));
     if (role == Qt::ToolTipRole && group && group->Link)
-        return QString("Hard link to a file listed above in its group: deleting it frees no "
-                       "space");
+        return QString("Hard link: the same file as another row of its group, so deleting it "
+                       "frees no space");
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -64,7 +64,7 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
         return ToDisplay(rec->Name);
     case colAttr:
         return ToDisplay(AttrText(rec->Attr, SizeMarkOf(*rec))) +
-               (group && group->Link ? QString(" link") : QString());
+               (group && group->Link ? QString(" L") : QString());
     case colSize:
         return ToDisplay(SizeCellText(rec->Attr, rec->Size));
     case colType:

@@ -316,9 +316,14 @@ TEST_F(TwinGroupsView, ByContentShowsOnlyTrueTwinsGroupedWithTheLinkNotedAndNotC
     EXPECT_TRUE(Action("N_CtFilter").isChecked());
     EXPECT_EQ(Files().FilterKind, fkContent);
     // One of the two names of the linked file says so; the copy does not.
-    const int links = int(AttrOf(2).endsWith(" link")) + int(AttrOf(4).endsWith(" link"));
+    const int links = int(AttrOf(2).endsWith(" L")) + int(AttrOf(4).endsWith(" L"));
     EXPECT_EQ(links, 1);
-    EXPECT_FALSE(AttrOf(3).endsWith(" link"));
+    EXPECT_FALSE(AttrOf(3).endsWith(" L"));
+    const int linkRow = AttrOf(2).endsWith(" L") ? 2 : 4;
+    EXPECT_TRUE(Model()
+                    .data(Model().index(linkRow, TFileListModel::colName), Qt::ToolTipRole)
+                    .toString()
+                    .startsWith("Hard link"));
     // Deleting all but one of each frees 1 KB of p and 2 KB of a; the link frees nothing.
     EXPECT_EQ(GroupPanel(), "2 groups, 3 KB to free");
 }

@@ -348,6 +348,22 @@ TEST_F(TwinGroupsView, ACancelledContentCheckLeavesThePreviousRowsAndFilter)
     EXPECT_EQ(StatusText(0), total);
 }
 
+// Ctrl+F5 as a real key press on an X11 display, the focus in the file list.
+TEST_F(TwinGroupsView, CtrlF5PressedOnAnX11DisplayShowsTheContentTwins)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        RunUnderXvfb({"xdotool"});
+        return;
+    }
+    View().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().hasFocus(); }, kWaitMs));
+    QProcess xdotool;
+    xdotool.start("xdotool", {"key", "ctrl+F5"});
+    ASSERT_TRUE(xdotool.waitForFinished(kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Files().FilterKind == fkContent; }, kWaitMs));
+    EXPECT_EQ(ShownPaths().size(), 5u);
+}
+
 struct GroupCase
 {
     const char *action;

@@ -85,15 +85,17 @@ TEST_P(InstalledFiles, IsThere)
 INSTANTIATE_TEST_SUITE_P(
     Destination, InstalledFiles,
     ::testing::Values(InstalledFile{"usr/bin/pelmora", 0},
+                      InstalledFile{"usr/bin/pelmora-twins", 0},
                       InstalledFile{"usr/share/applications/" + Id + ".desktop", 0},
                       InstalledFile{"usr/share/metainfo/" + Id + ".metainfo.xml", 0},
                       InstalledFile{"usr/share/icons/hicolor/scalable/apps/" + Id + ".svg", 0},
                       InstalledFile{"usr/share/icons/hicolor/48x48/apps/" + Id + ".png", 48},
                       InstalledFile{"usr/share/icons/hicolor/128x128/apps/" + Id + ".png", 128}));
 
-TEST_F(Installed, ProgramIsExecutable)
+TEST_F(Installed, ProgramsAreExecutable)
 {
     EXPECT_EQ(::access(Path("usr/bin/pelmora").c_str(), X_OK), 0);
+    EXPECT_EQ(::access(Path("usr/bin/pelmora-twins").c_str(), X_OK), 0);
 }
 
 TEST_F(Installed, DesktopEntryIsValidAndStartsTheProgramWithTheFoldersGiven)

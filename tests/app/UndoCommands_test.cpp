@@ -54,6 +54,9 @@ class UndoTest : public FileRowsTest
     // Ctrl+Z in the list, then the rescan it starts.
     void PressUndo()
     {
+        // The progress window of a copy or move may have left another window active.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         PressInList(Qt::Key_Z, Qt::ControlModifier);
         WaitForScan();
     }

@@ -1,7 +1,6 @@
 #include "DeleteFilesJob.h"
 
 #include "core/StrLibs.h"
-#include "platform/FileNames.h"
 #include "platform/Text.h"
 
 #include <QEventLoop>
@@ -17,22 +16,23 @@ QString DeleteProgressText(std::size_t done, std::size_t total)
                      IntToCommaStr(std::int64_t(total)) + " files");
 }
 
-std::size_t DeleteFilesWithProgress(QWidget *parent, const std::vector<std::string> &paths)
+std::size_t DeleteFilesWithProgress(QWidget *parent, Deletion &deletion,
+                                    const std::vector<DeleteItem> &items)
 {
     std::atomic<std::size_t> done = 0;
     std::atomic<bool> cancel = false;
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        for (const std::string &path : paths) {
+        // The deletion is the worker's alone until the window's thread has waited for it.
+        for (const DeleteItem &item : items) {
             if (cancel)
                 break;
-            // A failure is not reported: the row goes all the same, as with a single file.
-            FileNames::DeleteFile(path);
+            deletion.Delete(item.path, item.way);
             ++done;
         }
     }));
     worker->setObjectName("DeleteFilesWorker");
 
-    QProgressDialog progress(DeleteProgressText(0, paths.size()), "Cancel", 0, int(paths.size()),
+    QProgressDialog progress(DeleteProgressText(0, items.size()), "Cancel", 0, int(items.size()),
                              parent);
     progress.setObjectName("DeleteProgress");
     progress.setWindowTitle("Delete File");
@@ -44,7 +44,7 @@ std::size_t DeleteFilesWithProgress(QWidget *parent, const std::vector<std::stri
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         progress.setValue(int(done));
-        progress.setLabelText(DeleteProgressText(done, paths.size()));
+        progress.setLabelText(DeleteProgressText(done, items.size()));
     });
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);

@@ -4,6 +4,8 @@
 // its own, while a modal progress window counts the files and offers Cancel. The window keeps
 // repainting meanwhile.
 
+#include "platform/Deletion.h"
+
 #include <QString>
 #include <cstddef>
 #include <string>
@@ -14,6 +16,14 @@ class QWidget;
 // The progress window's text: files handled of all.
 QString DeleteProgressText(std::size_t done, std::size_t total);
 
-// Deletes the paths in order, each as the delete command does. Returns how many, from the
-// front, were handled: a cancel stops before the next file.
-std::size_t DeleteFilesWithProgress(QWidget *parent, const std::vector<std::string> &paths);
+// One file to delete and the way the user was told it goes.
+struct DeleteItem
+{
+    std::string path;
+    DeleteWay way;
+};
+
+// Deletes the files in order through deletion, which keeps what became of each. Returns how
+// many, from the front, were handled: a cancel stops before the next file.
+std::size_t DeleteFilesWithProgress(QWidget *parent, Deletion &deletion,
+                                    const std::vector<DeleteItem> &items);

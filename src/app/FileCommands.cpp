@@ -1,12 +1,16 @@
 #include "FileCommands.h"
 
+#include "BackgroundWork.h"
 #include "DeleteFilesJob.h"
 #include "FileListCommands.h"
 #include "FileListPane.h"
+#include "UndoCommands.h"
 #include "dialogs/FileProgressDialog.h"
-#include "platform/FileNames.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
+#include "platform/Trash.h"
+#include "platform/UndoRecord.h"
+#include "settings/IniParam.h"
 #include "tree/FolderTree.h"
 
 #include <QAction>
@@ -31,16 +35,43 @@ QAction *NewAction(QObject *parent, const char *name, const QString &caption)
 // The buttons of the delete question, in the order shown; All only for more than one row.
 enum DeleteAnswer { daYes, daNo, daCancel, daAll };
 
+// Names every file that could not be deleted, with the system's reason, in one message.
+void ReportFailures(QWidget &window, const std::vector<DeleteFailure> &failures)
+{
+    if (failures.empty())
+        return;
+    std::string text = "These files could not be deleted:";
+    for (const DeleteFailure &failure : failures)
+        text += "\r\n" + failure.path + ": " + failure.reason;
+    Prompt::Error(&window, ToDisplay(text));
+}
+
 } // namespace
 
+std::string DeleteQuestionText(const std::string &path, DeleteWay way,
+                               const std::error_code &noTrash)
+{
+    std::string where = "It goes to the trash.";
+    if (noTrash)
+        where =
+            "Its volume has no usable trash (" + noTrash.message() + "): it is deleted for good.";
+    else if (way == DeleteWay::ForGood)
+        where = "It is deleted for good.";
+    return "Do you delete this file?\r\n" + path + "\r\n" + where;
+}
+
 TFileCommands::TFileCommands(QWidget &window, TFileListPane &files, TFileListCommands &listCommands,
-                             TFolderTree &tree)
-    : QObject(&window), m_window(window), m_files(files), m_listCommands(listCommands), m_tree(tree)
+                             TFolderTree &tree, TUndoCommands &undo)
+    : QObject(&window), m_window(window), m_files(files), m_listCommands(listCommands),
+      m_tree(tree), m_undo(undo)
 {
     setObjectName("FileCommands");
     Delete1 = NewAction(this, "Delete1", "Delete File");
     Delete1->setShortcut(Qt::Key_Delete);
     connect(Delete1, &QAction::triggered, this, &TFileCommands::Delete1Click);
+    DeleteForGood1 = NewAction(this, "DeleteForGood1", "Delete for Good");
+    DeleteForGood1->setShortcut(Qt::SHIFT | Qt::Key_Delete);
+    connect(DeleteForGood1, &QAction::triggered, this, [this] { DeleteFiles(DeleteWay::ForGood); });
 
     MoveorCopy1 = new QMenu("Move or Copy", &window);
     MoveorCopy1->setObjectName("MoveorCopy1");
@@ -62,6 +93,11 @@ TFileCommands::TFileCommands(QWidget &window, TFileListPane &files, TFileListCom
 
 void TFileCommands::Delete1Click()
 {
+    DeleteFiles(InitParam.DeleteToTrash ? DeleteWay::ToTrash : DeleteWay::ForGood);
+}
+
+void TFileCommands::DeleteFiles(DeleteWay way)
+{
     // The records, not the row numbers: a find run by clipboard observation while a question
     // is open may reorder the rows.
     const TFileListPane::RecordsHold hold(m_files);
@@ -69,32 +105,50 @@ void TFileCommands::Delete1Click()
     QStringList buttons = {"&Yes", "&No", "Cancel"};
     if (recs.size() > 1)
         buttons << "&All";
-    std::vector<const TFileRec *> deleted;
+    const Trash trash;
+    Deletion deletion(trash);
     for (size_t i = 0; i < recs.size(); ++i) {
         const std::string path = recs[i]->FullPath();
+        // Asked before anything happens, so the question can say the file goes for good.
+        const std::error_code noTrash =
+            way == DeleteWay::ToTrash ? trash.CanTrash(path) : std::error_code();
+        const DeleteWay fileWay = noTrash ? DeleteWay::ForGood : way;
         const int answer = Prompt::Choose(&m_window, QMessageBox::Warning,
-                                          ToDisplay("Do you delete this file?\r\n" + path), buttons,
-                                          daYes, daCancel);
+                                          ToDisplay(DeleteQuestionText(path, fileWay, noTrash)),
+                                          buttons, daYes, daCancel);
         if (answer == daCancel)
             break;
         if (answer == daNo)
             continue;
         if (answer == daAll) {
             // The rest is disk work only: off the window's thread, with progress and cancel.
-            std::vector<std::string> paths;
-            for (size_t rest = i; rest < recs.size(); ++rest)
-                paths.push_back(recs[rest]->FullPath());
-            const size_t handled = DeleteFilesWithProgress(&m_window, paths);
-            deleted.insert(deleted.end(), recs.begin() + std::ptrdiff_t(i),
-                           recs.begin() + std::ptrdiff_t(i + handled));
+            // The files not asked about go the way asked for, never silently for good: one
+            // whose volume has no usable trash stays, named with the reason at the end.
+            std::vector<DeleteItem> items = {{path, fileWay}};
+            for (size_t rest = i + 1; rest < recs.size(); ++rest)
+                items.push_back({recs[rest]->FullPath(), way});
+            DeleteFilesWithProgress(&m_window, deletion, items);
             break;
         }
-        // A failure is not reported: the row goes all the same, and the file (or a folder,
-        // which is never deleted here) stays on disk.
-        FileNames::DeleteFile(path);
-        deleted.push_back(recs[i]);
+        deletion.Delete(path, fileWay);
+    }
+
+    const std::unordered_set<std::string> gone(deletion.deleted().begin(),
+                                               deletion.deleted().end());
+    std::vector<const TFileRec *> deleted;
+    for (const TFileRec *rec : recs) {
+        if (gone.contains(rec->FullPath()))
+            deleted.push_back(rec);
     }
     m_files.RemoveRecs(deleted);
+    if (!deleted.empty()) {
+        // What went for good cannot come back; what went to the trash can.
+        if (deletion.trashed().empty())
+            m_undo.Forget();
+        else
+            m_undo.Record(UndoRecord::ForTrash(deletion.trashed()));
+    }
+    ReportFailures(m_window, deletion.failures());
 }
 
 void TFileCommands::FileMove1Click(int tag)
@@ -120,8 +174,17 @@ void TFileCommands::FileOperation(int operation, const std::string &destFolder)
     const FileOpResult result = RunFileOperation(&m_window, kind, std::move(sources), destFolder);
     // A refused operation touched nothing; after a cancelled or failed move some files may
     // have gone, so the view follows the disk then too.
-    if (kind != FileOpKind::Move || !result.refusal.empty())
+    if (!result.refusal.empty())
         return;
+    if (kind == FileOpKind::Copy) {
+        // Noting each copy as it is now lists the copied folders: not on the window's thread.
+        std::optional<UndoRecord> record;
+        RunInBackground(&m_window, "Copy files", "Noting the copies for Undo...",
+                        [&] { record = UndoRecord::ForCopy(result, destFolder); });
+        m_undo.Record(std::move(*record));
+        return;
+    }
+    m_undo.Record(UndoRecord::ForMove(result, destFolder));
     if (m_files.Tag() == TFileListPane::srcFolderList)
         m_listCommands.Rescan();
     else

@@ -1,8 +1,10 @@
 #pragma once
 
 // Deleting, copying and moving the files selected in the file list view: from the popup
-// menu, and by dragging the selection onto a folder of the tree (always a move).
+// menu, and by dragging the selection onto a folder of the tree (always a move). Each hands
+// what it did to the undo unit.
 
+#include "platform/Deletion.h"
 #include "platform/FileOperation.h"
 
 #include <QMimeData>
@@ -22,9 +24,15 @@ struct TFileRec;
 class TFileListCommands;
 class TFileListPane;
 class TFolderTree;
+class TUndoCommands;
 
 // The operation of each copy/move menu item, by the item's tag: 0 copy, 1 move.
 inline constexpr std::array<FileOpKind, 2> FileOpCodes = {FileOpKind::Copy, FileOpKind::Move};
+
+// The delete question for a file, saying where it goes: way is the way it will be deleted,
+// noTrash why its volume's trash cannot take it when the trash was asked for.
+std::string DeleteQuestionText(const std::string &path, DeleteWay way,
+                               const std::error_code &noTrash);
 
 // The payload of a drag that began on the file list view. It names only the view: what moves
 // is the view's selection at the drop.
@@ -44,19 +52,23 @@ class TFileCommands : public QObject
 
   public:
     // Creates the popup items and connects the tree's drag signals and ListView1's drag start.
-    // listCommands rescans after a move.
+    // listCommands rescans after a move; undo keeps what each command did.
     TFileCommands(QWidget &window, TFileListPane &files, TFileListCommands &listCommands,
-                  TFolderTree &tree);
+                  TFolderTree &tree, TUndoCommands &undo);
 
     // --- file-list popup items ----------------------------------------------------------
-    QAction *Delete1 = nullptr;       // "Delete File", Del
-    QMenu *MoveorCopy1 = nullptr;     // "Move or Copy"
-    QAction *FileCopyMove1 = nullptr; // "Copy files...", tag 0
-    QAction *FileMove1 = nullptr;     // "Move files...", tag 1
+    QAction *Delete1 = nullptr;        // "Delete File", Del: to the trash when TRASH is on
+    QAction *DeleteForGood1 = nullptr; // "Delete for Good", Shift+Del
+    QMenu *MoveorCopy1 = nullptr;      // "Move or Copy"
+    QAction *FileCopyMove1 = nullptr;  // "Copy files...", tag 0
+    QAction *FileMove1 = nullptr;      // "Move files...", tag 1
 
     // Asks for each selected row, top to bottom, whether to delete its file (Yes, No, Cancel,
-    // and All when more than one row is selected). A row answered Yes or All leaves the view
-    // and the file list even when its file cannot be deleted (a folder stays on disk).
+    // and All when more than one row is selected), saying where it goes: to the trash, or for
+    // good when asked so or when its volume has no usable trash. A file that could not be
+    // deleted keeps its row; all such files are named in one message at the end.
+    void DeleteFiles(DeleteWay way);
+    // Del: to the trash when the setting says so, else for good.
     void Delete1Click();
     // Asks for a destination folder, then copies (tag 0) or moves (tag 1) the selection.
     void FileMove1Click(int tag);
@@ -83,6 +95,7 @@ class TFileCommands : public QObject
     TFileListPane &m_files;
     TFileListCommands &m_listCommands;
     TFolderTree &m_tree;
+    TUndoCommands &m_undo;
     QObject *m_listViewport = nullptr;
     std::optional<QPoint> m_pressedOnRow; // where a left press on a row began
     bool m_dragged = false;               // the press has started a drag

@@ -7,6 +7,7 @@
 #include "FolderListCommands.h"
 #include "RenameCommands.h"
 #include "ToolCommands.h"
+#include "UndoCommands.h"
 
 #include <QAction>
 #include <QEvent>
@@ -120,14 +121,15 @@ QMenu *BuildFileListMenu(TFileListPane &pane, const TFileListMenuUnits &units)
     // Each command unit puts its items into its group here. The special-tools item that
     // would follow "Add FolderList" is not built.
     const TMenuGroup groups[] = {
-        {"", {units.folderList.N_AddList}},
+        {"", {units.undo.Undo1}},
+        {"N_Undo", {units.folderList.N_AddList}},
         {"N16", {ItemOf(find.Select1)}},
         {"N25", {find.Find1, find.FindSelect1}},
         {"N17", {units.tools.Open2, units.tools.Open1}},
         {"N20", {ItemOf(units.files.MoveorCopy1)}},
         {"N24", {fileList.Refreash1}},
         {"N1", {ItemOf(fileList.DispFilter1), ItemOf(fileList.SelectCopies1)}},
-        {"N3", {units.files.Delete1}},
+        {"N3", {units.files.Delete1, units.files.DeleteForGood1}},
         {"N7", {units.rename.N_Rename, ItemOf(units.rename.Prefix1)}},
         {"N9", {ItemOf(units.tools.Tools1)}},
         {"N5", {ItemOf(find.CopyFileList1)}},

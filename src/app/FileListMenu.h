@@ -16,6 +16,7 @@ class TFindCommands;
 class TFolderListCommands;
 class TRenameCommands;
 class TToolCommands;
+class TUndoCommands;
 
 // The command units whose items the file-list popup menu shows.
 struct TFileListMenuUnits
@@ -26,6 +27,7 @@ struct TFileListMenuUnits
     TFileCommands &files;
     TRenameCommands &rename;
     TToolCommands &tools;
+    TUndoCommands &undo;
 };
 
 // A popup-menu item with its object name, caption and shortcut.

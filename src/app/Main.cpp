@@ -12,6 +12,7 @@
 #include "SetupCommand.h"
 #include "ToolCommands.h"
 #include "TreeCommands.h"
+#include "UndoCommands.h"
 #include "controls/CustmVCL.h"
 #include "dialogs/AboutBox.h"
 #include "platform/ConfigLocation.h"
@@ -109,8 +110,9 @@ void TForm1::BuildCommands()
     FolderListCommands = new TFolderListCommands(*this, *FolderListPane, files, *FolderTree1);
     TreeCommands = new TTreeCommands(*this, *FolderTree1, *FolderListPane, *FolderListCommands,
                                      *FileListCommands);
-    FileCommands = new TFileCommands(*this, files, *FileListCommands, *FolderTree1);
-    RenameCommands = new TRenameCommands(*this, files);
+    UndoCommands = new TUndoCommands(*this, *FileListCommands);
+    FileCommands = new TFileCommands(*this, files, *FileListCommands, *FolderTree1, *UndoCommands);
+    RenameCommands = new TRenameCommands(*this, files, *UndoCommands);
     MActionList1 = new TMActionList(this);
     MActionList1->setObjectName("MActionList1");
     ToolCommands =
@@ -120,7 +122,7 @@ void TForm1::BuildCommands()
     ClipboardWatch = new TClipboardWatch(*this, *ClipCheckBtn, *FindStr, *FindSelectBtn);
     SetupCommand = new TSetupCommand(*this, *SetupBtn, *ClipboardWatch, *FolderTree1);
     BuildFileListMenu(files, {*FileListCommands, *FindCommands, *FolderListCommands, *FileCommands,
-                              *RenameCommands, *ToolCommands});
+                              *RenameCommands, *ToolCommands, *UndoCommands});
 }
 
 TForm1::~TForm1()

@@ -26,6 +26,7 @@ class TRenameCommands;
 class TSetupCommand;
 class TToolCommands;
 class TTreeCommands;
+class TUndoCommands;
 
 class TForm1 : public QMainWindow
 {
@@ -78,6 +79,7 @@ class TForm1 : public QMainWindow
     TFolderListCommands *FolderListCommands = nullptr;
     TTreeCommands *TreeCommands = nullptr;
     TFindCommands *FindCommands = nullptr;
+    TUndoCommands *UndoCommands = nullptr;
     TFileCommands *FileCommands = nullptr;
     TRenameCommands *RenameCommands = nullptr;
     TToolCommands *ToolCommands = nullptr;

@@ -1,6 +1,7 @@
 #include "RenameCommands.h"
 
 #include "FileListPane.h"
+#include "UndoCommands.h"
 #include "core/StrLibs.h"
 #include "platform/EditedBytes.h"
 #include "platform/FileNames.h"
@@ -24,8 +25,8 @@ std::optional<std::string> PrefixedName(const std::string &name, const std::stri
     return name.substr(prefix.size());
 }
 
-TRenameCommands::TRenameCommands(QWidget &window, TFileListPane &files)
-    : QObject(&window), m_window(window), m_files(files)
+TRenameCommands::TRenameCommands(QWidget &window, TFileListPane &files, TUndoCommands &undo)
+    : QObject(&window), m_window(window), m_files(files), m_undo(undo)
 {
     setObjectName("RenameCommands");
     N_Rename = new QAction("Rename...", this);
@@ -53,13 +54,16 @@ void TRenameCommands::RenameClick()
     // The records, not the row numbers: a find run by clipboard observation while a question
     // is open may reorder the rows.
     const TFileListPane::RecordsHold hold(m_files);
+    std::vector<MovedPath> done;
     for (TFileRec *rec : m_files.SelectedRecs()) {
         const std::string name = rec->Name;
         const TEditedBytes base{std::string(NameWithoutExt(name))};
         if (const std::optional<QString> typed =
                 Prompt::InputText(&m_window, "Rename File", ToDisplay(name), base.Text()))
-            Rename(*rec, base.BytesOf(*typed) + std::string(ExtOf(name)));
+            Rename(*rec, base.BytesOf(*typed) + std::string(ExtOf(name)), done);
     }
+    if (!done.empty())
+        m_undo.Record(UndoRecord::ForRename(std::move(done), false));
 }
 
 void TRenameCommands::RenameAsClick(int tag)
@@ -74,14 +78,18 @@ void TRenameCommands::RenameAsClick(int tag)
     if (!prefix)
         return;
     InitParam.LastPrefix = lastPrefix.BytesOf(*prefix);
+    std::vector<MovedPath> done;
     for (TFileRec *rec : recs) {
         if (const std::optional<std::string> newName =
                 PrefixedName(rec->Name, InitParam.LastPrefix, tag == 1))
-            Rename(*rec, *newName);
+            Rename(*rec, *newName, done);
     }
+    if (!done.empty())
+        m_undo.Record(UndoRecord::ForRename(std::move(done), true));
 }
 
-void TRenameCommands::Rename(TFileRec &rec, const std::string &newName)
+void TRenameCommands::Rename(TFileRec &rec, const std::string &newName,
+                             std::vector<MovedPath> &done)
 {
     const std::string oldName = rec.Name;
     // The name confirmed unchanged: there is nothing to do, and asking the file system would
@@ -94,5 +102,6 @@ void TRenameCommands::Rename(TFileRec &rec, const std::string &newName)
         Prompt::Error(&m_window, ToDisplay("File: " + oldName + " cannot Rename as\r\n" + newName));
         return;
     }
+    done.push_back({*rec.Folder + oldName, *rec.Folder + newName});
     m_files.SetName(rec, newName);
 }

@@ -2,7 +2,7 @@
 
 // Renaming the files selected in the file list view inside their folders: one by one with
 // the extension kept, or by adding or removing a prefix on all of them. A rename never
-// replaces an existing file.
+// replaces an existing file. Each command hands its renames to the undo unit.
 
 #include <QObject>
 #include <array>
@@ -15,6 +15,8 @@ class QMenu;
 struct TFileRec;
 class QWidget;
 class TFileListPane;
+class TUndoCommands;
+struct MovedPath;
 
 // The first word of the prefix dialog's caption, by the menu item's tag: 0 remove, 1 add.
 inline constexpr std::array<const char *, 2> PrefixCaptions = {"Delete", "Add"};
@@ -30,7 +32,7 @@ class TRenameCommands : public QObject
     Q_OBJECT
 
   public:
-    TRenameCommands(QWidget &window, TFileListPane &files);
+    TRenameCommands(QWidget &window, TFileListPane &files, TUndoCommands &undo);
 
     // --- file-list popup items ----------------------------------------------------------
     QAction *N_Rename = nullptr;  // "Rename...", F2
@@ -48,9 +50,10 @@ class TRenameCommands : public QObject
 
   private:
     // Renames the record's file within its folder and gives the record and its row the new
-    // name; a failure shows a message and changes nothing.
-    void Rename(TFileRec &rec, const std::string &newName);
+    // name, noting the rename in done; a failure shows a message and changes nothing.
+    void Rename(TFileRec &rec, const std::string &newName, std::vector<MovedPath> &done);
 
     QWidget &m_window;
     TFileListPane &m_files;
+    TUndoCommands &m_undo;
 };

@@ -7,6 +7,14 @@
 
 namespace {
 
+std::vector<DeleteItem> ForGood(const std::vector<std::string> &paths)
+{
+    std::vector<DeleteItem> items;
+    for (const std::string &path : paths)
+        items.push_back({path, DeleteWay::ForGood});
+    return items;
+}
+
 TEST(DeleteFilesJob, DeletesEveryFileInOrderAndCountsThem)
 {
     TestDir dir;
@@ -16,7 +24,10 @@ TEST(DeleteFilesJob, DeletesEveryFileInOrderAndCountsThem)
     dir.file("many/kept.avi", "stays");
     QWidget window;
     window.show();
-    EXPECT_EQ(DeleteFilesWithProgress(&window, paths), paths.size());
+    const Trash trash;
+    Deletion deletion(trash);
+    EXPECT_EQ(DeleteFilesWithProgress(&window, deletion, ForGood(paths)), paths.size());
+    EXPECT_EQ(deletion.deleted(), paths);
     for (const std::string &path : paths)
         EXPECT_FALSE(PathExists(path)) << path;
     EXPECT_TRUE(PathExists(dir / "many/kept.avi"));
@@ -27,7 +38,11 @@ TEST(DeleteFilesJob, AMissingFileDoesNotStopTheRest)
 {
     TestDir dir;
     const std::vector<std::string> paths = {dir.file("a.avi"), dir / "gone.avi", dir.file("b.avi")};
-    EXPECT_EQ(DeleteFilesWithProgress(nullptr, paths), 3u);
+    const Trash trash;
+    Deletion deletion(trash);
+    EXPECT_EQ(DeleteFilesWithProgress(nullptr, deletion, ForGood(paths)), 3u);
+    const std::vector<DeleteFailure> failed = {{paths[1], "No such file or directory"}};
+    EXPECT_EQ(deletion.failures(), failed);
     EXPECT_FALSE(PathExists(paths[0]));
     EXPECT_FALSE(PathExists(paths[2]));
 }

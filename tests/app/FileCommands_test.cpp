@@ -1,3 +1,4 @@
+#include "../platform/TrashFixture.h"
 #include "FileRowsFixture.h"
 #include "app/FileCommands.h"
 #include "platform/Text.h"
@@ -88,6 +89,7 @@ class FileCommandsTest : public FileRowsTest
         QCoreApplication::processEvents();
     }
 
+    ScopedDataHome dataHome; // deleted files go to a trash of the test's own
     std::string src, dest, folderA, folderB;
 };
 
@@ -116,7 +118,7 @@ TEST_P(DeleteQuestions, DeletesExactlyTheFilesAnsweredYesOrAll)
 
     QStringList asked;
     for (size_t i = 0; i < test.questions; ++i)
-        asked << ToDisplay("Do you delete this file?\r\n" + src + test.selected[i]);
+        asked << ToDisplay(DeleteQuestionText(src + test.selected[i], DeleteWay::ToTrash, {}));
     EXPECT_EQ(Prompt::TakeShownMessages(), asked);
 
     std::vector<std::string> kept, keptSelected;
@@ -210,7 +212,8 @@ TEST_F(FileCommandsTest, RowsReorderedDuringAQuestionStillDeleteTheSelectedFiles
     EXPECT_FALSE(Exists(src + "d.wmv"));
 }
 
-TEST_F(FileCommandsTest, DeletedFolderRowLeavesTheListButNotTheDisk)
+// Regression: a folder row answered Yes left the list while the folder stayed on disk.
+TEST_F(FileCommandsTest, FolderRowGoesToTheTrashWholeButIsNeverDeletedForGood)
 {
     dir.file("shown/sub/inner.wmv", "inside");
     dir.file("shown/x.wmv", "x");
@@ -218,11 +221,24 @@ TEST_F(FileCommandsTest, DeletedFolderRowLeavesTheListButNotTheDisk)
     ASSERT_EQ(ShownNames(), (std::vector<std::string>{"sub", "x.wmv"}));
     SelectRows({"sub"});
     Prompt::SetNextChoice(0);
-    Commands().Delete1->trigger();
+    Prompt::SetNextAnswer(QMessageBox::Ok);
+    Prompt::TakeShownMessages();
+    Commands().DeleteForGood1->trigger();
 
+    EXPECT_EQ(Prompt::TakeShownMessages(),
+              (QStringList{ToDisplay(DeleteQuestionText(dir / "shown/sub", DeleteWay::ForGood, {})),
+                           ToDisplay("These files could not be deleted:\r\n" +
+                                     dir / "shown/sub: Is a directory")}));
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"sub", "x.wmv"}));
+    EXPECT_EQ(Contents(dir / "shown/sub/inner.wmv"), "inside");
+
+    SelectRows({"sub"});
+    Prompt::SetNextChoice(0);
+    Commands().Delete1->trigger();
     EXPECT_EQ(ShownNames(), std::vector<std::string>{"x.wmv"});
     EXPECT_EQ(ListNames(), std::set<std::string>{"x.wmv"});
-    EXPECT_EQ(Contents(dir / "shown/sub/inner.wmv"), "inside");
+    EXPECT_FALSE(Exists(dir / "shown/sub"));
+    EXPECT_EQ(Contents(dataHome.trash() + "files/sub/inner.wmv"), "inside");
 }
 
 TEST_F(FileCommandsTest, MovingTwoOfFiveLeavesExactlyTheOtherThreeInTheirPlaces)
@@ -416,7 +432,7 @@ TEST_F(FileCommandsTest, OddNamesAreMovedAndDeletedByTheirExactBytes)
     Prompt::TakeShownMessages();
     Commands().Delete1->trigger();
     EXPECT_EQ(Prompt::TakeShownMessages(),
-              QStringList{ToDisplay("Do you delete this file?\r\n" + src + first)});
+              QStringList{ToDisplay(DeleteQuestionText(src + first, DeleteWay::ToTrash, {}))});
     EXPECT_TRUE(std::filesystem::is_empty(src));
     EXPECT_TRUE(ShownNames().empty());
 }

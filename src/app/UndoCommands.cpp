@@ -1,0 +1,78 @@
+#include "UndoCommands.h"
+
+#include "BackgroundWork.h"
+#include "FileListCommands.h"
+#include "FileListMenu.h"
+#include "platform/Prompt.h"
+#include "platform/Text.h"
+
+#include <QAction>
+#include <QWidget>
+
+QString UndoCaption(UndoKind kind)
+{
+    switch (kind) {
+    case UndoKind::DeleteToTrash:
+        return "Undo Delete";
+    case UndoKind::Move:
+        return "Undo Move";
+    case UndoKind::Copy:
+        return "Undo Copy";
+    case UndoKind::Rename:
+        return "Undo Rename";
+    case UndoKind::PrefixRename:
+        return "Undo Rename Prefix";
+    }
+    return "Undo";
+}
+
+TUndoCommands::TUndoCommands(QWidget &window, TFileListCommands &listCommands)
+    : QObject(&window), m_window(window), m_listCommands(listCommands)
+{
+    setObjectName("UndoCommands");
+    Undo1 = NewMenuAction(this, "Undo1", "Undo", Qt::CTRL | Qt::Key_Z);
+    connect(Undo1, &QAction::triggered, this, &TUndoCommands::Undo1Click);
+    ShowState();
+}
+
+void TUndoCommands::Record(UndoRecord record)
+{
+    if (record.empty())
+        m_last.reset();
+    else
+        m_last = std::move(record);
+    ShowState();
+}
+
+void TUndoCommands::Forget()
+{
+    m_last.reset();
+    ShowState();
+}
+
+void TUndoCommands::Undo1Click()
+{
+    if (!m_last)
+        return;
+    // Taken out first: whatever happens, the same command is never taken back twice.
+    const UndoRecord record = std::move(*m_last);
+    Forget();
+    UndoResult result;
+    // A move back across file systems copies the data again.
+    RunInBackground(&m_window, UndoCaption(record.kind()), "Taking the last command back...",
+                    [&] { result = record.Undo(); });
+    if (!result.appeared.empty() || !result.vanished.empty())
+        m_listCommands.Rescan();
+    if (result.refused.empty())
+        return;
+    std::string text = "These files were left as they are:";
+    for (const UndoRefusal &refusal : result.refused)
+        text += "\r\n" + refusal.path + ": " + refusal.reason;
+    Prompt::Error(&m_window, ToDisplay(text));
+}
+
+void TUndoCommands::ShowState()
+{
+    Undo1->setEnabled(m_last.has_value());
+    Undo1->setText(m_last ? UndoCaption(m_last->kind()) : QString("Undo"));
+}

@@ -177,7 +177,9 @@ class UnreadableFolderList : public MainWindow
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(QString::fromStdString(listFile))) << shown[0].toStdString();
 
-        window->FFolderLists->AddFolder("/added/", true, 1, "");
+        NamedChild<TFolderListPane>(*window, "FolderListPane")
+            .Folders()
+            .AddFolder("/added/", true, 1, "");
         Prompt::SetNextAnswer(QMessageBox::Ok);
         window->CloseBtnClick();
         shown = Prompt::TakeShownMessages();

@@ -154,7 +154,7 @@ TEST_F(ToolCommands, NameThatIsNotUtf8ReachesPlayerToolAndOpenerAsItsBytes)
     SelectRows({name});
 
     MenuItem("Open1").trigger();
-    ClickToolButton(form->PlayerAction);
+    ClickToolButton(&Action("PlayerBtn"));
     PressInList(Qt::Key_Return);
 
     EXPECT_THAT(player.WaitForRuns(2),

@@ -1,7 +1,7 @@
 #pragma once
 
 // Moving files to the desktop's trash and back, laid out as the freedesktop.org Trash
-// specification says, so the desktop's own trash view lists and restores what Pelmora deleted.
+// standard describes, so the desktop's own trash view lists and restores what Pelmora deleted.
 //
 // A file on the file system of the home trash ($XDG_DATA_HOME/Trash, by default
 // ~/.local/share/Trash) goes there. A file on another volume goes to $topdir/.Trash/$uid where

@@ -328,27 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
 // with folders, some folders.
 void AddRandomRecords(TFileLists &lists, std::mt19937 &random, bool folders)
 {
-    const std::vector<std::string> stems = {"clip",
-                                            "Clip",
-                                            "CLIP",
-                                            "clip 1",
-                                            "Clip1",
-                                            "clip  1",
-                                            "clip\xE3\x80\x80"
-                                            "1",
-                                            " clip1",
-                                            "movie",
-                                            "Movie",
-                                            "mo vie",
-                                            "m ovie",
-                                            "movie 2",
-                                            "\xC3\xA9t\xC3\xA9",
-                                            "\xC3\x89T\xC3\x89",
-                                            "et e",
-                                            "\xE3\x81\x82 \xE3\x81\x84",
-                                            "\xE3\x81\x82\xE3\x81\x84",
-                                            "a"};
-    const std::vector<std::string> exts = {".avi", ".AVI", ".mp4", ""};
+    const std::vector<std::string> &stems = TwinNameStems();
+    const std::vector<std::string> &exts = TwinNameExtensions();
     for (int i = 0; i < 2500; ++i) {
         TEntrySpec spec;
         spec.Folder = "/f" + std::to_string(random() % 40) + "/";

@@ -11,6 +11,39 @@
 #include <string>
 #include <vector>
 
+// Name stems that are twins in every way the marks know: letter case, blanks (an ideographic
+// one too), accents, and names of Japanese letters.
+inline const std::vector<std::string> &TwinNameStems()
+{
+    static const std::vector<std::string> stems = {"clip",
+                                                   "Clip",
+                                                   "CLIP",
+                                                   "clip 1",
+                                                   "Clip1",
+                                                   "clip  1",
+                                                   "clip\xE3\x80\x80"
+                                                   "1",
+                                                   " clip1",
+                                                   "movie",
+                                                   "Movie",
+                                                   "mo vie",
+                                                   "m ovie",
+                                                   "movie 2",
+                                                   "\xC3\xA9t\xC3\xA9",
+                                                   "\xC3\x89T\xC3\x89",
+                                                   "et e",
+                                                   "\xE3\x81\x82 \xE3\x81\x84",
+                                                   "\xE3\x81\x82\xE3\x81\x84",
+                                                   "a"};
+    return stems;
+}
+
+inline const std::vector<std::string> &TwinNameExtensions()
+{
+    static const std::vector<std::string> exts = {".avi", ".AVI", ".mp4", ""};
+    return exts;
+}
+
 // The marks by the plain pairwise rules, every record against every other.
 inline std::vector<std::uint16_t> PairwiseMarks(const TFileLists &lists,
                                                 const std::string &partName)

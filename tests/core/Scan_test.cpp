@@ -348,23 +348,8 @@ void DepthFirstFiles(const std::string &folder, std::vector<std::string> &paths)
 // Returns the number of folders, the root included.
 size_t MakeRandomTree(TestDir &dir, std::mt19937 &random)
 {
-    const std::vector<std::string> stems = {"clip",
-                                            "Clip",
-                                            "CLIP",
-                                            "clip 1",
-                                            "Clip1",
-                                            "clip  1",
-                                            "clip\xE3\x80\x80"
-                                            "1",
-                                            " clip1",
-                                            "movie",
-                                            "Movie",
-                                            "mo vie",
-                                            "m ovie",
-                                            "\xC3\xA9t\xC3\xA9",
-                                            "\xC3\x89T\xC3\x89",
-                                            "et e"};
-    const std::vector<std::string> exts = {".avi", ".AVI", ".mp4", ""};
+    const std::vector<std::string> &stems = TwinNameStems();
+    const std::vector<std::string> &exts = TwinNameExtensions();
     std::vector<std::string> folders = {""};
     for (int i = 0; i < 150; ++i) {
         const std::string &parent = folders[random() % folders.size()];

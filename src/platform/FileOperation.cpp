@@ -1,6 +1,7 @@
 #include "FileOperation.h"
 
 #include "FileNames.h"
+#include "PathParts.h"
 #include "core/DirList.h"
 
 #include <QThread>
@@ -69,25 +70,6 @@ std::error_code lastError()
     return std::error_code(errno, std::generic_category());
 }
 
-std::string withoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-std::string baseName(const std::string &path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string parentFolder(const std::string &path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
 std::optional<std::string> canonical(const std::string &path)
 {
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
@@ -151,7 +133,7 @@ void setTimes(const std::string &path, const struct stat &from)
 // A temporary name in the target's folder, so the final rename stays on one file system.
 std::string temporaryPattern(const std::string &target)
 {
-    return parentFolder(target) + ".pelmora-copy-XXXXXX";
+    return PathParts::ParentFolder(target) + ".pelmora-copy-XXXXXX";
 }
 
 // Reads and writes up to `count` bytes; for file pairs that copy_file_range refuses.
@@ -216,12 +198,13 @@ std::string FileOperation::refusal() const
         return "The destination is not a folder:\n" + m_destFolder;
     for (const std::string &source : m_sources) {
         struct stat st;
-        if (::lstat(withoutTrailingSlashes(source).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (::lstat(PathParts::WithoutTrailingSlashes(source).c_str(), &st) != 0 ||
+            !S_ISDIR(st.st_mode))
             continue;
         const std::optional<std::string> folder = canonical(source);
         if (!folder)
             continue;
-        const std::string folderWithSlash = folder->back() == '/' ? *folder : *folder + "/";
+        const std::string folderWithSlash = PathParts::WithSlash(*folder);
         if (*dest == *folder || dest->starts_with(folderWithSlash))
             return "A folder cannot be copied or moved into itself:\n" + source;
     }
@@ -239,16 +222,17 @@ FileOpResult FileOperation::run()
 
     Totals totals;
     for (const std::string &source : m_sources)
-        addTotals(withoutTrailingSlashes(source), totals, m_cancelled);
+        addTotals(PathParts::WithoutTrailingSlashes(source), totals, m_cancelled);
     m_progress = FileOpProgress{};
     m_progress.filesTotal = totals.files;
     m_progress.bytesTotal = totals.bytes;
     publish(m_progress);
 
     for (const std::string &source : m_sources) {
-        const std::string path = withoutTrailingSlashes(source);
-        const Outcome outcome =
-            m_cancelled ? Outcome::Cancelled : transfer(path, m_destFolder + baseName(path));
+        const std::string path = PathParts::WithoutTrailingSlashes(source);
+        const Outcome outcome = m_cancelled
+                                    ? Outcome::Cancelled
+                                    : transfer(path, m_destFolder + PathParts::BaseName(path));
         switch (outcome) {
         case Outcome::Done:
             result.done.push_back(source);

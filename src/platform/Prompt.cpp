@@ -72,8 +72,7 @@ int Choose(QWidget *parent, QMessageBox::Icon icon, const QString &text,
 
 void Error(QWidget *parent, const QString &text)
 {
-    Message(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok,
-            QMessageBox::Ok);
+    Message(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 std::optional<QString> InputText(QWidget *parent, const QString &caption, const QString &prompt,
@@ -97,8 +96,8 @@ std::optional<QString> ChooseFolder(QWidget *parent, const QString &title, const
     return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
 }
 
-std::optional<QString> ChooseOpenFile(QWidget *parent, const QString &title,
-                                      const QString &start, const QString &filter)
+std::optional<QString> ChooseOpenFile(QWidget *parent, const QString &title, const QString &start,
+                                      const QString &filter)
 {
     std::optional<QString> queued;
     if (takeQueued(seams().openFiles, queued))
@@ -107,11 +106,26 @@ std::optional<QString> ChooseOpenFile(QWidget *parent, const QString &title,
     return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
 }
 
-void SetNextAnswer(QMessageBox::StandardButton answer) { seams().answers.push_back(answer); }
-void SetNextChoice(int index) { seams().choices.push_back(index); }
-void SetNextInput(std::optional<QString> text) { seams().inputs.push_back(std::move(text)); }
-void SetNextFolder(std::optional<QString> folder) { seams().folders.push_back(std::move(folder)); }
-void SetNextOpenFile(std::optional<QString> file) { seams().openFiles.push_back(std::move(file)); }
+void SetNextAnswer(QMessageBox::StandardButton answer)
+{
+    seams().answers.push_back(answer);
+}
+void SetNextChoice(int index)
+{
+    seams().choices.push_back(index);
+}
+void SetNextInput(std::optional<QString> text)
+{
+    seams().inputs.push_back(std::move(text));
+}
+void SetNextFolder(std::optional<QString> folder)
+{
+    seams().folders.push_back(std::move(folder));
+}
+void SetNextOpenFile(std::optional<QString> file)
+{
+    seams().openFiles.push_back(std::move(file));
+}
 
 QStringList TakeShownMessages()
 {
@@ -120,6 +134,9 @@ QStringList TakeShownMessages()
     return shown;
 }
 
-void ResetSeams() { seams() = Seams(); }
+void ResetSeams()
+{
+    seams() = Seams();
+}
 
 } // namespace Prompt

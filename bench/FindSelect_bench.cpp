@@ -1,6 +1,7 @@
 // Find+Select and Reverse on a view of 1,000,000 rows in the real main window (offscreen),
-// each timed with the repaint that follows it. Prints the times; the goal is under one
-// second for each command.
+// each timed with the repaint that follows it, and with every other row selected Reverse and
+// one scroll step. Prints the times; the goals are under one second for each command, and
+// with every other row selected at most 100 ms for Reverse and 20 ms for a scroll step.
 
 #include "app/FileListPane.h"
 #include "app/FindCommands.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTreeView>
 #include <algorithm>
 #include <chrono>
@@ -60,12 +62,9 @@ double MedianMs(const std::function<void()> &prepare, const std::function<void()
     return times[times.size() / 2];
 }
 
-int SelectedCount(QTreeView &view)
+int SelectedCount(const TFileListPane &pane)
 {
-    int count = 0;
-    for (const QItemSelectionRange &range : view.selectionModel()->selection())
-        count += range.height();
-    return count;
+    return int(pane.SelectedRows().size());
 }
 
 } // namespace
@@ -97,32 +96,42 @@ int main(int argc, char **argv)
 
         findStr.setEditText("Rain");
         const double findSelect = MedianMs(rebuild, [&] { find.FindSelectBtnClick(); });
-        const int matches = SelectedCount(view);
+        const int matches = SelectedCount(pane);
         std::printf("Find+Select \"Rain\" (%d matches gathered): %.0f ms\n", matches, findSelect);
 
         const double reverseGathered =
             MedianMs([&] { find.FindSelectBtnClick(); }, [&] { find.Invert1Click(); });
-        std::printf("Reverse after Find+Select (%d selected): %.0f ms\n", SelectedCount(view),
+        std::printf("Reverse after Find+Select (%d selected): %.0f ms\n", SelectedCount(pane),
                     reverseGathered);
 
         // A stress case beside the goal: every other row selected, half a million ranges, as
         // Media Files gives on a list where media files and others alternate. Qt's selection
         // model answers each cell's "is it selected" by going through all ranges.
         const auto alternate = [&] {
-            view.clearSelection();
             QItemSelection every;
             for (int row = 0; row < RowCount; row += 2)
                 every.append(
                     QItemSelectionRange(view.model()->index(row, 0), view.model()->index(row, 5)));
+            // Cleared first: replacing half a million ranges at once compares each with each.
+            view.selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear);
             view.selectionModel()->select(every, QItemSelectionModel::Select);
         };
         const double reverseAlternate = MedianMs(alternate, [&] { find.Invert1Click(); });
-        std::printf("Reverse of every other row (%d selected): %.0f ms\n", SelectedCount(view),
+        std::printf("Reverse of every other row (%d selected): %.0f ms\n", SelectedCount(pane),
                     reverseAlternate);
 
+        // One step down the scroll bar, as the mouse wheel or the arrow of the bar gives,
+        // with the repaint of the rows it shows.
+        QScrollBar &bar = *view.verticalScrollBar();
+        const double scrollStep =
+            MedianMs([&] { bar.setValue(RowCount / 2); },
+                     [&] { bar.triggerAction(QAbstractSlider::SliderSingleStepAdd); });
+        std::printf("One scroll step with every other row selected: %.1f ms\n", scrollStep);
+
         findStr.setEditText("- 999999.mp4");
-        const double findLast =
-            MedianMs([&] { view.clearSelection(); }, [&] { find.FindBtnClick(); });
+        const double findLast = MedianMs(
+            [&] { view.selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear); },
+            [&] { find.FindBtnClick(); });
         std::printf("Find of the last row: %.0f ms\n", findLast);
 
         if (matches != RowCount / 97 + 1 || std::max(findSelect, reverseGathered) >= 1000)

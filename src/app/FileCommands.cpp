@@ -216,7 +216,7 @@ bool TFileCommands::eventFilter(QObject *watched, QEvent *event)
         if (!m_pressedOnRow || !(mouse->buttons() & Qt::LeftButton) ||
             (mouse->position().toPoint() - *m_pressedOnRow).manhattanLength() <
                 QApplication::startDragDistance() ||
-            !m_files.View().selectionModel()->hasSelection())
+            m_files.SelectedCount() == 0)
             return false;
         m_pressedOnRow.reset();
         m_dragged = true;

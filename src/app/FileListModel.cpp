@@ -95,6 +95,7 @@ void TFileListModel::ResetFrom(const TFileLists &list)
     beginResetModel();
     m_rows = list.ViewRows();
     m_groups.clear();
+    ResetSelection();
     endResetModel();
 }
 
@@ -103,6 +104,7 @@ void TFileListModel::ResetGrouped(std::vector<TFileRec *> rows, TRowGroups group
     beginResetModel();
     m_rows = std::move(rows);
     m_groups = std::move(groups);
+    ResetSelection();
     endResetModel();
 }
 
@@ -111,6 +113,7 @@ void TFileListModel::Clear()
     beginResetModel();
     m_rows.clear();
     m_groups.clear();
+    ResetSelection();
     endResetModel();
 }
 
@@ -125,16 +128,43 @@ TFileRec *TFileListModel::RecAt(int row) const
     return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : nullptr;
 }
 
-std::vector<int> TFileListModel::RowsOf(const QItemSelection &selection)
+std::vector<int> TFileListModel::SelectedRows() const
 {
     std::vector<int> rows;
-    for (const QItemSelectionRange &range : selection) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.push_back(row);
+    rows.reserve(size_t(m_selectedCount));
+    for (auto at = m_selected.begin(); rows.size() < size_t(m_selectedCount); ++at) {
+        at = std::find(at, m_selected.end(), std::uint8_t(1));
+        rows.push_back(int(at - m_selected.begin()));
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+int TFileListModel::FirstSelectedRow() const
+{
+    if (m_selectedCount == 0)
+        return -1;
+    return int(std::find(m_selected.begin(), m_selected.end(), std::uint8_t(1)) -
+               m_selected.begin());
+}
+
+bool TFileListModel::SetSelected(int row, bool selected)
+{
+    std::uint8_t &flag = m_selected[size_t(row)];
+    if (bool(flag) == selected)
+        return false;
+    flag = selected;
+    // Each row counts its whole KB, as the selection summary says.
+    const auto kb = std::uint64_t(m_rows[size_t(row)]->Size / 1024);
+    m_selectedCount += selected ? 1 : -1;
+    m_selectedKB = selected ? m_selectedKB + kb : m_selectedKB - kb;
+    return true;
+}
+
+void TFileListModel::ResetSelection()
+{
+    m_selected.assign(m_rows.size(), 0);
+    m_selectedCount = 0;
+    m_selectedKB = 0;
 }
 
 void TFileListModel::MoveRowsToTop(const std::vector<int> &rows)
@@ -201,11 +231,14 @@ void TFileListModel::Reorder(const std::vector<int> &order)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(m_rows.size());
     std::vector<TFileRec *> rows(m_rows.size());
+    std::vector<std::uint8_t> selected(m_rows.size());
     for (size_t newRow = 0; newRow < order.size(); ++newRow) {
         newRowOf[size_t(order[newRow])] = int(newRow);
         rows[newRow] = m_rows[size_t(order[newRow])];
+        selected[newRow] = m_selected[size_t(order[newRow])];
     }
     m_rows = std::move(rows);
+    m_selected = std::move(selected);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
@@ -228,13 +261,16 @@ void TFileListModel::RemoveRows(const std::vector<int> &rows)
     for (size_t row = 0; row < m_rows.size(); ++row) {
         if (removed != rows.end() && size_t(*removed) == row) {
             ++removed;
+            SetSelected(int(row), false);
             m_groups.erase(m_rows[row]);
             continue;
         }
         newRowOf[row] = int(kept);
+        m_selected[kept] = m_selected[row];
         m_rows[kept++] = m_rows[row];
     }
     m_rows.resize(kept);
+    m_selected.resize(kept);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());

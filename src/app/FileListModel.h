@@ -1,15 +1,19 @@
 #pragma once
 
 // The rows of the file list view: pointers to the file list's records in view order, with
-// the six columns' texts computed when a row is shown. No per-row objects, so a view of a
-// million records stays fast. The records belong to the file list; reset or clear the model
-// before records are freed.
+// the six columns' texts computed when a row is shown, and one selection flag per row. No
+// per-row objects, so a view of a million records stays fast. The records belong to the file
+// list; reset or clear the model before records are freed.
+//
+// The flags are the selection of the view: the view's selection model (TRowSelectionModel)
+// is their one writer, and they move with their records when rows are reordered or removed.
+// A rebuild of the rows clears them.
 
 #include "core/FileClass.h"
 #include "platform/FileTypes.h"
 
 #include <QAbstractTableModel>
-#include <QItemSelection>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +26,8 @@ struct TRowGroup
     bool Link = false;
 };
 using TRowGroups = std::unordered_map<const TFileRec *, TRowGroup>;
+
+class TRowSelectionModel;
 
 class TFileListModel : public QAbstractTableModel
 {
@@ -51,8 +57,20 @@ class TFileListModel : public QAbstractTableModel
     // Nothing for a row out of range.
     TFileRec *RecAt(int row) const;
     const std::vector<TFileRec *> &Rows() const { return m_rows; }
-    // The rows of a selection, ascending, each once. O(k log k) in the selected rows.
-    static std::vector<int> RowsOf(const QItemSelection &selection);
+
+    // --- the selection flags --------------------------------------------------------------
+    // False for a row out of range. O(1).
+    bool IsSelected(int row) const
+    {
+        return row >= 0 && size_t(row) < m_selected.size() && m_selected[size_t(row)];
+    }
+    // How many rows are selected, and the sum of their sizes in whole KB each. O(1).
+    int SelectedCount() const { return m_selectedCount; }
+    std::uint64_t SelectedKB() const { return m_selectedKB; }
+    // The selected rows, ascending. O(n).
+    std::vector<int> SelectedRows() const;
+    // The lowest selected row, or -1. O(n).
+    int FirstSelectedRow() const;
     // Takes the rows (ascending, each once) out of the view; the others keep their order and
     // selection. O(n).
     void RemoveRows(const std::vector<int> &rows);
@@ -69,11 +87,20 @@ class TFileListModel : public QAbstractTableModel
     QString TypeText(const TFileRec &rec) const;
 
   private:
+    friend class TRowSelectionModel;
+    // Sets one row's flag; whether it changed. O(1).
+    bool SetSelected(int row, bool selected);
+    // Every row unselected, the flags sized to the rows.
+    void ResetSelection();
+
     // Puts the rows into the order given as old row numbers, keeping selection and current
     // row with their records.
     void Reorder(const std::vector<int> &order);
 
     std::vector<TFileRec *> m_rows;
+    std::vector<std::uint8_t> m_selected; // a flag per row: bytes scan fast for the next set one
+    int m_selectedCount = 0;
+    std::uint64_t m_selectedKB = 0;
     TRowGroups m_groups; // empty unless the rows are grouped
     mutable TFileTypes m_types;
 };

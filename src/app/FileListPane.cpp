@@ -1,5 +1,7 @@
 #include "FileListPane.h"
 
+#include "FileListView.h"
+#include "RowSelectionModel.h"
 #include "controls/ColumnWidth.h"
 #include "core/StrLibs.h"
 #include "platform/BusyCursor.h"
@@ -73,18 +75,15 @@ std::uint16_t TwinKindOf(std::uint8_t filter)
 } // namespace
 
 TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const TFolderTree &tree)
-    : QObject(&listParent), m_tree(tree), m_view(new QTreeView(&listParent)),
-      m_model(new TFileListModel(this)), m_files(std::make_shared<TFileLists>()),
+    : QObject(&listParent), m_tree(tree), m_model(new TFileListModel(this)),
+      m_view(new TFileListView(*m_model, &listParent)), m_files(std::make_shared<TFileLists>()),
       m_worker(new TScanWorker)
 {
     setObjectName("FileListPane");
     m_view->setObjectName("ListView1");
     m_view->setRootIsDecorated(false);
     m_view->setUniformRowHeights(true);
-    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setModel(m_model);
     m_view->setIconSize(QSize(16, 16));
     SetColumnWidths();
     // The end of a long path tells folders apart.
@@ -93,9 +92,11 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const T
     m_view->header()->setSectionsClickable(true);
     m_view->header()->setSortIndicatorShown(false);
     SetTag(srcTreeFolder);
-    // Every change of the selection by mouse or keyboard refreshes the summary; a rebuild
-    // resets the selection silently and so keeps it.
-    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    // Every change of the selection by mouse, keyboard or command refreshes the summary; a
+    // rebuild resets the selection silently and so keeps it.
+    connect(&Selection(), &QItemSelectionModel::selectionChanged, this,
+            &TFileListPane::RefreshSelectionSummary);
+    connect(&Selection(), &TRowSelectionModel::ManyRowsChanged, this,
             &TFileListPane::RefreshSelectionSummary);
 
     const int widths[] = {250, 200, 0};
@@ -166,9 +167,14 @@ void TFileListPane::SetTag(Source source)
     m_view->setProperty("Tag", int(source));
 }
 
+TRowSelectionModel &TFileListPane::Selection() const
+{
+    return m_view->Selection();
+}
+
 std::vector<int> TFileListPane::SelectedRows() const
 {
-    return TFileListModel::RowsOf(m_view->selectionModel()->selection());
+    return m_model->SelectedRows();
 }
 
 std::vector<TFileRec *> TFileListPane::SelectedRecs() const
@@ -183,27 +189,18 @@ std::vector<TFileRec *> TFileListPane::SelectedRecs() const
 
 TFileRec *TFileListPane::FirstSelectedRec() const
 {
-    int first = -1;
-    for (const QItemSelectionRange &range : m_view->selectionModel()->selection()) {
-        if (first < 0 || range.top() < first)
-            first = range.top();
-    }
-    return m_model->RecAt(first);
+    return m_model->RecAt(m_model->FirstSelectedRow());
+}
+
+int TFileListPane::SelectedCount() const
+{
+    return m_model->SelectedCount();
 }
 
 void TFileListPane::RefreshSelectionSummary()
 {
-    std::int64_t count = 0;
-    std::uint64_t kb = 0;
-    for (const QItemSelectionRange &range : m_view->selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            ++count;
-            if (const TFileRec *rec = m_model->RecAt(row))
-                kb += std::uint64_t(rec->Size / 1024);
-        }
-    }
-    const QString text =
-        ToDisplay("Select of " + IntToCommaStr(count) + " files (" + SizeText(kb) + ")");
+    const QString text = ToDisplay("Select of " + IntToCommaStr(m_model->SelectedCount()) +
+                                   " files (" + SizeText(m_model->SelectedKB()) + ")");
     m_panels[2]->setText(text);
     emit SelectionSummaryChanged(text);
 }
@@ -305,17 +302,15 @@ void TFileListPane::SelectCopies(
         if (!added && keepBefore(*rec, *keeper->second))
             keeper->second = rec;
     }
-    QItemSelection selection;
+    std::vector<bool> selected(size_t(m_model->rowCount()), false);
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const TRowGroup *group = m_model->GroupOf(m_model->RecAt(row));
         if (!group)
             continue;
         const TRowGroup &keeper = *m_model->GroupOf(kept[group->Group]);
-        if (group->File != keeper.File)
-            selection.select(m_model->index(row, 0),
-                             m_model->index(row, TFileListModel::ColumnCount - 1));
+        selected[size_t(row)] = group->File != keeper.File;
     }
-    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    Selection().SetRows(selected);
 }
 
 void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)

@@ -10,6 +10,7 @@
 // Escape or Stop cancels (the previous rows stay), a newer scan cancels and supersedes.
 
 #include "FileListModel.h"
+#include "FileListView.h"
 #include "ScanWorker.h"
 
 #include <QElapsedTimer>
@@ -25,9 +26,9 @@ class QAction;
 class QLabel;
 class QStatusBar;
 class QToolButton;
-class QTreeView;
 class QWidget;
 class TFolderTree;
+class TRowSelectionModel;
 
 // The status line while a scan runs: folders and files counted, seconds elapsed.
 QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs);
@@ -55,8 +56,12 @@ class TFileListPane : public QObject
     Source Tag() const;
 
     // --- the selection ------------------------------------------------------------------
-    // The selected rows, ascending, each once.
+    // Changes the selection; its flags are the model's (TFileListModel::IsSelected).
+    TRowSelectionModel &Selection() const;
+    // The selected rows, ascending, each once. O(n).
     std::vector<int> SelectedRows() const;
+    // O(1).
+    int SelectedCount() const;
     // The records of the selected rows, top to bottom.
     std::vector<TFileRec *> SelectedRecs() const;
     // The lowest selected row's record; nullptr without a selection.
@@ -140,8 +145,8 @@ class TFileListPane : public QObject
     void Discard(std::shared_ptr<TFileLists> files);
 
     const TFolderTree &m_tree;
-    QTreeView *m_view;
     TFileListModel *m_model;
+    TFileListView *m_view;
     std::shared_ptr<TFileLists> m_files;
     QLabel *m_panels[3] = {};
     QLabel *m_groupPanel; // the twin groups shown

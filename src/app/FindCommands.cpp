@@ -2,6 +2,7 @@
 
 #include "FileListMenu.h"
 #include "FileListPane.h"
+#include "RowSelectionModel.h"
 #include "core/StrLibs.h"
 #include "core/Utf8Text.h"
 #include "platform/Icons.h"
@@ -23,18 +24,6 @@ namespace {
 bool IsFolder(const TFileRec &rec)
 {
     return rec.Attr & faDirectory;
-}
-
-// Whether the selection holds exactly one row, in O(ranges).
-bool IsOneRow(const QItemSelection &selection)
-{
-    int row = -1;
-    for (const QItemSelectionRange &range : selection) {
-        if (range.top() != range.bottom() || (row >= 0 && range.top() != row))
-            return false;
-        row = range.top();
-    }
-    return row >= 0;
 }
 
 // Stops the view's repainting until the end of a command that changes many rows.
@@ -157,13 +146,13 @@ void TFindCommands::FindBtnClick()
     const std::string text = ToBytes(m_findStr.currentText());
     const std::vector<TFileRec *> &rows = m_model.Rows();
     int found = -1;
-    for (size_t row = size_t(FirstSelectedRow() + 1); row < rows.size(); ++row) {
+    for (size_t row = size_t(m_model.FirstSelectedRow() + 1); row < rows.size(); ++row) {
         if (ContainsAtCharBoundary(rows[row]->Name, text)) {
             found = int(row);
             break;
         }
     }
-    SetSelection(found >= 0 ? QItemSelection{RowRange(found, found)} : QItemSelection());
+    SelectRange(found, found);
     if (found >= 0) {
         FocusRow(found);
         m_files.View().setFocus();
@@ -179,7 +168,7 @@ void TFindCommands::FindSelectBtnClick()
     QTreeView &view = m_files.View();
     const TBulkUpdate bulk(view);
     // Cleared before the rows move, so the reordering has no selected rows to carry along.
-    view.selectionModel()->clearSelection();
+    m_files.Selection().ClearRows();
 
     const std::vector<TFileRec *> &rows = m_model.Rows();
     std::vector<int> matches;
@@ -189,12 +178,12 @@ void TFindCommands::FindSelectBtnClick()
     }
     if (matches.size() > 1) {
         m_model.MoveRowsToTop(matches);
-        SetSelection({RowRange(0, int(matches.size()) - 1)});
+        SelectRange(0, int(matches.size()) - 1);
     } else if (matches.size() == 1) {
-        SetSelection({RowRange(matches.front(), matches.front())});
+        SelectRange(matches.front(), matches.front());
     }
 
-    const int first = FirstSelectedRow();
+    const int first = m_model.FirstSelectedRow();
     if (first >= 0)
         FocusRow(first);
     m_window.raise();
@@ -247,7 +236,7 @@ void TFindCommands::PopupMenu3Popup(const QMenu &menu)
         if (QAction *item = FindMenuAction(menu, name))
             item->setEnabled(enabled);
     };
-    enable("Open2", IsOneRow(m_files.View().selectionModel()->selection()));
+    enable("Open2", m_files.SelectedCount() == 1);
     enable("N_AddList", IsFolder(*rec));
     enable("Open1", IsPlayerFileName(rec->Name, InitParam.MediaType));
 }
@@ -257,53 +246,21 @@ template <typename Keep> void TFindCommands::SelectRows(Keep keep)
     const TBulkUpdate bulk(m_files.View());
     const std::vector<TFileRec *> &rows = m_model.Rows();
     std::vector<bool> selected(rows.size(), false);
-    for (const QItemSelectionRange &range : m_files.View().selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            selected[size_t(row)] = true;
-    }
     for (size_t row = 0; row < rows.size(); ++row)
-        selected[row] = keep(*rows[row], bool(selected[row]));
-    SetSelection(RowRanges(selected));
+        selected[row] = keep(*rows[row], m_model.IsSelected(int(row)));
+    m_files.Selection().SetRows(selected);
     m_files.RefreshSelectionSummary();
 }
 
-void TFindCommands::SetSelection(const QItemSelection &selection)
+void TFindCommands::SelectRange(int top, int bottom)
 {
-    QItemSelectionModel &model = *m_files.View().selectionModel();
-    // Replacing a selection compares every old range with every new one; clearing first
-    // keeps a change of many ranges linear.
-    model.clearSelection();
-    model.select(selection, QItemSelectionModel::Select);
-}
-
-QItemSelectionRange TFindCommands::RowRange(int top, int bottom) const
-{
-    return {m_model.index(top, 0), m_model.index(bottom, TFileListModel::ColumnCount - 1)};
-}
-
-QItemSelection TFindCommands::RowRanges(const std::vector<bool> &selected) const
-{
-    QItemSelection ranges;
-    const int count = int(selected.size());
-    for (int row = 0; row < count; ++row) {
-        if (!selected[size_t(row)])
-            continue;
-        const int top = row;
-        while (row + 1 < count && selected[size_t(row + 1)])
-            ++row;
-        ranges.append(RowRange(top, row));
-    }
-    return ranges;
-}
-
-int TFindCommands::FirstSelectedRow() const
-{
-    int first = -1;
-    for (const QItemSelectionRange &range : m_files.View().selectionModel()->selection()) {
-        if (first < 0 || range.top() < first)
-            first = range.top();
-    }
-    return first;
+    m_files.Selection().ClearRows();
+    if (top < 0)
+        return;
+    m_files.Selection().select(
+        QItemSelection(m_model.index(top, 0),
+                       m_model.index(bottom, TFileListModel::ColumnCount - 1)),
+        QItemSelectionModel::Select);
 }
 
 void TFindCommands::FocusRow(int row)

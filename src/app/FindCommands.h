@@ -10,8 +10,6 @@
 
 class QAction;
 class QComboBox;
-class QItemSelection;
-class QItemSelectionRange;
 class QKeyEvent;
 class QMenu;
 class TFileListModel;
@@ -81,13 +79,8 @@ class TFindCommands : public QObject
     // Sets every row's selection from keep(row, record, selected now) in one change of the
     // selection, then refreshes the selection summary.
     template <typename Keep> void SelectRows(Keep keep);
-    void SetSelection(const QItemSelection &selection);
-    // Rows top to bottom as one range of full rows.
-    QItemSelectionRange RowRange(int top, int bottom) const;
-    // The runs of rows whose state is true, as ranges of full rows.
-    QItemSelection RowRanges(const std::vector<bool> &selected) const;
-    // The lowest selected row, or -1.
-    int FirstSelectedRow() const;
+    // Exactly the rows top to bottom selected; none for a top of -1.
+    void SelectRange(int top, int bottom);
     void FocusRow(int row);
 
     QWidget &m_window;

@@ -161,7 +161,7 @@ TEST_F(FileList, ClicksSummariseTheSelectionAndARebuildKeepsTheSummary)
     EXPECT_EQ(panel(2), "Select of 2 files (2 KB)");
 
     files->ShowFileList(-1);
-    EXPECT_TRUE(view->selectionModel()->selection().isEmpty());
+    EXPECT_TRUE(files->SelectedRows().empty());
     EXPECT_EQ(panel(2), "Select of 2 files (2 KB)");
 
     clickRow("c.avi");

@@ -4,8 +4,8 @@
 // folder into the file list view and pick its rows by name.
 
 #include "FormFixture.h"
+#include "app/RowSelectionModel.h"
 
-#include <QItemSelectionModel>
 #include <QTreeView>
 #include <set>
 #include <string>
@@ -39,7 +39,7 @@ class FileRowsTest : public FormTest
     std::vector<std::string> SelectedNames()
     {
         std::vector<std::string> names;
-        for (int row : TFileListModel::RowsOf(View().selectionModel()->selection()))
+        for (int row : Pane().SelectedRows())
             names.push_back(Model().RecAt(row)->Name);
         return names;
     }
@@ -55,8 +55,8 @@ class FileRowsTest : public FormTest
     // Selects exactly the rows of these names.
     void SelectRows(const std::vector<std::string> &names)
     {
-        QItemSelectionModel &selection = *View().selectionModel();
-        selection.clearSelection();
+        TRowSelectionModel &selection = Pane().Selection();
+        selection.ClearRows();
         for (const std::string &name : names) {
             const int row = RowOf(name);
             ASSERT_GE(row, 0) << name;

@@ -3,6 +3,7 @@
 #include "app/FileListCommands.h"
 #include "app/FileListMenu.h"
 #include "app/FindCommands.h"
+#include "app/RowSelectionModel.h"
 #include "platform/Text.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ class FindCommands : public FormTest
     {
         Names names;
         for (int row = 0; row < Model().rowCount(); ++row) {
-            if (View().selectionModel()->isRowSelected(row))
+            if (Model().IsSelected(row))
                 names.push_back(Model().RecAt(row)->Name);
         }
         return names;
@@ -379,7 +380,7 @@ TEST_F(FindCommands, PopupRuleFollowsTheUpperSelectedRowAndKeepsStatesWithoutSel
     };
     for (const Case &c : cases) {
         if (c.selected.empty())
-            View().clearSelection();
+            Pane().Selection().ClearRows();
         else
             ClickRows(c.selected);
         OpenAndCloseContextMenu(View(), menu);

@@ -104,9 +104,9 @@ int main(int argc, char **argv)
         std::printf("Reverse after Find+Select (%d selected): %.0f ms\n", SelectedCount(pane),
                     reverseGathered);
 
-        // A stress case beside the goal: every other row selected, half a million ranges, as
-        // Media Files gives on a list where media files and others alternate. Qt's selection
-        // model answers each cell's "is it selected" by going through all ranges.
+        // Every other row selected, as Media Files gives on a list where media files and others
+        // alternate: half a million ranges for Qt's own selection model, which answered each
+        // cell's "is it selected" by going through all of them.
         const auto alternate = [&] {
             QItemSelection every;
             for (int row = 0; row < RowCount; row += 2)
@@ -134,7 +134,8 @@ int main(int argc, char **argv)
             [&] { find.FindBtnClick(); });
         std::printf("Find of the last row: %.0f ms\n", findLast);
 
-        if (matches != RowCount / 97 + 1 || std::max(findSelect, reverseGathered) >= 1000)
+        if (matches != RowCount / 97 + 1 || std::max(findSelect, reverseGathered) >= 1000 ||
+            reverseAlternate > 100 || scrollStep > 20)
             result = 1;
     }
     std::filesystem::remove_all(config);

@@ -15,7 +15,7 @@ TRowSelectionModel::TRowSelectionModel(TFileListModel &model, QObject *parent)
     : QItemSelectionModel(&model, parent), m_model(model)
 {
     // The rows of the newest request are no longer where they were.
-    const auto forget = [this] { m_current.clear(); };
+    const auto forget = [this] { ForgetCurrent(); };
     connect(&model, &QAbstractItemModel::layoutChanged, this, forget);
     connect(&model, &QAbstractItemModel::rowsRemoved, this, forget);
     connect(&model, &QAbstractItemModel::rowsInserted, this, forget);
@@ -29,16 +29,14 @@ void TRowSelectionModel::select(const QItemSelection &selection, SelectionFlags 
     TChanges changes;
     if (command & Clear) {
         ClearAll(changes);
-        m_current.clear();
     } else if (command & Current) {
+        size_t before = 0;
         for (const TRun &run : m_current) {
-            for (size_t i = 0; i < run.Before.size(); ++i)
-                Set(run.Top + int(i), run.Before[i], changes);
+            for (int row = run.Top; row < run.Top + run.Count; ++row)
+                Set(row, m_before[before++], changes);
         }
-        m_current.clear();
-    } else {
-        m_current.clear();
     }
+    ForgetCurrent();
     if (command & (Select | Deselect | Toggle)) {
         const int rowCount = m_model.rowCount();
         for (const QItemSelectionRange &range : selection) {
@@ -46,14 +44,14 @@ void TRowSelectionModel::select(const QItemSelection &selection, SelectionFlags 
                 continue;
             const int top = std::max(range.top(), 0);
             const int bottom = std::min(range.bottom(), rowCount - 1);
-            TRun run{top, {}};
-            run.Before.reserve(size_t(std::max(bottom - top + 1, 0)));
+            if (top > bottom)
+                continue;
+            m_current.push_back({top, bottom - top + 1});
             for (int row = top; row <= bottom; ++row) {
                 const bool was = m_model.IsSelected(row);
-                run.Before.push_back(was);
+                m_before.push_back(was);
                 Set(row, (command & Deselect) ? false : (command & Toggle) ? !was : true, changes);
             }
-            m_current.push_back(std::move(run));
         }
     }
     Announce(changes);
@@ -68,7 +66,7 @@ void TRowSelectionModel::clear()
 void TRowSelectionModel::SetRows(const std::vector<bool> &selected)
 {
     TChanges changes;
-    m_current.clear();
+    ForgetCurrent();
     const size_t count = std::min(selected.size(), m_model.Rows().size());
     for (size_t row = 0; row < count; ++row)
         Set(int(row), selected[row], changes);
@@ -78,6 +76,12 @@ void TRowSelectionModel::SetRows(const std::vector<bool> &selected)
 void TRowSelectionModel::ClearRows()
 {
     select(QItemSelection(), Clear);
+}
+
+void TRowSelectionModel::ForgetCurrent()
+{
+    m_current.clear();
+    m_before.clear();
 }
 
 void TRowSelectionModel::Set(int row, bool selected, TChanges &changes)

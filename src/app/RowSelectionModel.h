@@ -48,19 +48,23 @@ class TRowSelectionModel : public QItemSelectionModel
         std::vector<std::pair<int, bool>> Rows; // each row with its state before
         bool Many = false;
     };
-    // The rows of the newest Select, Deselect or Toggle with their states before it: a
-    // request with Current replaces it (as Shift+arrows and Shift-clicks do), and puts those
-    // states back first.
+    // A run of rows of the newest request.
     struct TRun
     {
         int Top;
-        std::vector<bool> Before;
+        int Count;
     };
 
     void Set(int row, bool selected, TChanges &changes);
     void ClearAll(TChanges &changes);
     void Announce(TChanges &changes);
 
+    void ForgetCurrent();
+
     TFileListModel &m_model;
+    // The rows of the newest Select, Deselect or Toggle, and their states before it, run after
+    // run: a request with Current replaces it (as Shift+arrows and Shift-clicks do), and puts
+    // those states back first.
     std::vector<TRun> m_current;
+    std::vector<bool> m_before;
 };

@@ -173,6 +173,62 @@ TEST_F(MainKeys, FunctionKeysAndDeleteInTheFileList)
     EXPECT_EQ(Model().rowCount(), 2) << "nothing deleted or renamed";
 }
 
+// The selection of the file list is the model's flag per row, not Qt's ranges: real clicks
+// and keys must select as in any list. Guards against a Ctrl-click that cannot deselect, a
+// click on a selected row that leaves the others selected, and Shift+arrows that do not
+// take back the rows they passed.
+TEST_F(MainKeys, ClicksShiftArrowsAndCtrlASelectRowsInTheFileList)
+{
+    UNDER_X11({"xdotool"});
+    ListFiles({"a.wmv", "b.wmv", "c.wmv", "d.wmv", "e.wmv"});
+    FocusOn(View());
+    // A click (xdotool's modifier names first) in the middle of a row's name.
+    const auto click = [&](int row, const QString &modifier) {
+        const QPoint at =
+            View().viewport()->mapToGlobal(View().visualRect(Model().index(row, 0)).center());
+        QStringList command{"mousemove", "--sync", QString::number(at.x()),
+                            QString::number(at.y())};
+        if (!modifier.isEmpty())
+            command << "keydown" << modifier;
+        command << "click"
+                << "1";
+        if (!modifier.isEmpty())
+            command << "keyup" << modifier;
+        ASSERT_EQ(QProcess::execute("xdotool", command), 0);
+    };
+    struct Step
+    {
+        int row;          // the row clicked, or -1 for the key
+        QString modifier; // with the click
+        QString key;
+        std::vector<std::string> selected;
+    };
+    // No row is clicked twice in a row: that would be a double click, which opens the file.
+    const Step steps[] = {
+        {1, "", "", {"b.wmv"}},
+        {3, "ctrl", "", {"b.wmv", "d.wmv"}},
+        {1, "ctrl", "", {"d.wmv"}},
+        {0, "", "", {"a.wmv"}},
+        {2, "shift", "", {"a.wmv", "b.wmv", "c.wmv"}},
+        {-1, "", "shift+Down", {"a.wmv", "b.wmv", "c.wmv", "d.wmv"}},
+        {-1, "", "shift+Up", {"a.wmv", "b.wmv", "c.wmv"}},
+        {-1, "", "ctrl+a", {"a.wmv", "b.wmv", "c.wmv", "d.wmv", "e.wmv"}},
+        {4, "", "", {"e.wmv"}},
+        {2, "shift", "", {"c.wmv", "d.wmv", "e.wmv"}},
+    };
+    for (const Step &step : steps) {
+        if (step.row >= 0)
+            click(step.row, step.modifier);
+        else
+            Press({step.key});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Selected() == step.selected; }, kWaitMs))
+            << "after " << step.row << " " << step.modifier.toStdString() << step.key.toStdString()
+            << ": " << ::testing::PrintToString(Selected());
+        EXPECT_EQ(StatusText(2).toStdString(),
+                  "Select of " + std::to_string(step.selected.size()) + " files (0 KB)");
+    }
+}
+
 // Escape in the file list: FileListPane_test's EscapePressedOnAnX11DisplayStopsTheScan.
 
 } // namespace

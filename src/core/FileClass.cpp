@@ -188,21 +188,31 @@ void ForEachChain(std::vector<TValued> &byValue, std::uint64_t step, Visit visit
     }
 }
 
-// Sorts the halves of a large vector on two threads, then merges them: on two cores the sort
-// takes little more than half its time.
-template <typename T, typename Less> void SortOnTwoThreads(std::vector<T> &items, Less less)
+// Sorts the halves of a large vector on two threads, then hands the items to take in order,
+// merging the halves on the way: on two cores the sort takes little more than half its time,
+// and no merged copy of the items is made.
+template <typename T, typename Less, typename Take>
+void SortOnTwoThreads(std::vector<T> &items, Less less, Take take)
 {
     constexpr size_t worthASecondThread = 65536;
+    auto middle = items.end();
     if (items.size() < worthASecondThread) {
         std::sort(items.begin(), items.end(), less);
-        return;
+    } else {
+        middle = items.begin() + std::ptrdiff_t(items.size() / 2);
+        auto firstHalf =
+            std::async(std::launch::async, [&] { std::sort(items.begin(), middle, less); });
+        std::sort(middle, items.end(), less);
+        firstHalf.get();
     }
-    const auto middle = items.begin() + std::ptrdiff_t(items.size() / 2);
-    auto firstHalf =
-        std::async(std::launch::async, [&] { std::sort(items.begin(), middle, less); });
-    std::sort(middle, items.end(), less);
-    firstHalf.get();
-    std::inplace_merge(items.begin(), middle, items.end(), less);
+    auto first = items.begin(), second = middle;
+    while (first != middle || second != items.end()) {
+        // Of equal items the first half's goes first, as in a stable merge.
+        if (second == items.end() || (first != middle && !less(*second, *first)))
+            take(*first++);
+        else
+            take(*second++);
+    }
 }
 
 // A signed number as an unsigned one of the same order.
@@ -703,16 +713,16 @@ void TFileLists::SortBy(std::int32_t key)
             return order < 0;
         return *a.Rec->Folder < *b.Rec->Folder;
     };
-    SortOnTwoThreads(items, before);
-
+    // The records go into their owners' slots in the new order, from the end when reversed.
+    // Each slot's record is in the items and gets a slot of its own, so it is let go, not freed.
     const bool reverse = key == SortKey;
-    if (reverse)
-        std::reverse(items.begin(), items.end());
-    // The records keep their owners' slots, only in the new order.
-    for (auto &owned : m_items)
-        owned.release();
-    for (size_t i = 0; i < items.size(); ++i)
-        m_items[i].reset(items[i].Rec);
+    size_t next = 0;
+    SortOnTwoThreads(items, before, [&](const Item &item) {
+        std::unique_ptr<TFileRec> &slot = m_items[reverse ? items.size() - 1 - next : next];
+        ++next;
+        (void)slot.release();
+        slot.reset(item.Rec);
+    });
     SortKey = reverse ? -1 : key;
 }
 

@@ -378,6 +378,35 @@ TEST(ComputeMarks, AgreesWithThePairwiseRulesOnRandomRecords)
     }
 }
 
+// A list large enough to be sorted in two halves on two threads must come out whole, each
+// record once, in name order, and reversed by the same key again (guards the merge of the
+// halves, which the small lists above never reach).
+TEST(SortBy, ALargeListSortedOnTwoThreadsKeepsEveryRecordInOrderAndReverses)
+{
+    std::mt19937 random(15);
+    TFileLists lists;
+    for (int i = 0; i < 28; ++i) // 70,000 records
+        AddRandomRecords(lists, random, true);
+    std::vector<const TFileRec *> before;
+    for (int i = 0; i < lists.Count(); ++i)
+        before.push_back(lists.GetRec(i));
+
+    lists.SortBy(skName);
+    EXPECT_EQ(FirstOutOfNameOrder(lists), -1);
+    std::vector<const TFileRec *> sorted;
+    for (int i = 0; i < lists.Count(); ++i)
+        sorted.push_back(lists.GetRec(i));
+    EXPECT_EQ(std::set<const TFileRec *>(sorted.begin(), sorted.end()),
+              std::set<const TFileRec *>(before.begin(), before.end()));
+    EXPECT_EQ(std::set<const TFileRec *>(sorted.begin(), sorted.end()).size(), sorted.size());
+
+    lists.SortBy(skName);
+    std::vector<const TFileRec *> reversed;
+    for (int i = lists.Count() - 1; i >= 0; --i)
+        reversed.push_back(lists.GetRec(i));
+    EXPECT_EQ(reversed, sorted);
+}
+
 // The twin groups of each rule hold exactly the files its mark is set on, and each group
 // keeps to its rule (guards groups that split or merge twins the marks tell apart).
 TEST(TwinGroups, HoldExactlyTheMarkedFiles)

@@ -51,6 +51,11 @@ TFileListCommands::TFileListCommands(QWidget &window, TFileListPane &files, TFol
     connect(&tree, &TFolderTree::OnFolderChanged, this,
             &TFileListCommands::FolderTree1FolderChanged);
     connect(&files, &TFileListPane::ScanEnded, this, &TFileListCommands::SyncFilterChecks);
+    connect(&files.Model(), &QAbstractItemModel::modelReset, this,
+            &TFileListCommands::SyncSelectCopies);
+    connect(&files.Model(), &QAbstractItemModel::layoutChanged, this,
+            &TFileListCommands::SyncSelectCopies);
+    SyncSelectCopies();
     connect(folders.View().selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TFileListCommands::FolderListSelectItem);
 }
@@ -179,8 +184,8 @@ void TFileListCommands::N_FilterClick(QAction *sender)
     // The action has toggled itself, and the radio group has unchecked the others.
     NameFilter2->setChecked(false);
     const int tag = sender->data().toInt();
-    m_files.Files().FilterKind = sender->isChecked() ? FilterKindOfTag[size_t(tag)] : fkNone;
-    m_files.ShowFileList(SortKeyOfTag[size_t(tag)]);
+    m_files.SetFilter(sender->isChecked() ? FilterKindOfTag[size_t(tag)] : fkNone,
+                      SortKeyOfTag[size_t(tag)]);
 }
 
 void TFileListCommands::N_CtFilterClick()
@@ -190,8 +195,7 @@ void TFileListCommands::N_CtFilterClick()
         m_files.CheckContent();
         return;
     }
-    m_files.Files().FilterKind = fkNone;
-    m_files.ShowFileList(-1);
+    m_files.SetFilter(fkNone, -1);
 }
 
 void TFileListCommands::SyncFilterChecks()
@@ -203,13 +207,20 @@ void TFileListCommands::SyncFilterChecks()
     NameFilter2->setChecked(kind == fkPartName);
 }
 
+void TFileListCommands::SyncSelectCopies()
+{
+    const bool grouped = m_files.Model().Grouped();
+    SelectCopies1->setEnabled(grouped);
+    for (QAction *keep : {KeepOldest1, KeepNewest1, KeepFirstListed1})
+        keep->setEnabled(grouped);
+}
+
 void TFileListCommands::NameFilter2Click()
 {
     const TFileListPane::RecordsHold hold(m_files);
     TFileLists &list = m_files.Files();
     if (!NameFilter2->isChecked()) {
-        list.FilterKind = fkNone;
-        m_files.ShowFileList(-1);
+        m_files.SetFilter(fkNone, -1);
         return;
     }
     std::string proposed;
@@ -222,16 +233,14 @@ void TFileListCommands::NameFilter2Click()
         return;
     }
     const TBusyCursor busy;
-    list.FilterKind = fkPartName;
     list.ComputeMarks(ToBytes(*text));
-    m_files.ShowFileList(-1);
+    m_files.SetFilter(fkPartName, -1);
 }
 
 void TFileListCommands::ClearFilter1Click()
 {
-    m_files.Files().FilterKind = fkNone;
     for (QAction *filter :
          {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_NSPFilter, NameFilter2})
         filter->setChecked(false);
-    m_files.ShowFileList(-1);
+    m_files.SetFilter(fkNone, -1);
 }

@@ -60,6 +60,8 @@ class TFileListCommands : public QObject
     void SyncFilterChecks();
     void NameFilter2Click();
     void ClearFilter1Click();
+    // Select Copies is enabled only while the rows show twin groups.
+    void SyncSelectCopies();
 
   private:
     void BuildActions();

@@ -53,6 +53,8 @@ class TFileListModel : public QAbstractTableModel
     void Clear();
     // The record's twin group; nullptr outside a grouped view.
     const TRowGroup *GroupOf(const TFileRec *rec) const;
+    // Whether twin groups are shown: at least one row stands in a group.
+    bool Grouped() const { return !m_groups.empty(); }
 
     // Nothing for a row out of range.
     TFileRec *RecAt(int row) const;

@@ -218,6 +218,15 @@ void TFileListPane::ShowFileList(int sortKey)
     ShowRows();
 }
 
+void TFileListPane::SetFilter(std::uint8_t kind, int sortKey)
+{
+    // The filter is set first: the check's end tells the menu which filter is shown.
+    m_files->FilterKind = kind;
+    if (m_scanning && m_contentProgress)
+        CancelScan();
+    ShowFileList(sortKey);
+}
+
 void TFileListPane::ShowRows()
 {
     const std::uint8_t filter = m_files->FilterKind;
@@ -285,8 +294,12 @@ void TFileListPane::ShowContentGroups()
         return std::tie(a->Name, *a->Folder) < std::tie(b->Name, *b->Folder);
     });
     m_model->ResetGrouped(std::move(rows), std::move(rowGroups));
-    m_groupPanel->setText(ToDisplay(IntToCommaStr(m_contentGroupCount) + " groups, " +
-                                    SizeText(m_contentGain / 1024) + " to free"));
+    std::string text = IntToCommaStr(m_contentGroupCount) + " groups, " +
+                       SizeText(m_contentGain / 1024) + " to free";
+    if (m_unreadableCount > 0)
+        text += ", " + IntToCommaStr(m_unreadableCount) +
+                " files could not be read: " + m_firstUnreadable;
+    m_groupPanel->setText(ToDisplay(text));
 }
 
 void TFileListPane::SelectCopies(
@@ -424,7 +437,6 @@ void TFileListPane::CheckContent()
         }
     }
     m_checkedVersion = m_listVersion;
-    m_checkedFilter = m_files->FilterKind;
     BeginWork();
     ShowProgress();
     QMetaObject::invokeMethod(
@@ -438,9 +450,9 @@ void TFileListPane::ContentChecked(quint64 generation, const std::shared_ptr<TTw
     if (generation != m_generation || !m_scanning)
         return;
     m_panels[0]->setText(m_totalText);
-    // Records removed or a filter chosen meanwhile: the result no longer answers the list.
-    if (!result->Cancelled && m_listVersion == m_checkedVersion &&
-        m_files->FilterKind == m_checkedFilter) {
+    // Records removed meanwhile: the result no longer answers the list. (A filter chosen
+    // meanwhile has cancelled the check.)
+    if (!result->Cancelled && m_listVersion == m_checkedVersion) {
         m_contentGroups.clear();
         for (size_t group = 0; group < result->Groups.size(); ++group) {
             const std::vector<TTwinFile> &files = result->Groups[group].Files;
@@ -453,6 +465,12 @@ void TFileListPane::ContentChecked(quint64 generation, const std::shared_ptr<TTw
         m_contentKnown = true;
         m_contentGroupCount = int(result->Groups.size());
         m_contentGain = result->BytesToGain;
+        m_unreadableCount = qint64(result->Unreadable.size());
+        m_firstUnreadable.clear();
+        if (!result->Unreadable.empty()) {
+            const TUnreadable &first = result->Unreadable.front();
+            m_firstUnreadable = m_checkedRecs[first.Input]->FullPath() + " (" + first.Reason + ")";
+        }
         m_files->FilterKind = fkContent;
         ShowFileList(-1);
         RefreshSelectionSummary();

@@ -76,8 +76,12 @@ class TFileListPane : public QObject
     // Rebuilds the rows from the file list, sorted first by sortKey when it is 0 or more.
     // Under a same-file filter the rows come group by group (each group where its first
     // record stands; content twins by size), backgrounds alternating per group, and the
-    // group panel tells the groups.
+    // group panel tells the groups (content twins: also the files that could not be read).
     void ShowFileList(int sortKey);
+    // Shows the rows under this filter (the list's marks made for it), sorted first by
+    // sortKey when it is 0 or more. A content check still running is cancelled: its result
+    // would answer another filter.
+    void SetFilter(std::uint8_t kind, int sortKey);
     // Takes these records' rows out of the view and the records out of the file list.
     void RemoveRecs(const std::vector<const TFileRec *> &recs);
     // The same for every record whose file is gone from the disk. O(n) checks of the disk.
@@ -173,10 +177,12 @@ class TFileListPane : public QObject
     std::vector<TFileRec *> m_checkedRecs;
     std::uint64_t m_listVersion = 0; // counts changes of which records the list holds
     std::uint64_t m_checkedVersion = 0;
-    std::uint8_t m_checkedFilter = fkNone;
     // The content twins of the list, valid while FilterKind is fkContent.
     TRowGroups m_contentGroups;
     bool m_contentKnown = false;
     int m_contentGroupCount = 0;
     std::uint64_t m_contentGain = 0;
+    // Files the check could not read: never twins, but the status line names them.
+    qint64 m_unreadableCount = 0;
+    std::string m_firstUnreadable; // its path and the reason
 };

@@ -10,12 +10,14 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -256,12 +258,10 @@ class TwinGroupsView : public FileRowsTest
         dir.setTime("G/p.txt", 2020, 1, 1, 12, 0, 2);
         dir.setTime("G/b.bin", 2021, 6, 1, 12, 0, 0);
         dir.setTime("F/a.bin", 2021, 6, 1, 12, 0, 2);
-        std::vector<TFolderRec> entries;
         for (const char *folder : {"G/", "F/", "H/"})
             entries.push_back({dir / folder, false, "", 1024});
         SetEntries(entries);
-        Pane().ScanEntries(entries);
-        WaitForScan();
+        Rescan();
         ASSERT_EQ(Files().Count(), 11);
     }
     void TearDown() override
@@ -300,8 +300,15 @@ class TwinGroupsView : public FileRowsTest
             .toString();
     }
     QString GroupPanel() { return Named<QLabel>("GroupPanel").text(); }
+    // Scans the three folders again.
+    void Rescan()
+    {
+        Pane().ScanEntries(entries);
+        WaitForScan();
+    }
 
     TestDir cache;
+    std::vector<TFolderRec> entries;
 
   private:
     std::optional<QByteArray> m_oldCache;
@@ -346,6 +353,118 @@ TEST_F(TwinGroupsView, ACancelledContentCheckLeavesThePreviousRowsAndFilter)
     EXPECT_TRUE(Action("N_SzFilter").isChecked());
     EXPECT_FALSE(Action("N_CtFilter").isChecked());
     EXPECT_EQ(StatusText(0), total);
+}
+
+// Guards against a file that cannot be read shown as a twin of the files it may equal, or
+// left out without a word.
+TEST_F(TwinGroupsView, UnprivilegedUnreadableFileIsNamedInTheStatusLineAndNeverATwin)
+{
+    dir.file("H/q.txt", std::string(1024, 'p'));
+    ASSERT_EQ(::chmod((dir / "H/q.txt").c_str(), 0), 0);
+    Rescan();
+    Filter("N_CtFilter");
+    EXPECT_EQ(ShownPaths(),
+              (std::vector<std::string>{"F/p.txt", "G/p.txt", "F/a.bin", "G/b.bin", "H/c.bin"}));
+    EXPECT_EQ(GroupPanel(), QString::fromStdString("2 groups, 3 KB to free, 1 files could not be "
+                                                   "read: " +
+                                                   (dir / "H/q.txt") + " (Permission denied)"));
+}
+
+enum class Interrupt { AnotherFilterThenTheFirstAgain, Escape, ANewScan, AnEntrySelected };
+
+class InterruptedContentCheck : public TwinGroupsView,
+                                public ::testing::WithParamInterface<Interrupt>
+{
+  protected:
+    // Interrupts the check held at the gate; true when a scan then runs in its place.
+    bool InterruptCheck()
+    {
+        switch (GetParam()) {
+        case Interrupt::AnotherFilterThenTheFirstAgain:
+            Action("N_NmFilter").trigger();
+            Action("N_SzFilter").trigger();
+            return false;
+        case Interrupt::Escape:
+            PressInList(Qt::Key_Escape);
+            return false;
+        case Interrupt::ANewScan:
+            Pane().ScanEntries(entries);
+            return true;
+        case Interrupt::AnEntrySelected:
+            List().topLevelItem(0)->setSelected(true);
+            return true;
+        }
+        return false;
+    }
+};
+
+// Guards against the result of a check interrupted by another filter, a scan or Escape
+// showing up once the check ends (above all after the filter it began under is chosen again).
+TEST_P(InterruptedContentCheck, EndsTheCheckAndItsResultNeverShows)
+{
+    Filter("N_SzFilter");
+    const QString total = StatusText(0);
+    {
+        TWorkerGate gate;
+        Action("N_CtFilter").trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+        if (!InterruptCheck()) {
+            EXPECT_FALSE(Pane().Scanning());
+            EXPECT_FALSE(Named<QToolButton>("StopBtn").isVisible());
+            EXPECT_EQ(StatusText(0), total);
+        }
+        gate.Open();
+        WaitForScan();
+    }
+    // A scan after the check: its rows come after anything the check still sent.
+    Rescan();
+    EXPECT_EQ(Files().FilterKind, fkSize);
+    EXPECT_TRUE(Action("N_SzFilter").isChecked());
+    EXPECT_FALSE(Action("N_CtFilter").isChecked());
+    // The same-size impostor shows under size, never under content.
+    const std::vector<std::string> shown = ShownPaths();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "G/d.bin"), shown.end());
+}
+
+std::string InterruptName(const ::testing::TestParamInfo<Interrupt> &info)
+{
+    const char *const names[] = {"AnotherFilterThenTheFirstAgain", "Escape", "ANewScan",
+                                 "AnEntrySelected"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedContentCheck,
+                         ::testing::Values(Interrupt::AnotherFilterThenTheFirstAgain,
+                                           Interrupt::Escape, Interrupt::ANewScan,
+                                           Interrupt::AnEntrySelected),
+                         InterruptName);
+
+// Guards against Select Copies offered where no twin groups are shown (it would select
+// nothing), or withheld where they are.
+TEST_F(TwinGroupsView, SelectCopiesIsEnabledOnlyWhileTwinGroupsAreShown)
+{
+    auto enabled = [&] {
+        const bool item = Named<QMenu>("SelectCopies1").menuAction()->isEnabled();
+        for (const char *keep : {"KeepOldest1", "KeepNewest1", "KeepFirstListed1"})
+            EXPECT_EQ(Action(keep).isEnabled(), item) << keep;
+        return item;
+    };
+    EXPECT_FALSE(enabled()) << "no filter";
+    const struct
+    {
+        const char *action;
+        bool enabled;
+    } steps[] = {{"N_SzFilter", true},  {"ClearFilter1", false}, {"N_NmFilter", true},
+                 {"N_CtFilter", true},  {"N_CtFilter", false},   {"N_DtFilter", true},
+                 {"N_DtFilter", false}, {"N_NSPFilter", true}};
+    for (const auto &step : steps) {
+        Filter(step.action);
+        EXPECT_EQ(enabled(), step.enabled) << step.action;
+    }
+    // Every row of the groups gone: nothing left to select.
+    std::vector<const TFileRec *> shown(Model().Rows().begin(), Model().Rows().end());
+    Pane().RemoveRecs(shown);
+    EXPECT_FALSE(enabled()) << "groups removed";
 }
 
 // Ctrl+F5 as a real key press on an X11 display, the focus in the file list.

@@ -62,12 +62,16 @@ TFileKey KeyOf(const std::string &path, const struct stat &st)
             std::uint64_t(st.st_ino)};
 }
 
-// Runs job(index, buffer) for every index below count on the given number of threads.
+// Runs job(index, buffer) for every index below count on the given number of threads. The
+// buffer of each thread starts empty: a job that reads sizes it (a check answered by the
+// cache then touches no memory for buffers at all).
 template <typename Job> void RunParallel(size_t count, unsigned threads, Job job)
 {
+    if (count == 0)
+        return;
     std::atomic<size_t> next{0};
     auto work = [&] {
-        std::vector<char> buffer(chunkBytes);
+        std::vector<char> buffer;
         for (size_t i; (i = next.fetch_add(1)) < count;)
             job(i, buffer);
     };
@@ -125,6 +129,8 @@ class THasher
             return 0;
         }
         const off_t start = stage == stLast ? off_t(file.Key.Size - edgeBytes) : 0;
+        if (buffer.empty())
+            buffer.resize(chunkBytes);
         if (stage == stWhole)
             ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         XXH3_state_t *state = XXH3_createState();

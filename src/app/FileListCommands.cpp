@@ -218,7 +218,6 @@ void TFileListCommands::SyncSelectCopies()
 void TFileListCommands::NameFilter2Click()
 {
     const TFileListPane::RecordsHold hold(m_files);
-    TFileLists &list = m_files.Files();
     if (!NameFilter2->isChecked()) {
         m_files.SetFilter(fkNone, -1);
         return;
@@ -233,8 +232,7 @@ void TFileListCommands::NameFilter2Click()
         return;
     }
     const TBusyCursor busy;
-    list.ComputeMarks(ToBytes(*text));
-    m_files.SetFilter(fkPartName, -1);
+    m_files.SetFilter(fkPartName, -1, ToBytes(*text));
 }
 
 void TFileListCommands::ClearFilter1Click()

@@ -54,24 +54,6 @@ class TMiddleElided : public QStyledItemDelegate
     }
 };
 
-// The twin kind whose groups a same-file filter shows; the size filter passes near sizes
-// too, whose chains hold the equal ones.
-std::uint16_t TwinKindOf(std::uint8_t filter)
-{
-    switch (filter) {
-    case fkSize:
-        return mkNearSize;
-    case fkName:
-        return mkSameName;
-    case fkSpaceName:
-        return mkSpaceName;
-    case fkDate:
-        return mkSameDate;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const TFolderTree &tree)
@@ -131,6 +113,7 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const T
     connect(m_worker, &TScanWorker::Progress, this, &TFileListPane::ScanProgress);
     connect(m_worker, &TScanWorker::Finished, this, &TFileListPane::ScanFinished);
     connect(m_worker, &TScanWorker::ContentChecked, this, &TFileListPane::ContentChecked);
+    connect(m_worker, &TScanWorker::Grouped, this, &TFileListPane::Grouped);
     m_thread.setObjectName("FileListWorker");
     m_thread.start();
 }
@@ -213,66 +196,95 @@ QString TFileListPane::StatusText(int panel) const
 void TFileListPane::ShowFileList(int sortKey)
 {
     const TBusyCursor busy;
+    // Rows on their way are asked for again in the new order.
+    const std::uint8_t filter = StopGrouping() ? m_groupFilter : m_files->FilterKind;
     if (sortKey >= 0)
         m_files->SortBy(sortKey);
-    ShowRows();
+    ShowRows(filter);
 }
 
-void TFileListPane::SetFilter(std::uint8_t kind, int sortKey)
+void TFileListPane::SetFilter(std::uint8_t kind, int sortKey, std::string_view partName)
 {
-    // The filter is set first: the check's end tells the menu which filter is shown.
-    m_files->FilterKind = kind;
-    if (m_scanning && m_contentProgress)
-        CancelScan();
-    ShowFileList(sortKey);
+    // A content check's result would answer another filter: it ends here, unannounced (the
+    // menu shows the filter chosen already).
+    if (m_scanning && m_contentProgress) {
+        *m_cancel = true;
+        ++m_generation;
+        m_panels[0]->setText(m_totalText);
+        StopWork();
+    }
+    StopGrouping();
+    if (kind == fkPartName)
+        m_files->ComputeMarks(partName);
+    const TBusyCursor busy;
+    if (sortKey >= 0)
+        m_files->SortBy(sortKey);
+    ShowRows(kind);
 }
 
-void TFileListPane::ShowRows()
+void TFileListPane::ShowRows(std::uint8_t filter)
 {
-    const std::uint8_t filter = m_files->FilterKind;
-    if (filter == fkNone || (filter == fkContent && !m_contentKnown)) {
+    const bool scanRunning = m_scanning && !m_contentProgress && !m_grouping;
+    if (filter == fkContent && m_contentKnown) {
+        m_files->FilterKind = filter;
+        ShowContentGroups();
+    } else if (filter == fkNone || filter == fkContent || scanRunning) {
+        // Under a scan the twin groups wait for its rows.
+        m_files->FilterKind = filter;
         m_model->ResetFrom(*m_files);
         m_groupPanel->clear();
-    } else if (filter == fkContent) {
-        ShowContentGroups();
     } else {
-        ShowTwinGroups();
+        StartGrouping(filter);
     }
 }
 
-void TFileListPane::ShowTwinGroups()
+void TFileListPane::StartGrouping(std::uint8_t filter)
 {
-    const std::vector<TFileRec *> passing = m_files->ViewRows();
-    // The list's group of each record (the part-name filter has one group of all).
-    std::unordered_map<const TFileRec *, size_t> listGroupOf;
-    if (const std::uint16_t kind = TwinKindOf(m_files->FilterKind)) {
-        const auto groups = m_files->TwinGroups(kind, {});
-        for (size_t group = 0; group < groups.size(); ++group) {
-            for (const TFileRec *rec : groups[group])
-                listGroupOf.try_emplace(rec, group);
-        }
+    if (m_cancel)
+        *m_cancel = true;
+    TGroupRequest request;
+    request.Generation = ++m_generation;
+    m_cancel = request.Cancel;
+    request.ListInUse = m_listInUse;
+    request.Files = m_files;
+    request.FilterKind = filter;
+    m_groupFilter = filter;
+    m_contentProgress.reset();
+    BeginWork();
+    m_grouping = true;
+    ShowProgress();
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, request = std::move(request)] { worker->Group(request); },
+        Qt::QueuedConnection);
+}
+
+bool TFileListPane::StopGrouping()
+{
+    const bool grouping = m_grouping;
+    if (grouping) {
+        *m_cancel = true;
+        ++m_generation;
+        m_panels[0]->setText(m_totalText);
+        StopWork();
     }
-    // Groups numbered in the order their first records stand in the list.
-    std::unordered_map<size_t, size_t> numberOf;
-    std::vector<std::vector<TFileRec *>> shown;
-    for (TFileRec *rec : passing) {
-        const auto found = listGroupOf.find(rec);
-        const size_t listGroup = found == listGroupOf.end() ? SIZE_MAX : found->second;
-        const auto [number, added] = numberOf.try_emplace(listGroup, shown.size());
-        if (added)
-            shown.emplace_back();
-        shown[number->second].push_back(rec);
+    // A grouping cancelled (also by Escape or a newer request) may still be reading the
+    // records: the worker lets go of them at its next look at the cancel flag.
+    {
+        const std::lock_guard waitForWorker(*m_listInUse);
     }
-    std::vector<TFileRec *> rows;
-    TRowGroups rowGroups;
-    for (size_t group = 0; group < shown.size(); ++group) {
-        for (size_t file = 0; file < shown[group].size(); ++file) {
-            rows.push_back(shown[group][file]);
-            rowGroups[shown[group][file]] = {int(group), int(file), false};
-        }
-    }
-    m_model->ResetGrouped(std::move(rows), std::move(rowGroups));
-    m_groupPanel->setText(ToDisplay(IntToCommaStr(std::int64_t(shown.size())) + " groups"));
+    return grouping;
+}
+
+void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result)
+{
+    if (result->Generation != m_generation || !m_grouping)
+        return;
+    m_panels[0]->setText(m_totalText);
+    m_files->FilterKind = m_groupFilter;
+    m_model->ResetGrouped(std::move(result->Rows), std::move(result->Groups));
+    m_groupPanel->setText(ToDisplay(IntToCommaStr(result->GroupCount) + " groups"));
+    EndScan();
+    RefreshSelectionSummary();
 }
 
 void TFileListPane::ShowContentGroups()
@@ -328,6 +340,7 @@ void TFileListPane::SelectCopies(
 
 void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
 {
+    const bool regroup = StopGrouping();
     const std::unordered_set<const TFileRec *> doomed(recs.begin(), recs.end());
     std::vector<int> rows;
     for (int row = 0; row < m_model->rowCount(); ++row) {
@@ -341,6 +354,8 @@ void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
     ::RemoveRecs(*m_files, recs);
     ++m_listVersion;
     RefreshSelectionSummary();
+    if (regroup)
+        StartGrouping(m_groupFilter);
 }
 
 void TFileListPane::RemoveGone()
@@ -358,13 +373,19 @@ void TFileListPane::RemoveGone()
 
 void TFileListPane::SetName(TFileRec &rec, const std::string &name)
 {
+    const bool regroup = StopGrouping();
     m_files->SetName(&rec, name);
     m_view->viewport()->update();
+    if (regroup)
+        StartGrouping(m_groupFilter);
 }
 
 void TFileListPane::RenameFolder(const std::string &oldFolder, const std::string &newFolder)
 {
+    const bool regroup = StopGrouping();
     m_files->RenameFolder(oldFolder, newFolder);
+    if (regroup)
+        StartGrouping(m_groupFilter);
 }
 
 void TFileListPane::UpdateTotals()
@@ -398,6 +419,10 @@ void TFileListPane::Start(TScanRequest request, Source source)
     request.Generation = ++m_generation;
     m_cancel = request.Cancel;
     m_pendingSource = source;
+    // The filter whose groups were on their way holds for the new rows.
+    if (m_grouping)
+        m_files->FilterKind = m_groupFilter;
+    m_grouping = false;
     m_contentProgress.reset();
     BeginWork();
     m_folders = 0;
@@ -427,6 +452,7 @@ void TFileListPane::CheckContent()
     TContentRequest request;
     request.Generation = ++m_generation;
     m_cancel = request.Cancel;
+    m_grouping = false;
     m_contentProgress = request.Progress;
     m_checkedRecs.clear();
     for (int i = 0; i < m_files->Count(); ++i) {
@@ -471,8 +497,7 @@ void TFileListPane::ContentChecked(quint64 generation, const std::shared_ptr<TTw
             const TUnreadable &first = result->Unreadable.front();
             m_firstUnreadable = m_checkedRecs[first.Input]->FullPath() + " (" + first.Reason + ")";
         }
-        m_files->FilterKind = fkContent;
-        ShowFileList(-1);
+        ShowRows(fkContent);
         RefreshSelectionSummary();
     }
     m_checkedRecs.clear();
@@ -501,9 +526,13 @@ void TFileListPane::ScanProgress(quint64 generation, qint64 folders, qint64 file
 
 void TFileListPane::ShowProgress()
 {
-    m_panels[0]->setText(m_contentProgress
-                             ? ContentProgressText(*m_contentProgress)
-                             : ScanProgressText(m_folders, m_filesFound, m_elapsed.elapsed()));
+    if (m_grouping)
+        m_panels[0]->setText(
+            QString("Grouping twins (%1 s)").arg(double(m_elapsed.elapsed()) / 1000.0, 0, 'f', 1));
+    else
+        m_panels[0]->setText(m_contentProgress
+                                 ? ContentProgressText(*m_contentProgress)
+                                 : ScanProgressText(m_folders, m_filesFound, m_elapsed.elapsed()));
 }
 
 TFileListPane::RecordsHold::RecordsHold(TFileListPane &pane) : m_pane(pane)
@@ -542,8 +571,10 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     ++m_listVersion;
     m_contentGroups.clear();
     m_contentKnown = false;
-    // The view lets go of the old records before they are freed.
-    ShowRows();
+    // The view lets go of the old records before they are freed; the twin groups of the new
+    // rows come from the worker in turn.
+    m_model->ResetFrom(*m_files);
+    m_groupPanel->clear();
     Discard(std::move(old));
     UpdateTotals();
     EndScan();
@@ -551,15 +582,24 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     // The content filter holds for the new rows too: they are checked in turn.
     if (m_files->FilterKind == fkContent)
         CheckContent();
+    else if (m_files->FilterKind != fkNone)
+        StartGrouping(m_files->FilterKind);
 }
 
 void TFileListPane::EndScan()
 {
+    StopWork();
+    emit ScanEnded();
+}
+
+void TFileListPane::StopWork()
+{
     m_scanning = false;
+    m_grouping = false;
+    m_contentProgress.reset();
     m_progressTimer.stop();
     m_stop->setEnabled(false);
     m_stopButton->setVisible(false);
-    emit ScanEnded();
 }
 
 void TFileListPane::Discard(std::shared_ptr<TFileLists> files)

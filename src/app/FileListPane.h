@@ -7,7 +7,8 @@
 //
 // Scans, marks and the first sort run on the worker into a new list, which replaces the shown
 // one only when complete and still the newest request; the shown rows stay usable meanwhile.
-// Escape or Stop cancels (the previous rows stay), a newer scan cancels and supersedes.
+// So do the content check and the twin groups of a same-file filter. Escape or Stop cancels
+// (the previous rows stay), a newer scan cancels and supersedes.
 
 #include "FileListModel.h"
 #include "FileListView.h"
@@ -19,7 +20,9 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -78,10 +81,12 @@ class TFileListPane : public QObject
     // record stands; content twins by size), backgrounds alternating per group, and the
     // group panel tells the groups (content twins: also the files that could not be read).
     void ShowFileList(int sortKey);
-    // Shows the rows under this filter (the list's marks made for it), sorted first by
-    // sortKey when it is 0 or more. A content check still running is cancelled: its result
-    // would answer another filter.
-    void SetFilter(std::uint8_t kind, int sortKey);
+    // Shows the rows under this filter, sorted first by sortKey when it is 0 or more; the
+    // part-name filter makes its marks for partName first. A content check still running is
+    // cancelled: its result would answer another filter. The twin groups of a same-file
+    // filter are made on the worker: the filter holds once they are shown; cancelled
+    // (Escape, Stop, a newer scan) the rows and the filter stay as they were.
+    void SetFilter(std::uint8_t kind, int sortKey, std::string_view partName = {});
     // Takes these records' rows out of the view and the records out of the file list.
     void RemoveRecs(const std::vector<const TFileRec *> &recs);
     // The same for every record whose file is gone from the disk. O(n) checks of the disk.
@@ -135,12 +140,19 @@ class TFileListPane : public QObject
     void ContentChecked(quint64 generation, const std::shared_ptr<TTwinResult> &result);
     // Starts showing progress and enables Stop, unless work runs already.
     void BeginWork();
-    // The rows of the file list in its present order, grouped under a same-file filter.
-    void ShowRows();
-    void ShowTwinGroups();
+    // The rows of the file list in its present order under this filter, grouped under a
+    // same-file filter (but during a scan, whose rows are grouped when they come).
+    void ShowRows(std::uint8_t filter);
+    void StartGrouping(std::uint8_t filter);
+    void Grouped(const std::shared_ptr<TGroupResult> &result);
+    // Before the window changes records: ends a grouping (true when one ran) and waits
+    // until the worker has let go of the records.
+    bool StopGrouping();
     void ShowContentGroups();
     void ShowProgress();
     void EndScan();
+    // EndScan without announcing it.
+    void StopWork();
     void SetTag(Source source);
     // The default widths in the view's font; Size, ATTR and Date fit their widest values.
     void SetColumnWidths();
@@ -167,6 +179,9 @@ class TFileListPane : public QObject
     QTimer m_progressTimer;
     qint64 m_folders = 0;
     qint64 m_filesFound = 0;
+    bool m_grouping = false;             // the running work is a grouping
+    std::uint8_t m_groupFilter = fkNone; // the filter of the newest grouping
+    std::shared_ptr<std::mutex> m_listInUse = std::make_shared<std::mutex>(); // see TGroupRequest
     QString m_totalText;                 // panel 0 before the scan, put back when it is cancelled
     int m_holds = 0;                     // RecordsHold objects alive
     std::shared_ptr<TScanResult> m_held; // the newest result, waiting for the holds to end

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -38,6 +39,24 @@ class TWorkerWatch : public TScanWatch
     std::int64_t m_folders = 0;
     std::chrono::steady_clock::time_point m_lastReport = std::chrono::steady_clock::now();
 };
+
+// The twin kind whose groups a same-file filter shows; the size filter passes near sizes
+// too, whose chains hold the equal ones.
+std::uint16_t TwinKindOf(std::uint8_t filter)
+{
+    switch (filter) {
+    case fkSize:
+        return mkNearSize;
+    case fkName:
+        return mkSameName;
+    case fkSpaceName:
+        return mkSpaceName;
+    case fkDate:
+        return mkSameDate;
+    default:
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -148,4 +167,51 @@ void TScanWorker::CheckContent(const TContentRequest &request)
     auto result = std::make_shared<TTwinResult>(
         FindContentTwins(request.Inputs, options, *request.Progress, *request.Cancel));
     emit ContentChecked(request.Generation, std::move(result));
+}
+
+void TScanWorker::Group(const TGroupRequest &request)
+{
+    auto result = std::make_shared<TGroupResult>();
+    result->Generation = request.Generation;
+    const std::atomic<bool> &cancel = *request.Cancel;
+    TWorkerGate::Pass(cancel);
+    {
+        const std::lock_guard inUse(*request.ListInUse);
+        TFileLists &list = *request.Files;
+        // The list's group of each record (the part-name filter has one group of all).
+        std::unordered_map<const TFileRec *, size_t> listGroupOf;
+        if (const std::uint16_t kind = TwinKindOf(request.FilterKind); kind && !cancel) {
+            const auto groups = list.TwinGroups(kind, {});
+            for (size_t group = 0; group < groups.size(); ++group) {
+                for (const TFileRec *rec : groups[group])
+                    listGroupOf.try_emplace(rec, group);
+            }
+        }
+        // Groups numbered in the order their first records stand in the list.
+        std::unordered_map<size_t, size_t> numberOf;
+        std::vector<std::vector<TFileRec *>> shown;
+        if (!cancel) {
+            for (TFileRec *rec : list.ViewRows(request.FilterKind)) {
+                const auto found = listGroupOf.find(rec);
+                const size_t listGroup = found == listGroupOf.end() ? SIZE_MAX : found->second;
+                const auto [number, added] = numberOf.try_emplace(listGroup, shown.size());
+                if (added)
+                    shown.emplace_back();
+                shown[number->second].push_back(rec);
+            }
+        }
+        for (size_t group = 0; group < shown.size() && !cancel; ++group) {
+            for (size_t file = 0; file < shown[group].size(); ++file) {
+                result->Rows.push_back(shown[group][file]);
+                result->Groups[shown[group][file]] = {int(group), int(file), false};
+            }
+        }
+        result->GroupCount = int(shown.size());
+    }
+    result->Cancelled = cancel;
+    if (result->Cancelled) {
+        result->Rows.clear();
+        result->Groups.clear();
+    }
+    emit Grouped(std::move(result));
 }

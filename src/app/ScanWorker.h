@@ -5,6 +5,7 @@
 // flag of its own and a generation number, so the window can drop the result of any request
 // that is no longer the newest. Progress is reported a few times a second.
 
+#include "FileListModel.h"
 #include "core/FileClass.h"
 #include "core/FolderLists.h"
 #include "twins/ContentTwins.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,9 +47,32 @@ struct TContentRequest
     std::vector<TTwinInput> Inputs;
 };
 
+// The rows of a same-file filter but content, group by group. The worker reads the list's
+// records (never its FilterKind), so the window must not change them meanwhile: it sets
+// Cancel and locks ListInUse to wait until the worker has let go of them.
+struct TGroupRequest
+{
+    std::uint64_t Generation = 0;
+    std::shared_ptr<std::atomic<bool>> Cancel = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::mutex> ListInUse;
+    std::shared_ptr<TFileLists> Files;
+    std::uint8_t FilterKind = fkNone; // of the rows asked for
+};
+
+// The rows of the list under its filter, group by group (each group where its first record
+// stands), each with its group; nothing when cancelled.
+struct TGroupResult
+{
+    std::uint64_t Generation = 0;
+    bool Cancelled = false;
+    std::vector<TFileRec *> Rows;
+    TRowGroups Groups;
+    int GroupCount = 0;
+};
+
 // A test hook: while a gate is set and closed, the worker waits after each folder it lists,
-// having reported its progress so far, and before a content check, until the gate opens or the
-// request is cancelled.
+// having reported its progress so far, and before a content check or a grouping, until the
+// gate opens or the request is cancelled.
 class TWorkerGate
 {
   public:
@@ -79,10 +104,13 @@ class TScanWorker : public QObject
     void Run(const TScanRequest &request);
     // Runs on the worker's thread, with the user's hash cache when it can be opened.
     void CheckContent(const TContentRequest &request);
+    // Runs on the worker's thread.
+    void Group(const TGroupRequest &request);
 
   signals:
     // Folders listed and records found so far.
     void Progress(quint64 generation, qint64 folders, qint64 files);
     void Finished(std::shared_ptr<TScanResult> result);
     void ContentChecked(quint64 generation, std::shared_ptr<TTwinResult> result);
+    void Grouped(std::shared_ptr<TGroupResult> result);
 };

@@ -585,19 +585,22 @@ std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
 bool TFileLists::Passes(int index) const
 {
     const TFileRec *rec = GetRec(index);
-    if (!rec)
-        return false;
-    switch (FilterKind) {
+    return rec && PassesFilter(*rec, FilterKind);
+}
+
+bool TFileLists::PassesFilter(const TFileRec &rec, std::uint8_t filterKind)
+{
+    switch (filterKind) {
     case fkSize:
-        return rec->Marks & (mkSameSize | mkNearSize);
+        return rec.Marks & (mkSameSize | mkNearSize);
     case fkName:
-        return rec->Marks & mkSameName;
+        return rec.Marks & mkSameName;
     case fkPartName:
-        return rec->Marks & mkPartName;
+        return rec.Marks & mkPartName;
     case fkSpaceName:
-        return rec->Marks & mkSpaceName;
+        return rec.Marks & mkSpaceName;
     case fkDate:
-        return rec->Marks & mkSameDate;
+        return rec.Marks & mkSameDate;
     default:
         return true;
     }
@@ -726,13 +729,13 @@ void TFileLists::SortBy(std::int32_t key)
     SortKey = reverse ? -1 : key;
 }
 
-std::vector<TFileRec *> TFileLists::ViewRows() const
+std::vector<TFileRec *> TFileLists::ViewRows(std::uint8_t filterKind) const
 {
     std::vector<TFileRec *> rows;
     rows.reserve(m_items.size());
-    for (int i = 0; i < Count(); ++i) {
-        if (Passes(i))
-            rows.push_back(m_items[size_t(i)].get());
+    for (const auto &rec : m_items) {
+        if (PassesFilter(*rec, filterKind))
+            rows.push_back(rec.get());
     }
     return rows;
 }

@@ -174,9 +174,12 @@ class TFileLists
     void SortBy(std::int32_t key);
     void ResetSort() { SortKey = -1; }
     // The records that pass the filter, in list order: the rows of the view.
-    std::vector<TFileRec *> ViewRows() const;
+    std::vector<TFileRec *> ViewRows() const { return ViewRows(FilterKind); }
+    // The same under another filter (FilterKind is not read).
+    std::vector<TFileRec *> ViewRows(std::uint8_t filterKind) const;
 
   private:
+    static bool PassesFilter(const TFileRec &rec, std::uint8_t filterKind);
     using TGroupVisit = std::function<void(const std::vector<std::uint32_t> &)>;
     // What the name rules compare beside the records' keys and blankless hashes: the
     // collator of the names without blanks.

@@ -376,25 +376,24 @@ class InterruptedContentCheck : public TwinGroupsView,
                                 public ::testing::WithParamInterface<Interrupt>
 {
   protected:
-    // Interrupts the check held at the gate; true when a scan then runs in its place.
-    bool InterruptCheck()
+    // Interrupts the check held at the gate.
+    void InterruptCheck()
     {
         switch (GetParam()) {
         case Interrupt::AnotherFilterThenTheFirstAgain:
             Action("N_NmFilter").trigger();
             Action("N_SzFilter").trigger();
-            return false;
+            break;
         case Interrupt::Escape:
             PressInList(Qt::Key_Escape);
-            return false;
+            break;
         case Interrupt::ANewScan:
             Pane().ScanEntries(entries);
-            return true;
+            break;
         case Interrupt::AnEntrySelected:
             List().topLevelItem(0)->setSelected(true);
-            return true;
+            break;
         }
-        return false;
     }
 };
 
@@ -403,16 +402,11 @@ class InterruptedContentCheck : public TwinGroupsView,
 TEST_P(InterruptedContentCheck, EndsTheCheckAndItsResultNeverShows)
 {
     Filter("N_SzFilter");
-    const QString total = StatusText(0);
     {
         TWorkerGate gate;
         Action("N_CtFilter").trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
-        if (!InterruptCheck()) {
-            EXPECT_FALSE(Pane().Scanning());
-            EXPECT_FALSE(Named<QToolButton>("StopBtn").isVisible());
-            EXPECT_EQ(StatusText(0), total);
-        }
+        InterruptCheck();
         gate.Open();
         WaitForScan();
     }
@@ -438,6 +432,40 @@ INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedContentCheck,
                                            Interrupt::Escape, Interrupt::ANewScan,
                                            Interrupt::AnEntrySelected),
                          InterruptName);
+
+// Guards against twin groups made on the window's thread, a cancelled grouping that leaves
+// its filter behind, and a list changed under the worker while it reads the records.
+TEST_F(TwinGroupsView, GroupingRunsOnTheWorkerAndAChangeOfTheListMeanwhileIsGroupedAgain)
+{
+    const std::vector<std::string> before = ShownPaths();
+    TWorkerGate gate;
+    Action("N_NmFilter").trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+    EXPECT_TRUE(Pane().Scanning());
+    EXPECT_TRUE(StatusText(0).startsWith("Grouping twins")) << StatusText(0).toStdString();
+    EXPECT_EQ(ShownPaths(), before);
+    PressInList(Qt::Key_Escape);
+    EXPECT_FALSE(Pane().Scanning());
+    EXPECT_EQ(ShownPaths(), before);
+    EXPECT_EQ(Files().FilterKind, fkNone);
+    EXPECT_FALSE(Action("N_NmFilter").isChecked());
+
+    Action("N_NmFilter").trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 2; }, kWaitMs));
+    // A file deleted while the grouping is held: the records are grouped again without it.
+    const TFileRec *gone =
+        Model().RecAt(int(std::find(before.begin(), before.end(), "H/d.bin") - before.begin()));
+    ASSERT_NE(gone, nullptr);
+    Pane().RemoveRecs({gone});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 3; }, kWaitMs));
+    gate.Open();
+    WaitForScan();
+    EXPECT_EQ(Files().FilterKind, fkName);
+    const std::vector<std::string> shown = ShownPaths();
+    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()),
+              (std::set<std::string>{"F/p.txt", "G/p.txt", "G/d.bin"}));
+    EXPECT_TRUE(StatusText(0).startsWith("Total : ")) << StatusText(0).toStdString();
+}
 
 // Guards against Select Copies offered where no twin groups are shown (it would select
 // nothing), or withheld where they are.

@@ -100,11 +100,13 @@ class FileList : public FormTest
             QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
     }
 
+    // Waits for what the key started on the worker (a scan, the twin groups of a filter).
     void pressInList(int key, Qt::KeyboardModifiers modifiers = {})
     {
         view->setFocus();
         EXPECT_TRUE(view->hasFocus());
         QTest::keyClick(view, Qt::Key(key), modifiers);
+        WaitForScan();
     }
 
     QString panel(int index) const { return StatusText(index); }

@@ -335,6 +335,7 @@ TEST_F(FindCommands, ListToClipboardTakesEveryRecordWhateverTheFilter)
     Tree().SelectFolder(dir.path());
     WaitForScan();
     PressInList(Qt::Key_F5); // "by Size": only the twins a and b stay in view
+    WaitForScan();           // the groups are made on the worker
     ASSERT_EQ(Shown(), (Names{"a.qzx", "b.qzx"}));
 
     PressInList(Qt::Key_Insert);

@@ -56,6 +56,7 @@ TFileListCommands::TFileListCommands(QWidget &window, TFileListPane &files, TFol
     connect(&files.Model(), &QAbstractItemModel::layoutChanged, this,
             &TFileListCommands::SyncSelectCopies);
     SyncSelectCopies();
+    connect(&files, &TFileListPane::EntriesScanned, &folders, &TFolderListPane::MarkMissing);
     connect(folders.View().selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TFileListCommands::FolderListSelectItem);
 }

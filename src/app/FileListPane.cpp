@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
@@ -39,6 +40,25 @@ QString ContentProgressText(const TTwinProgress &progress)
            (left < 0 ? QString() : QString(", %1 s left").arg(std::ceil(left), 0, 'f', 0));
 }
 
+QString UnlistedFoldersText(const std::vector<std::string> &missing,
+                            const std::vector<std::string> &unreadable)
+{
+    QStringList parts;
+    const auto part = [&parts](const std::vector<std::string> &folders, const QString &one,
+                               const QString &many) {
+        if (folders.size() == 1)
+            parts << one.arg(ToDisplay(folders.front()));
+        else if (folders.size() > 1)
+            parts << many.arg(ToDisplay(IntToCommaStr(std::int64_t(folders.size()))),
+                              ToDisplay(folders.front()));
+    };
+    part(missing, TFileListPane::tr("1 folder not found: %1"),
+         TFileListPane::tr("%1 folders not found, the first: %2"));
+    part(unreadable, TFileListPane::tr("1 folder could not be read: %1"),
+         TFileListPane::tr("%1 folders could not be read, the first: %2"));
+    return parts.join("; ");
+}
+
 namespace {
 
 class TMiddleElided : public QStyledItemDelegate
@@ -53,6 +73,27 @@ class TMiddleElided : public QStyledItemDelegate
         option->textElideMode = Qt::ElideMiddle;
     }
 };
+
+// The filter panel's name of a filter, as the popup menu names it.
+QString FilterName(std::uint8_t filter)
+{
+    switch (filter) {
+    case fkSize:
+        return TFileListPane::tr("by Size");
+    case fkName:
+        return TFileListPane::tr("by Name");
+    case fkPartName:
+        return TFileListPane::tr("by Part of Name");
+    case fkSpaceName:
+        return TFileListPane::tr("by Name(no SP)");
+    case fkDate:
+        return TFileListPane::tr("by Date");
+    case fkContent:
+        return TFileListPane::tr("by Content");
+    default:
+        return {};
+    }
+}
 
 } // namespace
 
@@ -88,6 +129,13 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const T
         m_panels[i]->setMinimumWidth(widths[i]);
         statusBar.addWidget(m_panels[i], widths[i] > 0 ? 0 : 1);
     }
+    m_noticePanel = new QLabel(&statusBar);
+    m_noticePanel->setObjectName("NoticePanel");
+    statusBar.addPermanentWidget(m_noticePanel);
+    m_filterPanel = new QLabel(&statusBar);
+    m_filterPanel->setObjectName("FilterPanel");
+    m_filterPanel->setVisible(false);
+    statusBar.addPermanentWidget(m_filterPanel);
     m_groupPanel = new QLabel(&statusBar);
     m_groupPanel->setObjectName("GroupPanel");
     statusBar.addPermanentWidget(m_groupPanel);
@@ -236,6 +284,9 @@ void TFileListPane::ShowRows(std::uint8_t filter)
     } else {
         StartGrouping(filter);
     }
+    // The rows are new and none is selected: every panel tells of them.
+    ShowTotals();
+    RefreshSelectionSummary();
 }
 
 void TFileListPane::StartGrouping(std::uint8_t filter)
@@ -283,6 +334,7 @@ void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result)
     m_files->FilterKind = m_groupFilter;
     m_model->ResetGrouped(std::move(result->Rows), std::move(result->Groups));
     m_groupPanel->setText(ToDisplay(IntToCommaStr(result->GroupCount) + " groups"));
+    ShowTotals();
     EndScan();
     RefreshSelectionSummary();
 }
@@ -353,6 +405,7 @@ void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
         m_contentGroups.erase(rec);
     ::RemoveRecs(*m_files, recs);
     ++m_listVersion;
+    UpdateTotals();
     RefreshSelectionSummary();
     if (regroup)
         StartGrouping(m_groupFilter);
@@ -388,10 +441,24 @@ void TFileListPane::RenameFolder(const std::string &oldFolder, const std::string
         StartGrouping(m_groupFilter);
 }
 
+void TFileListPane::ShowTotals()
+{
+    m_totalText = ToDisplay("Total : " + IntToCommaStr(m_files->Count()) + " files / " +
+                            SizeText(m_files->TotalKB()));
+    if (!m_scanning)
+        m_panels[0]->setText(m_totalText);
+    const std::uint8_t filter = m_files->FilterKind;
+    m_filterPanel->setVisible(filter != fkNone);
+    m_filterPanel->setText(filter == fkNone
+                               ? QString()
+                               : FilterName(filter) + ": " +
+                                     ToDisplay(IntToCommaStr(m_model->rowCount()) + " of " +
+                                               IntToCommaStr(m_files->Count())));
+}
+
 void TFileListPane::UpdateTotals()
 {
-    m_panels[0]->setText(ToDisplay("Total : " + IntToCommaStr(m_files->Count()) + " files / " +
-                                   SizeText(m_files->TotalKB())));
+    ShowTotals();
     m_panels[1]->setText("Drive " + ToDisplay(m_tree.CurrentMountPoint()) + " = " +
                          m_tree.FreeSpaceText() + " Free");
 }
@@ -408,6 +475,7 @@ void TFileListPane::ScanEntries(std::vector<TFolderRec> entries)
 {
     TScanRequest request;
     request.FromFolderList = true;
+    m_pendingEntries = entries;
     request.Entries = std::move(entries);
     Start(std::move(request), srcFolderList);
 }
@@ -437,7 +505,6 @@ void TFileListPane::BeginWork()
 {
     if (m_scanning)
         return;
-    m_totalText = m_panels[0]->text();
     m_scanning = true;
     m_elapsed.start();
     m_progressTimer.start();
@@ -475,7 +542,6 @@ void TFileListPane::ContentChecked(quint64 generation, const std::shared_ptr<TTw
 {
     if (generation != m_generation || !m_scanning)
         return;
-    m_panels[0]->setText(m_totalText);
     // Records removed meanwhile: the result no longer answers the list. (A filter chosen
     // meanwhile has cancelled the check.)
     if (!result->Cancelled && m_listVersion == m_checkedVersion) {
@@ -511,7 +577,6 @@ void TFileListPane::CancelScan()
     *m_cancel = true;
     // A result still on its way belongs to an older generation now and is dropped.
     ++m_generation;
-    m_panels[0]->setText(m_totalText);
     EndScan();
 }
 
@@ -558,12 +623,14 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     }
     SetTag(m_pendingSource);
     if (!result->Files) {
-        m_panels[0]->setText(m_totalText);
         EndScan();
         if (!result->Error.empty())
             Prompt::Error(m_view->window(), QString::fromLocal8Bit(result->Error.c_str()));
         return;
     }
+    m_noticePanel->setText(UnlistedFoldersText(result->Missing, result->Unreadable));
+    if (m_pendingSource == srcFolderList)
+        emit EntriesScanned(m_pendingEntries, result->Missing);
     // The filter chosen in the menu holds for the new rows too.
     result->Files->FilterKind = m_files->FilterKind;
     std::shared_ptr<TFileLists> old = std::move(m_files);
@@ -597,6 +664,7 @@ void TFileListPane::StopWork()
     m_scanning = false;
     m_grouping = false;
     m_contentProgress.reset();
+    m_panels[0]->setText(m_totalText);
     m_progressTimer.stop();
     m_stop->setEnabled(false);
     m_stopButton->setVisible(false);

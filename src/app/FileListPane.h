@@ -35,6 +35,10 @@ class TRowSelectionModel;
 
 // The status line while a scan runs: folders and files counted, seconds elapsed.
 QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs);
+// The status line's word on folders a scan could not list: how many do not exist and how many
+// could not be read, with the first of each; empty when every folder was listed.
+QString UnlistedFoldersText(const std::vector<std::string> &missing,
+                            const std::vector<std::string> &unreadable);
 // The status line while the content check runs: bytes read of bytes to read, files, time left.
 QString ContentProgressText(const TTwinProgress &progress);
 
@@ -132,6 +136,10 @@ class TFileListPane : public QObject
     void SelectionSummaryChanged(const QString &text);
     // The rows of the newest scan are shown, or it failed or was cancelled.
     void ScanEnded();
+    // A scan of these folder-list entries is shown; missing are the folders of them that do
+    // not exist.
+    void EntriesScanned(const std::vector<TFolderRec> &entries,
+                        const std::vector<std::string> &missing);
 
   private:
     void Start(TScanRequest request, Source source);
@@ -156,6 +164,9 @@ class TFileListPane : public QObject
     void SetTag(Source source);
     // The default widths in the view's font; Size, ATTR and Date fit their widest values.
     void SetColumnWidths();
+    // Panel 0 (while no work shows its progress there) and the filter panel from the list.
+    void ShowTotals();
+    // The totals and the drive's free space.
     void UpdateTotals();
     // Frees a list on the worker's thread: a million records take long to free.
     void Discard(std::shared_ptr<TFileLists> files);
@@ -165,7 +176,9 @@ class TFileListPane : public QObject
     TFileListView *m_view;
     std::shared_ptr<TFileLists> m_files;
     QLabel *m_panels[3] = {};
-    QLabel *m_groupPanel; // the twin groups shown
+    QLabel *m_noticePanel; // the folders the newest scan could not list
+    QLabel *m_filterPanel; // the same-file filter and the rows it shows
+    QLabel *m_groupPanel;  // the twin groups shown
     QToolButton *m_stopButton;
     QAction *m_stop; // Escape and the Stop button
 
@@ -174,6 +187,7 @@ class TFileListPane : public QObject
     std::uint64_t m_generation = 0;              // of the newest request
     std::shared_ptr<std::atomic<bool>> m_cancel; // of the newest request
     Source m_pendingSource = srcTreeFolder;
+    std::vector<TFolderRec> m_pendingEntries; // of the newest folder-list scan
     bool m_scanning = false;
     QElapsedTimer m_elapsed;
     QTimer m_progressTimer;
@@ -182,7 +196,7 @@ class TFileListPane : public QObject
     bool m_grouping = false;             // the running work is a grouping
     std::uint8_t m_groupFilter = fkNone; // the filter of the newest grouping
     std::shared_ptr<std::mutex> m_listInUse = std::make_shared<std::mutex>(); // see TGroupRequest
-    QString m_totalText;                 // panel 0 before the scan, put back when it is cancelled
+    QString m_totalText;                 // panel 0 whenever no work shows its progress there
     int m_holds = 0;                     // RecordsHold objects alive
     std::shared_ptr<TScanResult> m_held; // the newest result, waiting for the holds to end
 

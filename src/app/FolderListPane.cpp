@@ -3,8 +3,33 @@
 #include "controls/ColumnWidth.h"
 #include "platform/Text.h"
 
+#include <QBrush>
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+
+// The folders of an entry as a scan lists them: each ending in "/".
+std::vector<std::string> FoldersOf(const TFolderRec &rec)
+{
+    std::vector<std::string> folders;
+    for (size_t start = 0; start <= rec.Path.size();) {
+        size_t comma = rec.Path.find(',', start);
+        if (comma == std::string::npos)
+            comma = rec.Path.size();
+        std::string folder = rec.Path.substr(start, comma - start);
+        if (!folder.empty()) {
+            if (folder.back() != '/')
+                folder += '/';
+            folders.push_back(std::move(folder));
+        }
+        start = comma + 1;
+    }
+    return folders;
+}
+
+} // namespace
 
 TFolderListPane::TFolderListPane(QWidget &parent)
     : QObject(&parent), m_view(new QTreeWidget(&parent))
@@ -27,6 +52,35 @@ TFolderListPane::TFolderListPane(QWidget &parent)
     m_view->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
 }
 
+namespace {
+
+std::vector<TFolderRec> EntriesOf(const TFolderLists &folders)
+{
+    std::vector<TFolderRec> entries;
+    for (int i = 0; i < folders.Count(); ++i)
+        entries.push_back(*folders.Get(i));
+    return entries;
+}
+
+} // namespace
+
+void TFolderListPane::Load(const std::string &fileName)
+{
+    m_folders.LoadFromFile(fileName);
+    m_inFile = EntriesOf(m_folders);
+}
+
+void TFolderListPane::Save(const std::string &fileName)
+{
+    m_folders.SaveToFile(fileName);
+    m_inFile = EntriesOf(m_folders);
+}
+
+bool TFolderListPane::Changed() const
+{
+    return EntriesOf(m_folders) != m_inFile;
+}
+
 void TFolderListPane::ShowFolderList()
 {
     m_view->setUpdatesEnabled(false);
@@ -45,6 +99,38 @@ void TFolderListPane::SetFolderItem(QTreeWidgetItem *item, TFolderRec *rec)
     item->setText(2, QString::number(rec->RoundSize));
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     item->setText(3, ToDisplay(rec->ExtFilter));
+    ShowMissing(item);
+}
+
+void TFolderListPane::MarkMissing(const std::vector<TFolderRec> &entries,
+                                  const std::vector<std::string> &missing)
+{
+    for (const TFolderRec &entry : entries) {
+        for (const std::string &folder : FoldersOf(entry))
+            m_missing.erase(folder);
+    }
+    m_missing.insert(missing.begin(), missing.end());
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i)
+        ShowMissing(m_view->topLevelItem(i));
+}
+
+bool TFolderListPane::ShownMissing(const QTreeWidgetItem *item) const
+{
+    const TFolderRec *rec = FolderRecOf(item);
+    if (!rec)
+        return false;
+    const std::vector<std::string> folders = FoldersOf(*rec);
+    return std::any_of(folders.begin(), folders.end(),
+                       [this](const std::string &folder) { return m_missing.contains(folder); });
+}
+
+void TFolderListPane::ShowMissing(QTreeWidgetItem *item) const
+{
+    const QBrush brush = ShownMissing(item)
+                             ? m_view->palette().brush(QPalette::Disabled, QPalette::Text)
+                             : QBrush();
+    for (int column = 0; column < m_view->columnCount(); ++column)
+        item->setForeground(column, brush);
 }
 
 TFolderRec *TFolderListPane::FolderRecOf(const QTreeWidgetItem *item)

@@ -23,6 +23,7 @@
 #include "tree/FolderTree.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -210,7 +211,7 @@ void TForm1::FormCreate()
     Splitter2->setSizes({InitParam.ListHeight, qMax(1, height() - InitParam.ListHeight)});
 
     try {
-        FolderListPane->Folders().LoadFromFile(FListFileName);
+        FolderListPane->Load(FListFileName);
     } catch (const std::exception &error) {
         Prompt::Error(this, QString::fromLocal8Bit(error.what()));
     }
@@ -247,11 +248,32 @@ void TForm1::FormDestroy()
 
 void TForm1::CloseBtnClick()
 {
+    if (SaveFolderList())
+        close();
+}
+
+bool TForm1::SaveFolderList()
+{
     try {
-        FolderListPane->Folders().SaveToFile(FListFileName);
+        FolderListPane->Save(FListFileName);
     } catch (const std::exception &error) {
         Prompt::Error(this, QString::fromLocal8Bit(error.what()));
-        return;
+        return false;
     }
-    close();
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // Only the window system's close (the close box, the window menu) asks: Exit has saved,
+    // and a termination signal closes as it always has.
+    if (!event->spontaneous() || !FolderListPane->Changed())
+        return QMainWindow::closeEvent(event);
+    enum { Save, Discard, Cancel };
+    const int answer = Prompt::Choose(this, QMessageBox::Question, tr("Save the folder list?"),
+                                      {tr("Save"), tr("Discard"), tr("Cancel")}, Save, Cancel);
+    if (answer == Cancel || (answer == Save && !SaveFolderList()))
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
 }

@@ -45,7 +45,13 @@ class TForm1 : public QMainWindow
     // Exit: writes the folder-list file, then closes the window.
     void CloseBtnClick();
 
+  protected:
+    // The close box asks whether to save a changed folder list.
+    void closeEvent(QCloseEvent *event) override;
+
   private:
+    // Writes the folder-list file; false (the error shown) when it cannot.
+    bool SaveFolderList();
     void BuildToolBars();
     void BuildPanes();
     void BuildCommands();

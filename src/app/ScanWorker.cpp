@@ -2,9 +2,11 @@
 
 #include "core/Scan.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace {
@@ -137,12 +139,21 @@ void TScanWorker::Run(const TScanRequest &request)
         try {
             auto files = std::make_shared<TFileLists>();
             TWorkerWatch watch(*this, request);
+            std::vector<std::string> unlisted;
             if (request.FromFolderList) {
-                for (const TFolderRec &entry : request.Entries)
-                    ScanFolderEntry(*files, entry, &watch);
+                for (const TFolderRec &entry : request.Entries) {
+                    for (std::string &folder : ScanFolderEntry(*files, entry, &watch))
+                        unlisted.push_back(std::move(folder));
+                }
             } else {
                 files->RoundSize = request.RoundSize;
-                ScanFolder(*files, nullptr, request.TreeFolder, &watch);
+                unlisted = ScanFolder(*files, nullptr, request.TreeFolder, &watch);
+            }
+            for (std::string &folder : unlisted) {
+                struct stat st;
+                const bool missing =
+                    ::stat(folder.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+                (missing ? result->Missing : result->Unreadable).push_back(std::move(folder));
             }
             if (!request.Cancel->load()) {
                 files->ComputeMarks({});

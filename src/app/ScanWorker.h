@@ -30,12 +30,15 @@ struct TScanRequest
 };
 
 // A finished request: the new list (marked and sorted by name), or nothing when cancelled;
-// Error when the scan failed.
+// Error when the scan failed. The folders asked for or met that could not be listed, each
+// ending in "/", in scan order: those that do not exist (or are no folder) and the others.
 struct TScanResult
 {
     std::uint64_t Generation = 0;
     std::shared_ptr<TFileLists> Files;
     std::string Error;
+    std::vector<std::string> Missing;
+    std::vector<std::string> Unreadable;
 };
 
 // A content check of the listed files, by index into Inputs.

@@ -149,7 +149,7 @@ TEST_F(FileList, TreeScanListsEveryEntryWithTotalsAndDrive)
     EXPECT_TRUE(panel(1).startsWith("Drive /"));
 }
 
-TEST_F(FileList, ClicksSummariseTheSelectionAndARebuildKeepsTheSummary)
+TEST_F(FileList, ClicksSummariseTheSelectionAndARebuildClearsTheSummary)
 {
     dir.sizedFile("a.avi", 1536);
     dir.sizedFile("b.avi", 1536);
@@ -162,9 +162,10 @@ TEST_F(FileList, ClicksSummariseTheSelectionAndARebuildKeepsTheSummary)
     // Each row counts its whole KB: 1 + 1, not the 3 KB of their bytes together.
     EXPECT_EQ(panel(2), "Select of 2 files (2 KB)");
 
+    // A rebuild leaves nothing selected, and the summary must not tell of the old rows.
     files->ShowFileList(-1);
     EXPECT_TRUE(files->SelectedRows().empty());
-    EXPECT_EQ(panel(2), "Select of 2 files (2 KB)");
+    EXPECT_EQ(panel(2), "Select of 0 files (0 KB)");
 
     clickRow("c.avi");
     EXPECT_EQ(panel(2), "Select of 1 files (8 KB)");

@@ -135,6 +135,8 @@ TEST_P(DeleteQuestions, DeletesExactlyTheFilesAnsweredYesOrAll)
     EXPECT_EQ(ListNames(), std::set<std::string>(kept.begin(), kept.end()));
     EXPECT_EQ(SelectedNames(), keptSelected);
     EXPECT_EQ(StatusText(2), QString("Select of %1 files (0 KB)").arg(keptSelected.size()));
+    // Guards against a Total still counting the deleted files.
+    EXPECT_EQ(StatusText(0), QString("Total : %1 files / 0 KB").arg(kept.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

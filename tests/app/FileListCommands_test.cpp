@@ -21,6 +21,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -271,7 +273,17 @@ class SameFilter : public FileList, public ::testing::WithParamInterface<FilterC
     }
 
     QAction *item(const char *name) const { return form->findChild<QAction *>(name); }
+    QLabel &filterPanel() const { return Named<QLabel>("FilterPanel"); }
 };
+
+// The filter panel's name of each same-filter item.
+QString FilterPanelName(const std::string &item)
+{
+    static const std::map<std::string, QString> names = {
+        {"N_SzFilter", "by Size"}, {"N_NmFilter", "by Name"},         {"N_DtFilter", "by Date"},
+        {"N_NSPFilter", "by Name(no SP)"}, {"NameFilter2", "by Part of Name"}};
+    return names.at(item);
+}
 
 TEST_P(SameFilter, KeyInTheListTogglesTheFilterAndItsCheckMark)
 {
@@ -282,6 +294,10 @@ TEST_P(SameFilter, KeyInTheListTogglesTheFilterAndItsCheckMark)
     pressInList(c.key, c.modifiers);
     EXPECT_EQ(shownSet(), c.shown);
     EXPECT_TRUE(item(c.item)->isChecked());
+    // Guards against a filter that hides rows without a word.
+    EXPECT_TRUE(filterPanel().isVisible());
+    EXPECT_EQ(filterPanel().text(),
+              QString("%1: %2 of 10").arg(FilterPanelName(c.item)).arg(c.shown.size()));
     for (const char *other :
          {"N_SzFilter", "N_NmFilter", "N_DtFilter", "N_NSPFilter", "NameFilter2"}) {
         if (std::string(other) != c.item) {
@@ -293,6 +309,7 @@ TEST_P(SameFilter, KeyInTheListTogglesTheFilterAndItsCheckMark)
     EXPECT_EQ(shownSet(), all);
     EXPECT_FALSE(item(c.item)->isChecked());
     EXPECT_EQ(Files().FilterKind, fkNone);
+    EXPECT_FALSE(filterPanel().isVisible());
 }
 
 TEST_P(SameFilter, KeyElsewhereDoesNothing)
@@ -323,13 +340,18 @@ TEST_F(SameFilter, ScanKeepsTheFilterAndItsCheckMark)
     WaitForScan();
     EXPECT_EQ(shownSet(), (std::set<std::string>{"s1.avi", "s2.bin", "s3.avi"}));
     EXPECT_TRUE(item("N_SzFilter")->isChecked());
+    EXPECT_EQ(filterPanel().text(), "by Size: 3 of 11");
+    EXPECT_EQ(panel(0), "Total : 11 files / 3.58 MB");
 }
 
 TEST_F(SameFilter, ClearShowsEveryRecordAndUnchecksAll)
 {
     const std::set<std::string> all = shownSet();
     pressInList(Qt::Key_F7);
+    EXPECT_EQ(filterPanel().text(), "by Date: 2 of 10");
     pressInList(Qt::Key_F10);
+    EXPECT_FALSE(filterPanel().isVisible());
+    EXPECT_EQ(filterPanel().text(), "");
     EXPECT_EQ(shownSet(), all);
     EXPECT_EQ(shownNames(), listNames());
     for (const char *name :
@@ -358,6 +380,55 @@ TEST_F(SameFilter, PartNameAsCancelledKeepsTheFilterAndConfirmedFiltersByTheText
     Prompt::SetNextInput(QString());
     pressInList(Qt::Key_F9);
     EXPECT_TRUE(shownNames().empty());
+}
+
+// Guards against an empty list under the totals of another with no word why: after F5 an
+// entry without size twins shows no rows, and the panels say the filter passes none of them.
+TEST_F(FileList, SizeFilterThenAnEntryWithoutTwinsTellsTheFilterPassesNone)
+{
+    const std::string a = dir.folder("A"), b = dir.folder("B");
+    dir.sizedFile("A/x.wmv", 5000);
+    dir.sizedFile("A/y.wmv", 5000);
+    for (const auto &[name, size] : {std::pair{"B/p.wmv", 10'000}, {"B/q.wmv", 50'000}})
+        dir.sizedFile(name, size);
+    SetEntries({{a, false, "", 1024}, {b, false, "", 1024}});
+    ClickEntry(0);
+    pressInList(Qt::Key_F5);
+    EXPECT_EQ(shownSet(), (std::set<std::string>{"x.wmv", "y.wmv"}));
+    EXPECT_EQ(Named<QLabel>("FilterPanel").text(), "by Size: 2 of 2");
+
+    ClickEntry(1);
+    EXPECT_TRUE(shownNames().empty());
+    EXPECT_EQ(panel(0), "Total : 2 files / 58 KB");
+    EXPECT_EQ(Named<QLabel>("FilterPanel").text(), "by Size: 0 of 2");
+}
+
+// Guards against "Select of N files" left over rows that are gone: each command that shows
+// new rows leaves none selected and says so.
+TEST_F(FileList, EveryCommandShowingNewRowsClearsTheSelectionSummary)
+{
+    const std::string a = dir.folder("A");
+    for (const char *name : {"a.avi", "b.avi", "c.avi"})
+        dir.sizedFile(std::string("A/") + name, 4096);
+    for (const char *name : {"F1", "F2"})
+        dir.folder(std::string("A/") + name);
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"size column", [&] { clickColumn(TFileListModel::colSize); }},
+        {"size filter", [&] { pressInList(Qt::Key_F5); }},
+        {"clear filter", [&] { pressInList(Qt::Key_F10); }},
+        {"rescan", [&] { pressInList(Qt::Key_F8); }},
+        {"another folder", [&] { selectInTree(a + "F1/"); }},
+    };
+    for (const auto &[title, command] : commands) {
+        selectInTree(a);
+        clickRow("a.avi");
+        clickRow("c.avi", Qt::ShiftModifier);
+        ASSERT_EQ(panel(2), "Select of 3 files (12 KB)") << title;
+        command();
+        WaitForScan();
+        EXPECT_TRUE(view->selectionModel()->selection().isEmpty()) << title;
+        EXPECT_EQ(panel(2), "Select of 0 files (0 KB)") << title;
+    }
 }
 
 TEST_F(FileList, PartNameAsProposesTheSelectedNameWithoutExtension)

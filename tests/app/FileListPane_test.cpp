@@ -599,4 +599,86 @@ TEST(ContentProgressText, TellsBytesFilesAndTimeLeftOnceKnown)
     EXPECT_EQ(ContentProgressText(progress), "Checking content: 0 KB of 4 MB, 3 of 1,200 files");
 }
 
+
+TEST(UnlistedFoldersText, HowManyAndTheFirstOfTheMissingAndTheUnreadable)
+{
+    const struct
+    {
+        std::vector<std::string> missing, unreadable;
+        const char *text;
+    } cases[] = {
+        {{}, {}, ""},
+        {{"/mnt/usb/"}, {}, "1 folder not found: /mnt/usb/"},
+        {{"/a/", "/b/", "/c/"}, {}, "3 folders not found, the first: /a/"},
+        {{}, {"/root/x/"}, "1 folder could not be read: /root/x/"},
+        {{"/a/"},
+         {"/r/", "/s/"},
+         "1 folder not found: /a/; 2 folders could not be read, the first: /r/"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UnlistedFoldersText(c.missing, c.unreadable), c.text) << c.text;
+}
+
+// Entries A (a folder with a file), Gone1 and Gone2 (no such folders), all selected.
+class UnlistedFolders : public FileRowsTest
+{
+  protected:
+    void SetUp() override
+    {
+        FileRowsTest::SetUp();
+        a = dir.folder("A");
+        dir.file("A/a.wmv");
+        gone1 = dir / "Gone1/";
+        gone2 = dir / "Gone2/";
+        SetEntries({{a, false, "", 1024}, {gone1, false, "", 1024}, {gone2, false, "", 1024}});
+    }
+    QString Notice() { return Named<QLabel>("NoticePanel").text(); }
+    bool Greyed(int row) { return FolderPane().ShownMissing(List().topLevelItem(row)); }
+    QColor TextColor(int row) { return List().topLevelItem(row)->foreground(0).color(); }
+
+    std::string a, gone1, gone2;
+};
+
+// Guards against an unplugged disk's entry scanning as an empty folder without a word.
+TEST_F(UnlistedFolders, MissingFoldersAreNamedAndTheirRowsGreyedUntilAScanFindsThem)
+{
+    ClickEntry(0);
+    ClickEntry(1, Qt::ControlModifier);
+    ClickEntry(2, Qt::ControlModifier);
+    EXPECT_EQ(ShownNames(), std::vector<std::string>{"a.wmv"});
+    EXPECT_EQ(Notice().toStdString(), "2 folders not found, the first: " + gone1);
+    EXPECT_FALSE(Greyed(0));
+    EXPECT_TRUE(Greyed(1));
+    EXPECT_TRUE(Greyed(2));
+    EXPECT_EQ(TextColor(1), List().palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_NE(TextColor(0), TextColor(1));
+
+    // The disk is back: a scan of that entry alone clears its grey, the other stays.
+    dir.folder("Gone1");
+    ClickEntry(0); // selected already: no scan, the selection narrows
+    ClickEntry(1);
+    EXPECT_EQ(Notice(), "");
+    EXPECT_FALSE(Greyed(1));
+    EXPECT_TRUE(Greyed(2));
+    // Rebuilding the list keeps the marks.
+    FolderPane().ShowFolderList();
+    EXPECT_TRUE(Greyed(2));
+    EXPECT_FALSE(Greyed(1));
+}
+
+// Guards against a folder the user may not read passing as an empty one; it exists, so its
+// row is not greyed.
+TEST_F(UnlistedFolders, UnprivilegedAnUnreadableFolderIsNamedButNotGreyed)
+{
+    const std::string locked = dir.folder("Locked");
+    dir.file("Locked/hidden.wmv");
+    ::chmod(locked.c_str(), 0);
+    SetEntries({{locked, false, "", 1024}});
+    ClickEntry(0);
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_TRUE(ShownNames().empty());
+    EXPECT_EQ(Notice().toStdString(), "1 folder could not be read: " + locked);
+    EXPECT_FALSE(Greyed(0));
+}
+
 } // namespace

@@ -13,6 +13,8 @@
 #include "settings/IniParam.h"
 #include "tree/FolderTree.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QSplitter>
 #include <QTest>
@@ -116,6 +118,62 @@ TEST_F(MainWindow, ExitWritesTheFolderListAndTheCloseBoxDoesNot)
     EXPECT_EQ(item->text(2), "1024");
     EXPECT_EQ(item->text(3), ".wmv;.asf");
 }
+
+// The close box as the window system works it; QWidget::close() is what Exit and the
+// termination signals use.
+void CloseByTheCloseBox(TForm1 &window)
+{
+    QCloseEvent event;
+    QApplication::sendEvent(window.windowHandle(), &event);
+}
+
+struct CloseBoxCase
+{
+    const char *title;
+    bool changed;
+    int answer; // 0 Save, 1 Discard, 2 Cancel; -1 none asked
+    bool closes, written;
+};
+
+class CloseBox : public MainWindow, public ::testing::WithParamInterface<CloseBoxCase>
+{
+};
+
+// Guards against folder-list edits lost by the close box without a question, and against a
+// question where nothing would be lost.
+TEST_P(CloseBox, AsksToSaveOnlyAChangedFolderList)
+{
+    const CloseBoxCase &test = GetParam();
+    std::ofstream(listFile) << "/media/Old/,0,1024,,\r\n";
+    auto window = start();
+    auto &folders = NamedChild<TFolderListPane>(*window, "FolderListPane");
+    if (test.changed)
+        folders.Folders().AddFolder("/media/New/", true, 1024, ".wmv");
+    if (test.answer >= 0)
+        Prompt::SetNextChoice(test.answer);
+    CloseByTheCloseBox(*window);
+    EXPECT_EQ(Prompt::TakeShownMessages(),
+              test.answer >= 0 ? QStringList{"Save the folder list?"} : QStringList{});
+    EXPECT_EQ(window->isVisible(), !test.closes);
+    EXPECT_EQ(FileContents(listFile), test.written
+                                          ? "/media/Old/,0,1024,,\r\n/media/New/,1,1024,.wmv,\r\n"
+                                          : "/media/Old/,0,1024,,\r\n");
+    if (!test.closes) {
+        // Saved by Exit, the list is unchanged again: the close box closes without a word.
+        window->CloseBtnClick();
+        EXPECT_FALSE(window->isVisible());
+    }
+    finish(std::move(window));
+    EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseBox,
+    ::testing::Values(CloseBoxCase{"Unchanged", false, -1, true, false},
+                      CloseBoxCase{"Save", true, 0, true, true},
+                      CloseBoxCase{"Discard", true, 1, true, false},
+                      CloseBoxCase{"Cancel", true, 2, false, false}),
+    [](const auto &info) { return std::string(info.param.title); });
 
 TEST_F(MainWindow, SplitterSizesAndFindHistorySurviveARestart)
 {
@@ -235,12 +293,15 @@ TEST_F(MainWindow, StartRemovesLeftoverTemporariesOfTheSettingsAndTheFolderList)
 TEST_F(MainWindow, TerminationSignalClosesLikeTheCloseBox)
 {
     auto window = start();
+    // A changed folder list: the signal closes without a question and without saving it.
+    NamedChild<TFolderListPane>(*window, "FolderListPane").Folders().AddFolder("/x/", false, 0, "");
     CloseOnTerminationSignals(window.get());
     ::raise(SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
     finish(std::move(window));
     EXPECT_TRUE(PathExists(iniFile));
     EXPECT_FALSE(PathExists(listFile));
+    EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
 }
 
 // Regression: with an archive selected at the end, its private extraction folder, which goes

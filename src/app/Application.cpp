@@ -9,6 +9,7 @@
 #include "tree/FolderTree.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <memory>
 
 int RunPelmora(int argc, char **argv)
@@ -16,6 +17,7 @@ int RunPelmora(int argc, char **argv)
     QApplication app(argc, argv); // takes Qt's own options out of argv
     QApplication::setApplicationName("Pelmora");
     UseDesktopIdentity();
+    const std::unique_ptr<QTranslator> translation = InstallTranslation(QLocale::system());
 
     auto window = std::make_unique<TForm1>();
     CloseOnTerminationSignals(window.get());
@@ -31,6 +33,15 @@ int RunPelmora(int argc, char **argv)
         Prompt::Error(nullptr, QString::fromLocal8Bit(error.what()));
     }
     return result;
+}
+
+std::unique_ptr<QTranslator> InstallTranslation(const QLocale &locale)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, "pelmora", "_", ":/i18n") ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator;
 }
 
 void OpenCommandLineFolder(TForm1 &window, int argc, char **argv)

@@ -56,7 +56,7 @@ void TClipboardWatch::JoinClipboardChain()
                           &TClipboardWatch::ClipboardChanged);
     else
         Prompt::Message(&m_window, QMessageBox::NoIcon,
-                        QString::fromUtf8("SetClipboardViewer() に失敗しました"), QMessageBox::Ok,
+                        tr("Cannot watch the clipboard."), QMessageBox::Ok,
                         QMessageBox::Ok, QMessageBox::Ok);
     FClipJoined = true;
 }

@@ -28,8 +28,6 @@ namespace {
 
 const int NameRole = Qt::UserRole; // the exact bytes of a folder's name, or a root's path
 
-const char *const NewFolderBase = "新しいフォルダ";
-const char *const RenameFailedText = "名前の変更が出来ません！";
 
 // Calls visit(name, isDirectory) for each entry but "." and ".." until it returns false.
 // A folder that cannot be read, or vanishes meanwhile, simply has no (more) entries.
@@ -468,9 +466,10 @@ QTreeWidgetItem *TFolderTree::CreateNewFolder()
     // An archive's folder is the reader's extraction folder, not one of the user's.
     if (!parent || folder.empty() || IsArchiveSelected())
         return nullptr;
+    const std::string base = ToBytes(tr("New Folder"));
     std::string name;
     for (int n = 1;; ++n) {
-        name = NewFolderBase + std::to_string(n);
+        name = base + std::to_string(n);
         if (!IsDirectory(folder + name))
             break;
     }
@@ -509,7 +508,7 @@ void TFolderTree::FolderEdited(QTreeWidgetItem *node, QString &text)
     const std::string from =
         node->type() == nkFolder ? oldPath.substr(0, oldPath.size() - 1) : oldPath;
     if (!renameable || !nameValid || FileNames::RenameNoReplace(from, parentPath + name)) {
-        Prompt::Message(this, QMessageBox::Warning, QString::fromUtf8(RenameFailedText),
+        Prompt::Message(this, QMessageBox::Warning, tr("Cannot rename!"),
                         QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
         text = node->text(0);
         return;

@@ -84,14 +84,14 @@ class TFolderTree : public QTreeWidget
     // The mount point (ending with "/") of the volume that holds CurrentFolder; "" without one.
     std::string CurrentMountPoint() const;
 
-    // Creates "新しいフォルダ" + the first free number in the selected folder and opens its label
+    // Creates "New Folder" (translated) + the first free number in the selected folder and opens its label
     // for editing. nullptr when no folder (or an archive) is selected. Throws std::runtime_error
     // "Cannot create " + name when the folder cannot be created.
     QTreeWidgetItem *CreateNewFolder();
     // The Rename command: makes the tree editable and opens the selected node's label.
     void EditSelectedLabel();
     // End of a label edit: renames on disk, never over an existing entry. On failure shows
-    // "名前の変更が出来ません！" and puts the current label back into text.
+    // "Cannot rename!" (translated) and puts the current label back into text.
     void FolderEdited(QTreeWidgetItem *node, QString &text);
 
     const TArchiveFile &Archive() const { return FArchive; }

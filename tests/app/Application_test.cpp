@@ -6,6 +6,7 @@
 #include "settings/IniParam.h"
 #include "tree/FolderTree.h"
 
+#include <QLocale>
 #include <QTest>
 #include <QTreeView>
 #include <fstream>
@@ -73,5 +74,54 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"FirstOfTwoFolders", {"Videos", "Videos/Holiday 2024"}, "Videos/", 4},
         StartCase{"NoFolderKeepsTheLastOpen", {"Videos/Holiday 2024/a.mp4"}, "Last/", 1}),
     [](const ::testing::TestParamInfo<StartCase> &info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+struct LanguageCase
+{
+    const char *locale;
+    const char *newFolder, *renameFailed, *clipboardFailed;
+};
+
+class Translation : public ::testing::TestWithParam<LanguageCase>
+{
+};
+
+// Guards against Japanese texts in the English program, and against the Japanese catalogue
+// not built into the program or not found under a Japanese locale.
+TEST_P(Translation, TextsFollowTheLocaleAndNewFoldersTakeItsName)
+{
+    const LanguageCase &test = GetParam();
+    const std::unique_ptr<QTranslator> translation = InstallTranslation(QLocale(test.locale));
+    EXPECT_EQ(translation != nullptr, QLocale(test.locale).language() == QLocale::Japanese);
+    EXPECT_EQ(QCoreApplication::translate("TFolderTree", "Cannot rename!"),
+              QString::fromUtf8(test.renameFailed));
+    EXPECT_EQ(QCoreApplication::translate("TClipboardWatch", "Cannot watch the clipboard."),
+              QString::fromUtf8(test.clipboardFailed));
+
+    TestDir dir;
+    TFolderTree tree;
+    tree.SetRoots({{dir.path(), "Test", RootKind::Volume}});
+    tree.SelectFolder(dir.path());
+    ASSERT_NE(tree.CreateNewFolder(), nullptr);
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{std::string(test.newFolder) + "1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, Translation,
+    ::testing::Values(LanguageCase{"ja_JP", "新しいフォルダ", "名前の変更が出来ません！",
+                                   "SetClipboardViewer() に失敗しました"},
+                      LanguageCase{"C", "New Folder", "Cannot rename!", "Cannot watch the clipboard."},
+                      LanguageCase{"en_US", "New Folder", "Cannot rename!",
+                                   "Cannot watch the clipboard."}),
+    [](const auto &info) { return QString(info.param.locale).remove('_').toStdString(); });
+
+// The tests run under C.UTF-8, as the program does for a user without a Japanese locale.
+TEST(Translation, NoneUnderTheCLocaleOfTheTests)
+{
+    EXPECT_EQ(InstallTranslation(QLocale::system()), nullptr);
+}
 
 } // namespace

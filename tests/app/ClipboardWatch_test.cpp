@@ -142,7 +142,7 @@ TEST_F(ClipboardWatchTest, NoClipboardToWatchIsReportedAndTheButtonStaysDown)
     Prompt::SetNextAnswer(QMessageBox::Ok);
     ClickButton();
     EXPECT_EQ(Prompt::TakeShownMessages(),
-              QStringList{QString::fromUtf8("SetClipboardViewer() に失敗しました")});
+              QStringList{"Cannot watch the clipboard."});
     EXPECT_TRUE(Button().isChecked());
     EXPECT_TRUE(Watch().Joined());
 

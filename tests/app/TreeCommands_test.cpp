@@ -18,7 +18,7 @@ bool IsFolder(const std::string &path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-const std::string NewFolderName = "新しいフォルダ1";
+const std::string NewFolderName = "New Folder1";
 
 class TreeCommandsTest : public FormTest
 {
@@ -164,7 +164,7 @@ TEST_F(TreeCommandsTest, RenameOfARootFailsWithTheMessage)
     Commands().Rename1->trigger();
     Prompt::SetNextAnswer(QMessageBox::Ok);
     FinishEdit("Other");
-    EXPECT_EQ(Prompt::TakeShownMessages(), QStringList{"名前の変更が出来ません！"});
+    EXPECT_EQ(Prompt::TakeShownMessages(), QStringList{"Cannot rename!"});
     EXPECT_TRUE(IsFolder(dir.path()));
 }
 

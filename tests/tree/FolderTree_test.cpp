@@ -20,8 +20,8 @@
 
 namespace {
 
-const std::string NewFolder = "新しいフォルダ";
-const QString RenameFailed = QString::fromUtf8("名前の変更が出来ません！");
+const std::string NewFolder = "New Folder";
+const QString RenameFailed = "Cannot rename!";
 
 std::vector<std::string> ChildNames(const QTreeWidgetItem *node)
 {

@@ -5,6 +5,7 @@
 #include "controls/ColumnWidth.h"
 #include "core/StrLibs.h"
 #include "platform/BusyCursor.h"
+#include "platform/FileTypes.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
 #include "settings/IniParam.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QStringList>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
@@ -168,14 +170,36 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const T
 
 void TFileListPane::SetColumnWidths()
 {
-    // The widest values of the columns read whole.
+    // The widest values of the columns read whole; for Type, the names of the media types
+    // the list is mostly for.
     static const char *const widest[TFileListModel::colFolder] = {"", "H =", "9,999,999,999 KB", "",
                                                                   "2026/12/16 14:05"};
+    static const char *const mediaFiles[] = {
+        "x.wmv", "x.asf", "x.avi", "x.mpg", "x.mp4", "x.m4v", "x.mkv", "x.mov", "x.webm",
+        "x.flv", "x.3gp", "x.ts",  "x.mp3", "x.wma", "x.wav", "x.m4a", "x.ogg", "x.flac"};
+    int wanted[TFileListModel::colFolder] = {};
+    for (int column = 0; column < TFileListModel::colFolder; ++column)
+        wanted[column] = WidthForText(*m_view, QString::fromLatin1(widest[column]));
+    TFileTypes types;
+    for (const char *file : mediaFiles)
+        wanted[TFileListModel::colType] =
+            std::max(wanted[TFileListModel::colType],
+                     WidthForText(*m_view, types.Lookup(file, false).TypeName));
     for (int column = 0; column < TFileListModel::colFolder; ++column) {
         const int scaled = ScaledWidth(*m_view, TFileListModel::ColumnWidths[column]);
-        m_view->header()->resizeSection(
-            column, std::max(scaled, WidthForText(*m_view, QString::fromLatin1(widest[column]))));
+        m_view->header()->resizeSection(column, std::max(scaled, wanted[column]));
     }
+}
+
+int TFileListPane::WidthShowingEveryColumn() const
+{
+    // The room of the Folder column, in the 8-point font the default widths assume.
+    const int folderRoom = 200;
+    int width = ScaledWidth(*m_view, folderRoom) + 2 * m_view->frameWidth() +
+                m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    for (int column = 0; column < TFileListModel::colFolder; ++column)
+        width += m_view->header()->sectionSize(column);
+    return width;
 }
 
 TFileListPane::~TFileListPane()

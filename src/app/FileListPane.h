@@ -58,6 +58,9 @@ class TFileListPane : public QObject
     ~TFileListPane() override;
 
     QTreeView &View() const { return *m_view; }
+    // The view's width that shows every column of its default layout, the Folder column
+    // with room for a good part of a path, in the font in use.
+    int WidthShowingEveryColumn() const;
     TFileListModel &Model() const { return *m_model; }
     TFileLists &Files() const { return *m_files; }
     Source Tag() const;

@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -204,6 +205,13 @@ void TForm1::FormCreate()
         InitParam.Load(ConfigFilePath(".ini"));
     } catch (const std::exception &error) {
         Prompt::Error(this, QString::fromLocal8Bit(error.what()));
+    }
+    // The default width shows the tree and every column of the file list in the font in use,
+    // where the screen has the room.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const int wanted = InitParam.TreeWidth + Splitter1->handleWidth() +
+                           FileListPane->WidthShowingEveryColumn();
+        resize(std::max(width(), std::min(wanted, screen->availableGeometry().width())), height());
     }
     WindowPlacement placement(*this);
     InitParam.ApplyWindowInfo(placement);

@@ -3,6 +3,8 @@
 #include "UnderXvfb.h"
 #include "app/FileListPane.h"
 #include "app/ScanWorker.h"
+#include "controls/ColumnWidth.h"
+#include "platform/FileTypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,7 +176,6 @@ TEST_F(BackgroundScan, EscapePressedOnAnX11DisplayStopsTheScan)
 TEST(FileListColumns, WidthsFollowTheFontAndTheWidestValuesFit)
 {
     const QFont original = QApplication::font();
-    const double ratioNameToType = 280.0 / 120.0;
     for (const qreal points : {8.0, 11.0, 16.0}) {
         QFont font = original;
         font.setPointSizeF(points);
@@ -197,13 +198,30 @@ TEST(FileListColumns, WidthsFollowTheFontAndTheWidestValuesFit)
             EXPECT_EQ(metrics.elidedText(widest, Qt::ElideRight, room), widest)
                 << text << " at " << points << " points";
         }
+        // Guards against "Windows Media ..." in the Type column.
+        TFileTypes types;
+        for (const char *file : {"x.wmv", "x.mp4", "x.mpg"}) {
+            const QString typeName = types.Lookup(file, false).TypeName;
+            const int room = header.sectionSize(TFileListModel::colType) - 2 * margin;
+            EXPECT_EQ(metrics.elidedText(typeName, Qt::ElideRight, room), typeName)
+                << typeName.toStdString() << " at " << points << " points";
+        }
         const int name = header.sectionSize(TFileListModel::colName);
-        const int type = header.sectionSize(TFileListModel::colType);
-        EXPECT_NEAR(double(name) / type, ratioNameToType, 0.05) << points << " points";
+        EXPECT_EQ(name, ScaledWidth(pane.View(), 280)) << points << " points";
         if (points == 8.0)
             EXPECT_EQ(name, 280);
         else
             EXPECT_GT(name, 280 * (points / 8.0) * 0.75) << points << " points";
+
+        // Guards against the Folder column pushed behind the horizontal scroll bar: at the
+        // width the window gives it by default the view shows every column.
+        QTreeView &view = pane.View();
+        view.resize(pane.WidthShowingEveryColumn(), 300);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        EXPECT_LE(header.length(), view.viewport()->width()) << points << " points";
+        EXPECT_GE(header.sectionSize(TFileListModel::colFolder), ScaledWidth(view, 200))
+            << points << " points";
     }
     QApplication::setFont(original);
 }

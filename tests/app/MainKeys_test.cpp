@@ -9,6 +9,7 @@
 #include "dialogs/Setup.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -19,6 +20,26 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 
+// Counts the releases of one key anywhere in the application.
+class KeyReleaseCounter : public QObject
+{
+  public:
+    explicit KeyReleaseCounter(int key) : m_key(key) {}
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat() &&
+            static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++count;
+        return false;
+    }
+
+  private:
+    int m_key;
+};
+
 class MainKeys : public FormTest
 {
   protected:
@@ -26,6 +47,17 @@ class MainKeys : public FormTest
     static void Press(const QStringList &keys)
     {
         ASSERT_EQ(QProcess::execute("xdotool", QStringList{"key", "--delay", "20"} + keys), 0);
+    }
+    // Presses a key and waits until the application has received its release, so a test can
+    // check that the key did nothing.
+    static void PressAndWaitForIt(const QString &key, int qtKey)
+    {
+        KeyReleaseCounter counter(qtKey);
+        qApp->installEventFilter(&counter);
+        Press({key});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.count > 0; }, kWaitMs))
+            << key.toStdString();
+        qApp->removeEventFilter(&counter);
     }
     static void Type(const QString &text)
     {
@@ -100,7 +132,9 @@ class MainKeys : public FormTest
     }
 
 // Guards against Enter in the find box doing nothing under X11: the box, not its line edit,
-// receives real key presses.
+// receives real key presses. F3, Find's shortcut, belongs to the file list's popup menu and
+// acts while the list has the focus: in the find box it does nothing, not even a history
+// entry; after Enter the focus is in the list, where F3 finds on.
 TEST_F(MainKeys, EnterInTheFindBoxFindsAndF3StepsOnInTheList)
 {
     UNDER_X11({"xdotool"});
@@ -108,6 +142,12 @@ TEST_F(MainKeys, EnterInTheFindBoxFindsAndF3StepsOnInTheList)
     FocusOn(FindBox());
     Type("wedding");
     ASSERT_TRUE(QTest::qWaitFor([&] { return FindBox().currentText() == "wedding"; }, kWaitMs));
+    PressAndWaitForIt("F3", Qt::Key_F3);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(FindBox().count(), 0) << "F3 in the find box adds nothing to the history";
+    EXPECT_EQ(FindBox().currentText(), "wedding");
+    EXPECT_TRUE(FindBox().hasFocus());
+
     Press({"Return"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Selected().empty(); }, kWaitMs));
     EXPECT_EQ(Selected(), std::vector<std::string>{"a wedding.wmv"});
@@ -116,13 +156,18 @@ TEST_F(MainKeys, EnterInTheFindBoxFindsAndF3StepsOnInTheList)
 
     // F3 belongs to the list: in the find box it does nothing, in the list it finds on.
     FocusOn(FindBox());
-    Press({"F3"});
-    QTest::qWait(0);
+    PressAndWaitForIt("F3", Qt::Key_F3);
     EXPECT_EQ(Selected(), std::vector<std::string>{"a wedding.wmv"});
     FocusOn(View());
     Press({"F3"});
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Selected() == std::vector<std::string>{"c wedding.wmv"}; }, kWaitMs));
+    // After the last match F3 clears the selection, and the next starts from the top.
+    Press({"F3"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Selected().empty(); }, kWaitMs));
+    Press({"F3"});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Selected() == std::vector<std::string>{"a wedding.wmv"}; }, kWaitMs));
 }
 
 TEST_F(MainKeys, EnterConfirmsAndEscapeCancelsThePropertyAndSetupDialogs)

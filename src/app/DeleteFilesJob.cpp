@@ -3,6 +3,7 @@
 #include "core/StrLibs.h"
 #include "platform/Text.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
@@ -32,10 +33,11 @@ std::size_t DeleteFilesWithProgress(QWidget *parent, Deletion &deletion,
     }));
     worker->setObjectName("DeleteFilesWorker");
 
-    QProgressDialog progress(DeleteProgressText(0, items.size()), "Cancel", 0, int(items.size()),
-                             parent);
+    QProgressDialog progress(DeleteProgressText(0, items.size()),
+                             QCoreApplication::translate("DeleteFilesJob", "Cancel"), 0,
+                             int(items.size()), parent);
     progress.setObjectName("DeleteProgress");
-    progress.setWindowTitle("Delete File");
+    progress.setWindowTitle(QCoreApplication::translate("DeleteFilesJob", "Delete File"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500); // a short delete needs no window
     progress.setAutoClose(false);

@@ -66,17 +66,17 @@ TFileCommands::TFileCommands(QWidget &window, TFileListPane &files, TFileListCom
       m_tree(tree), m_undo(undo)
 {
     setObjectName("FileCommands");
-    Delete1 = NewAction(this, "Delete1", "Delete File");
+    Delete1 = NewAction(this, "Delete1", tr("Delete File"));
     Delete1->setShortcut(Qt::Key_Delete);
     connect(Delete1, &QAction::triggered, this, &TFileCommands::Delete1Click);
-    DeleteForGood1 = NewAction(this, "DeleteForGood1", "Delete for Good");
+    DeleteForGood1 = NewAction(this, "DeleteForGood1", tr("Delete for Good"));
     DeleteForGood1->setShortcut(Qt::SHIFT | Qt::Key_Delete);
     connect(DeleteForGood1, &QAction::triggered, this, [this] { DeleteFiles(DeleteWay::ForGood); });
 
-    MoveorCopy1 = new QMenu("Move or Copy", &window);
+    MoveorCopy1 = new QMenu(tr("Move or Copy"), &window);
     MoveorCopy1->setObjectName("MoveorCopy1");
-    FileCopyMove1 = NewAction(this, "FileCopyMove1", "Copy files...");
-    FileMove1 = NewAction(this, "FileMove1", "Move files...");
+    FileCopyMove1 = NewAction(this, "FileCopyMove1", tr("Copy files..."));
+    FileMove1 = NewAction(this, "FileMove1", tr("Move files..."));
     int tag = 0;
     for (QAction *item : {FileCopyMove1, FileMove1}) {
         item->setData(tag);
@@ -102,7 +102,7 @@ void TFileCommands::DeleteFiles(DeleteWay way)
     // is open may reorder the rows.
     const TFileListPane::RecordsHold hold(m_files);
     const std::vector<TFileRec *> recs = m_files.SelectedRecs();
-    QStringList buttons = {"&Yes", "&No", "Cancel"};
+    QStringList buttons = {tr("&Yes"), tr("&No"), tr("Cancel")};
     if (recs.size() > 1)
         buttons << "&All";
     const Trash trash;
@@ -154,7 +154,7 @@ void TFileCommands::DeleteFiles(DeleteWay way)
 void TFileCommands::FileMove1Click(int tag)
 {
     const std::optional<QString> folder =
-        Prompt::ChooseFolder(&m_window, "Destination...", ToDisplay(m_tree.CurrentFolder()));
+        Prompt::ChooseFolder(&m_window, tr("Destination..."), ToDisplay(m_tree.CurrentFolder()));
     if (!folder)
         return;
     std::string destFolder = ToBytes(*folder);
@@ -179,7 +179,7 @@ void TFileCommands::FileOperation(int operation, const std::string &destFolder)
     if (kind == FileOpKind::Copy) {
         // Noting each copy as it is now lists the copied folders: not on the window's thread.
         std::optional<UndoRecord> record;
-        RunInBackground(&m_window, "Copy files", "Noting the copies for Undo...",
+        RunInBackground(&m_window, tr("Copy files"), tr("Noting the copies for Undo..."),
                         [&] { record = UndoRecord::ForCopy(result, destFolder); });
         m_undo.Record(std::move(*record));
         return;

@@ -63,18 +63,18 @@ TFileListCommands::TFileListCommands(QWidget &window, TFileListPane &files, TFol
 
 void TFileListCommands::BuildActions()
 {
-    Refreash1 = NewMenuAction(this, "Refreash1", "Refreash", Qt::Key_F8);
+    Refreash1 = NewMenuAction(this, "Refreash1", tr("Refreash"), Qt::Key_F8);
     connect(Refreash1, &QAction::triggered, this, &TFileListCommands::Refreash1Click);
 
-    DispFilter1 = new QMenu("Same Filter...", &m_window);
+    DispFilter1 = new QMenu(tr("Same Filter..."), &m_window);
     DispFilter1->setObjectName("DispFilter1");
-    N_SzFilter = NewMenuAction(this, "N_SzFilter", "by Size", Qt::Key_F5);
-    N_CtFilter = NewMenuAction(this, "N_CtFilter", "by Content", Qt::CTRL | Qt::Key_F5);
-    N_NmFilter = NewMenuAction(this, "N_NmFilter", "by Name", Qt::Key_F6);
-    N_DtFilter = NewMenuAction(this, "N_DtFilter", "by Date", Qt::Key_F7);
-    N_NSPFilter = NewMenuAction(this, "N_NSPFilter", "by Name(no SP)", Qt::CTRL | Qt::Key_F6);
-    NameFilter2 = NewMenuAction(this, "NameFilter2", "PartNameAs..", Qt::Key_F9);
-    ClearFilter1 = NewMenuAction(this, "ClearFilter1", "Clear", Qt::Key_F10);
+    N_SzFilter = NewMenuAction(this, "N_SzFilter", tr("by Size"), Qt::Key_F5);
+    N_CtFilter = NewMenuAction(this, "N_CtFilter", tr("by Content"), Qt::CTRL | Qt::Key_F5);
+    N_NmFilter = NewMenuAction(this, "N_NmFilter", tr("by Name"), Qt::Key_F6);
+    N_DtFilter = NewMenuAction(this, "N_DtFilter", tr("by Date"), Qt::Key_F7);
+    N_NSPFilter = NewMenuAction(this, "N_NSPFilter", tr("by Name(no SP)"), Qt::CTRL | Qt::Key_F6);
+    NameFilter2 = NewMenuAction(this, "NameFilter2", tr("PartNameAs.."), Qt::Key_F9);
+    ClearFilter1 = NewMenuAction(this, "ClearFilter1", tr("Clear"), Qt::Key_F10);
 
     // The five filters are radio items, any of which may also be switched off again.
     auto *radio = new QActionGroup(this);
@@ -99,12 +99,12 @@ void TFileListCommands::BuildActions()
     DispFilter1->addSeparator()->setObjectName("N21");
     DispFilter1->addAction(ClearFilter1);
 
-    SelectCopies1 = new QMenu("Select Copies", &m_window);
+    SelectCopies1 = new QMenu(tr("Select Copies"), &m_window);
     SelectCopies1->setObjectName("SelectCopies1");
-    KeepOldest1 = NewMenuAction(this, "KeepOldest1", "Keep the Oldest", {});
-    KeepNewest1 = NewMenuAction(this, "KeepNewest1", "Keep the Newest", {});
+    KeepOldest1 = NewMenuAction(this, "KeepOldest1", tr("Keep the Oldest"), {});
+    KeepNewest1 = NewMenuAction(this, "KeepNewest1", tr("Keep the Newest"), {});
     KeepFirstListed1 =
-        NewMenuAction(this, "KeepFirstListed1", "Keep the First in the Folder List", {});
+        NewMenuAction(this, "KeepFirstListed1", tr("Keep the First in the Folder List"), {});
     SelectCopies1->addActions({KeepOldest1, KeepNewest1, KeepFirstListed1});
     connect(KeepOldest1, &QAction::triggered, this, [this] {
         m_files.SelectCopies([](const TFileRec &a, const TFileRec &b) { return a.Time < b.Time; });
@@ -227,7 +227,7 @@ void TFileListCommands::NameFilter2Click()
     if (const TFileRec *rec = m_files.FirstSelectedRec())
         proposed = NameWithoutExt(rec->Name);
     const std::optional<QString> text = Prompt::InputText(
-        &m_window, "Name Filter...", "Name Partial Strings: ", ToDisplay(proposed));
+        &m_window, tr("Name Filter..."), tr("Name Partial Strings: "), ToDisplay(proposed));
     if (!text) {
         NameFilter2->setChecked(false);
         return;

@@ -79,12 +79,13 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
 
 QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const char *const captions[ColumnCount] = {"File Name", "ATTR", "Size",
-                                                      "Type",      "Date", "Folder"};
+    static const char *const captions[ColumnCount] = {
+        QT_TR_NOOP("File Name"), QT_TR_NOOP("ATTR"), QT_TR_NOOP("Size"),
+        QT_TR_NOOP("Type"),      QT_TR_NOOP("Date"), QT_TR_NOOP("Folder")};
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromLatin1(captions[section]);
+        return tr(captions[section]);
     if (role == Qt::TextAlignmentRole && section == colSize)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     return {};

@@ -141,7 +141,7 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const T
     m_groupPanel = new QLabel(&statusBar);
     m_groupPanel->setObjectName("GroupPanel");
     statusBar.addPermanentWidget(m_groupPanel);
-    m_stop = new QAction("Stop", this);
+    m_stop = new QAction(tr("Stop"), this);
     m_stop->setObjectName("StopScan");
     m_stop->setShortcut(Qt::Key_Escape);
     m_stop->setShortcutContext(Qt::WindowShortcut);

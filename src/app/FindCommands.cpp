@@ -79,12 +79,12 @@ TFindCommands::TFindCommands(QWidget &window, TFileListPane &files, QComboBox &f
 
 void TFindCommands::BuildActions()
 {
-    Select1 = new QMenu("Select...", &m_window);
+    Select1 = new QMenu(tr("Select..."), &m_window);
     Select1->setObjectName("Select1");
-    SelectAll1 = NewMenuAction(this, "SelectAll1", "All", Qt::CTRL | Qt::ALT | Qt::Key_A);
-    SelectFiles1 = NewMenuAction(this, "SelectFiles1", "Any Files", Qt::CTRL | Qt::Key_A);
-    MediaFiles1 = NewMenuAction(this, "MediaFiles1", "Media Files", Qt::CTRL | Qt::Key_E);
-    Invert1 = NewMenuAction(this, "Invert1", "Reverse", Qt::CTRL | Qt::Key_R);
+    SelectAll1 = NewMenuAction(this, "SelectAll1", tr("All"), Qt::CTRL | Qt::ALT | Qt::Key_A);
+    SelectFiles1 = NewMenuAction(this, "SelectFiles1", tr("Any Files"), Qt::CTRL | Qt::Key_A);
+    MediaFiles1 = NewMenuAction(this, "MediaFiles1", tr("Media Files"), Qt::CTRL | Qt::Key_E);
+    Invert1 = NewMenuAction(this, "Invert1", tr("Reverse"), Qt::CTRL | Qt::Key_R);
     Select1->addActions({SelectAll1, SelectFiles1, MediaFiles1});
     Select1->addSeparator()->setObjectName("N23");
     Select1->addAction(Invert1);
@@ -93,18 +93,18 @@ void TFindCommands::BuildActions()
     connect(MediaFiles1, &QAction::triggered, this, &TFindCommands::MediaFiles1Click);
     connect(Invert1, &QAction::triggered, this, &TFindCommands::Invert1Click);
 
-    Find1 = NewMenuAction(this, "Find1", "Find", Qt::Key_F3);
+    Find1 = NewMenuAction(this, "Find1", tr("Find"), Qt::Key_F3);
     Find1->setIcon(ImageListIcon(1));
-    FindSelect1 = NewMenuAction(this, "FindSelect1", "Find+Select", Qt::CTRL | Qt::Key_F3);
+    FindSelect1 = NewMenuAction(this, "FindSelect1", tr("Find+Select"), Qt::CTRL | Qt::Key_F3);
     FindSelect1->setIcon(ImageListIcon(2));
     connect(Find1, &QAction::triggered, this, &TFindCommands::FindBtnClick);
     connect(FindSelect1, &QAction::triggered, this, &TFindCommands::FindSelectBtnClick);
 
-    CopyFileList1 = new QMenu("List to Clipboard...", &m_window);
+    CopyFileList1 = new QMenu(tr("List to Clipboard..."), &m_window);
     CopyFileList1->setObjectName("CopyFileList1");
-    N4 = NewMenuAction(this, "N4", "Filename", Qt::Key_Insert);
+    N4 = NewMenuAction(this, "N4", tr("Filename"), Qt::Key_Insert);
     N4->setData(1);
-    N2 = NewMenuAction(this, "N2", "File+Folder", Qt::Key_Home);
+    N2 = NewMenuAction(this, "N2", tr("File+Folder"), Qt::Key_Home);
     N2->setData(0);
     CopyFileList1->addActions({N4, N2});
     for (QAction *item : {N4, N2})

@@ -21,7 +21,7 @@ TFolderListCommands::TFolderListCommands(QWidget &window, TFolderListPane &folde
     setObjectName("FolderListCommands");
     BuildPopupMenu2();
 
-    N_AddList = new QAction("Add FolderList", this);
+    N_AddList = new QAction(tr("Add FolderList"), this);
     N_AddList->setObjectName("N_AddList");
     connect(N_AddList, &QAction::triggered, this, &TFolderListCommands::N11Click);
 
@@ -46,19 +46,20 @@ void TFolderListCommands::BuildPopupMenu2()
     PopupMenu2 = new QMenu(list);
     PopupMenu2->setObjectName("PopupMenu2");
 
-    SyncFolderTree1 = AddItem("SyncFolderTree1", "Sync View", {QKeySequence(Qt::CTRL | Qt::Key_F)},
-                              &TFolderListCommands::SyncFolderTree1Click);
+    SyncFolderTree1 =
+        AddItem("SyncFolderTree1", tr("Sync View"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
+                &TFolderListCommands::SyncFolderTree1Click);
     PopupMenu2->addSeparator()->setObjectName("N10");
-    N13 = AddItem("N13", "Select All", {QKeySequence(Qt::CTRL | Qt::Key_A)},
+    N13 = AddItem("N13", tr("Select All"), {QKeySequence(Qt::CTRL | Qt::Key_A)},
                   &TFolderListCommands::N13Click);
     PopupMenu2->addSeparator()->setObjectName("N14");
-    Delete2 = AddItem("Delete2", "Delete in List", {QKeySequence(Qt::Key_Delete)},
+    Delete2 = AddItem("Delete2", tr("Delete in List"), {QKeySequence(Qt::Key_Delete)},
                       &TFolderListCommands::Delete2Click);
-    N19 = AddItem("N19", "Clear List", {QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+    N19 = AddItem("N19", tr("Clear List"), {QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
                   &TFolderListCommands::N19Click);
     PopupMenu2->addSeparator()->setObjectName("N12");
     // Return is the main Enter key, Enter the keypad's.
-    Property1 = AddItem("Property1", "Property",
+    Property1 = AddItem("Property1", tr("Property"),
                         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
                         &TFolderListCommands::Property1Click);
 

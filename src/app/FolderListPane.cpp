@@ -37,7 +37,8 @@ TFolderListPane::TFolderListPane(QWidget &parent)
     setObjectName("FolderListPane");
     m_view->setObjectName("FolderList");
     m_view->setColumnCount(4);
-    m_view->setHeaderLabels({"Target Folder", "Recursive", "Round Size", "Extention Filter"});
+    m_view->setHeaderLabels(
+        {tr("Target Folder"), tr("Recursive"), tr("Round Size"), tr("Extention Filter")});
     m_view->setRootIsDecorated(false);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -94,7 +95,7 @@ void TFolderListPane::SetFolderItem(QTreeWidgetItem *item, TFolderRec *rec)
 {
     item->setText(0, ToDisplay(rec->Path));
     item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(rec)));
-    item->setText(1, rec->Recursive ? "Yes" : "");
+    item->setText(1, rec->Recursive ? tr("Yes") : QString());
     item->setTextAlignment(1, Qt::AlignCenter);
     item->setText(2, QString::number(rec->RoundSize));
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
@@ -126,9 +127,8 @@ bool TFolderListPane::ShownMissing(const QTreeWidgetItem *item) const
 
 void TFolderListPane::ShowMissing(QTreeWidgetItem *item) const
 {
-    const QBrush brush = ShownMissing(item)
-                             ? m_view->palette().brush(QPalette::Disabled, QPalette::Text)
-                             : QBrush();
+    const QBrush brush =
+        ShownMissing(item) ? m_view->palette().brush(QPalette::Disabled, QPalette::Text) : QBrush();
     for (int column = 0; column < m_view->columnCount(); ++column)
         item->setForeground(column, brush);
 }

@@ -138,17 +138,17 @@ void TForm1::BuildToolBars()
     ToolBar3->setObjectName("ToolBar3");
     ToolBar3->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar3->setMovable(false);
-    CloseBtn = addToolAction(ToolBar3, "CloseBtn", "Exit", 0);
+    CloseBtn = addToolAction(ToolBar3, "CloseBtn", tr("Exit"), 0);
     connect(CloseBtn, &QAction::triggered, this, &TForm1::CloseBtnClick);
     ToolBar3->addSeparator();
-    PlayerAction = addToolAction(ToolBar3, "PlayerBtn", "Player", 7);
-    EditorAction = addToolAction(ToolBar3, "EditorBtn", "Maker", 8);
-    RecoverAction = addToolAction(ToolBar3, "RecoverBtn", "Recover", 9);
-    EncodeAction = addToolAction(ToolBar3, "ToolButton10", "Encoder", 10);
-    ToolButton7 = addToolAction(ToolBar3, "ToolButton7", "Special", 11);
+    PlayerAction = addToolAction(ToolBar3, "PlayerBtn", tr("Player"), 7);
+    EditorAction = addToolAction(ToolBar3, "EditorBtn", tr("Maker"), 8);
+    RecoverAction = addToolAction(ToolBar3, "RecoverBtn", tr("Recover"), 9);
+    EncodeAction = addToolAction(ToolBar3, "ToolButton10", tr("Encoder"), 10);
+    ToolButton7 = addToolAction(ToolBar3, "ToolButton7", tr("Special"), 11);
     ToolButton7->setVisible(false);
     ToolBar3->addSeparator();
-    SetupBtn = addToolAction(ToolBar3, "SetupBtn", "Setup...", 6);
+    SetupBtn = addToolAction(ToolBar3, "SetupBtn", tr("Setup..."), 6);
     ToolBar3->addSeparator();
 
     addToolBarBreak(); // the find box needs the room of a row of its own
@@ -168,9 +168,9 @@ void TForm1::BuildToolBars()
     FindStr->setInsertPolicy(QComboBox::NoInsert);
     FindStr->setMinimumContentsLength(24);
     ToolBar2->addWidget(FindStr);
-    FindBtn = addToolAction(ToolBar2, "FindBtn", "Find", 1);
+    FindBtn = addToolAction(ToolBar2, "FindBtn", tr("Find"), 1);
     ToolBar2->addSeparator();
-    FindSelectBtn = addToolAction(ToolBar2, "FindSelectBtn", "Find+Select", 2);
+    FindSelectBtn = addToolAction(ToolBar2, "FindSelectBtn", tr("Find+Select"), 2);
 }
 
 void TForm1::BuildPanes()

@@ -29,17 +29,17 @@ TRenameCommands::TRenameCommands(QWidget &window, TFileListPane &files, TUndoCom
     : QObject(&window), m_window(window), m_files(files), m_undo(undo)
 {
     setObjectName("RenameCommands");
-    N_Rename = new QAction("Rename...", this);
+    N_Rename = new QAction(tr("Rename..."), this);
     N_Rename->setObjectName("N_Rename");
     N_Rename->setShortcut(Qt::Key_F2);
     connect(N_Rename, &QAction::triggered, this, &TRenameCommands::RenameClick);
 
-    Prefix1 = new QMenu("Rename Prefix...", &window);
+    Prefix1 = new QMenu(tr("Rename Prefix..."), &window);
     Prefix1->setObjectName("Prefix1");
-    AddPrefix = new QAction("Add", this);
+    AddPrefix = new QAction(tr("Add"), this);
     AddPrefix->setObjectName("AddPrefix");
     AddPrefix->setShortcut(Qt::CTRL | Qt::Key_F2);
-    RenameAs = new QAction("Delete", this);
+    RenameAs = new QAction(tr("Delete"), this);
     RenameAs->setObjectName("RenameAs");
     RenameAs->setShortcut(Qt::SHIFT | Qt::Key_F2);
     for (const auto &[item, tag] : {std::pair{AddPrefix, 1}, std::pair{RenameAs, 0}}) {
@@ -59,7 +59,7 @@ void TRenameCommands::RenameClick()
         const std::string name = rec->Name;
         const TEditedBytes base{std::string(NameWithoutExt(name))};
         if (const std::optional<QString> typed =
-                Prompt::InputText(&m_window, "Rename File", ToDisplay(name), base.Text()))
+                Prompt::InputText(&m_window, tr("Rename File"), ToDisplay(name), base.Text()))
             Rename(*rec, base.BytesOf(*typed) + std::string(ExtOf(name)), done);
     }
     if (!done.empty())

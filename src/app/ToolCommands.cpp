@@ -28,10 +28,11 @@ struct TToolAction
     const char *menuItem;
 };
 const TToolAction ToolActions[] = {
-    {&TInitParam::PlayerPgm, "Media Player...", "Player1"},
-    {&TInitParam::EditorPgm, "Movie Maker...", "Editor1"},
-    {&TInitParam::RecoverPgm, "Media File Editor...", "Recover1"},
-    {&TInitParam::EncoderPgm, "Media Encoder...", "Encoder1"},
+    {&TInitParam::PlayerPgm, QT_TRANSLATE_NOOP("TToolCommands", "Media Player..."), "Player1"},
+    {&TInitParam::EditorPgm, QT_TRANSLATE_NOOP("TToolCommands", "Movie Maker..."), "Editor1"},
+    {&TInitParam::RecoverPgm, QT_TRANSLATE_NOOP("TToolCommands", "Media File Editor..."),
+     "Recover1"},
+    {&TInitParam::EncoderPgm, QT_TRANSLATE_NOOP("TToolCommands", "Media Encoder..."), "Encoder1"},
 };
 constexpr int PlayerTag = 0;
 
@@ -66,18 +67,18 @@ void TToolCommands::BuildActions(QWidget &window, QToolBar &toolBar,
                                  const std::array<QAction *, 4> &toolActions,
                                  TMActionList &actionList)
 {
-    Open2 = NewMenuAction(this, "Open2", "Open", Qt::Key_Return);
+    Open2 = NewMenuAction(this, "Open2", tr("Open"), Qt::Key_Return);
     Open2->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
     connect(Open2, &QAction::triggered, this, &TToolCommands::ListViewOpenClick);
-    Open1 = NewMenuAction(this, "Open1", "Open by Player", Qt::Key_PageUp);
+    Open1 = NewMenuAction(this, "Open1", tr("Open by Player"), Qt::Key_PageUp);
     connect(Open1, &QAction::triggered, this, &TToolCommands::Open1Click);
 
-    Tools1 = new QMenu("Tools", &window);
+    Tools1 = new QMenu(tr("Tools"), &window);
     Tools1->setObjectName("Tools1");
     for (int tag = 0; tag < int(std::size(ToolActions)); ++tag) {
         QAction *action = toolActions[size_t(tag)];
         action->setData(tag);
-        action->setToolTip(QString::fromLatin1(ToolActions[tag].hint));
+        action->setToolTip(tr(ToolActions[tag].hint));
         action->setProperty("Category", "Tools");
         actionList.AddAction(action);
         // The Player passes the selection only while the list has the focus, so its button

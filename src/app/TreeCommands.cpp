@@ -19,20 +19,20 @@ TTreeCommands::TTreeCommands(QWidget &window, TFolderTree &tree, TFolderListPane
     TreePopup = new QMenu(&tree);
     TreePopup->setObjectName("TreePopup");
 
-    N8 = AddItem("N8", "Add FolderList");
+    N8 = AddItem("N8", tr("Add FolderList"));
     connect(N8, &QAction::triggered, this, &TTreeCommands::FolderTree1DblClick);
-    CatFolderList = AddItem("CatFolderList", "Cat FolderList");
+    CatFolderList = AddItem("CatFolderList", tr("Cat FolderList"));
     connect(CatFolderList, &QAction::triggered, this, &TTreeCommands::CatFolderListClick);
     TreePopup->addSeparator()->setObjectName("N6");
-    NewFolder1 = AddItem("NewFolder1", "NewFolder");
+    NewFolder1 = AddItem("NewFolder1", tr("NewFolder"));
     connect(NewFolder1, &QAction::triggered, this, &TTreeCommands::NewFolder1Click);
-    Rename1 = AddItem("Rename1", "Rename");
+    Rename1 = AddItem("Rename1", tr("Rename"));
     connect(Rename1, &QAction::triggered, this, &TTreeCommands::Rename1Click);
     // Deleting folders from the tree is not part of this program.
-    Delete3 = AddItem("Delete3", "Delete...");
+    Delete3 = AddItem("Delete3", tr("Delete..."));
     Delete3->setEnabled(false);
     TreePopup->addSeparator()->setObjectName("N11");
-    N15 = AddItem("N15", "Refresh Files...");
+    N15 = AddItem("N15", tr("Refresh Files..."));
     connect(N15, &QAction::triggered, &fileList, &TFileListCommands::N15Click);
 
     connect(TreePopup, &QMenu::aboutToShow, this, &TTreeCommands::TreePopupPopup);

@@ -13,24 +13,24 @@ QString UndoCaption(UndoKind kind)
 {
     switch (kind) {
     case UndoKind::DeleteToTrash:
-        return "Undo Delete";
+        return TUndoCommands::tr("Undo Delete");
     case UndoKind::Move:
-        return "Undo Move";
+        return TUndoCommands::tr("Undo Move");
     case UndoKind::Copy:
-        return "Undo Copy";
+        return TUndoCommands::tr("Undo Copy");
     case UndoKind::Rename:
-        return "Undo Rename";
+        return TUndoCommands::tr("Undo Rename");
     case UndoKind::PrefixRename:
-        return "Undo Rename Prefix";
+        return TUndoCommands::tr("Undo Rename Prefix");
     }
-    return "Undo";
+    return TUndoCommands::tr("Undo");
 }
 
 TUndoCommands::TUndoCommands(QWidget &window, TFileListCommands &listCommands)
     : QObject(&window), m_window(window), m_listCommands(listCommands)
 {
     setObjectName("UndoCommands");
-    Undo1 = NewMenuAction(this, "Undo1", "Undo", Qt::CTRL | Qt::Key_Z);
+    Undo1 = NewMenuAction(this, "Undo1", tr("Undo"), Qt::CTRL | Qt::Key_Z);
     connect(Undo1, &QAction::triggered, this, &TUndoCommands::Undo1Click);
     ShowState();
 }
@@ -59,7 +59,7 @@ void TUndoCommands::Undo1Click()
     Forget();
     UndoResult result;
     // A move back across file systems copies the data again.
-    RunInBackground(&m_window, UndoCaption(record.kind()), "Taking the last command back...",
+    RunInBackground(&m_window, UndoCaption(record.kind()), tr("Taking the last command back..."),
                     [&] { result = record.Undo(); });
     if (!result.appeared.empty() || !result.vanished.empty())
         m_listCommands.Rescan();
@@ -74,5 +74,5 @@ void TUndoCommands::Undo1Click()
 void TUndoCommands::ShowState()
 {
     Undo1->setEnabled(m_last.has_value());
-    Undo1->setText(m_last ? UndoCaption(m_last->kind()) : QString("Undo"));
+    Undo1->setText(m_last ? UndoCaption(m_last->kind()) : tr("Undo"));
 }

@@ -48,9 +48,6 @@ class WorkerQuestion
 
 namespace {
 
-// Button order of the conflict question, matching ConflictChoice.
-const QStringList kConflictButtons = {"Replace", "Skip", "Replace All", "Skip All", "Cancel"};
-const QStringList kErrorButtons = {"Skip", "Cancel"};
 // Long paths are shortened in the middle to this width, so the dialog keeps its size.
 constexpr int kPathWidth = 480;
 
@@ -59,10 +56,10 @@ constexpr int kPathWidth = 480;
 FileProgressDialog::FileProgressDialog(FileOperation &operation, QWidget *parent)
     : QDialog(parent), m_operation(operation), m_currentPath(new QLabel(this)),
       m_files(new QLabel(this)), m_bytes(new QLabel(this)), m_bar(new QProgressBar(this)),
-      m_cancel(new QPushButton("Cancel", this))
+      m_cancel(new QPushButton(tr("Cancel"), this))
 {
     setObjectName("FileProgressDialog");
-    setWindowTitle(operation.kind() == FileOpKind::Copy ? "Copying" : "Moving");
+    setWindowTitle(operation.kind() == FileOpKind::Copy ? tr("Copying") : tr("Moving"));
     setModal(true);
     m_currentPath->setObjectName("currentPath");
     m_currentPath->setTextFormat(Qt::PlainText);
@@ -185,7 +182,9 @@ ConflictChoice FileProgressDialog::askConflict(const std::string &target)
     const int chosen =
         Prompt::Choose(this, QMessageBox::Question,
                        "The destination already holds\n" + ToDisplay(target) + "\nReplace it?",
-                       kConflictButtons, int(ConflictChoice::Skip), int(ConflictChoice::Cancel));
+                       // In the order of ConflictChoice.
+                       {tr("Replace"), tr("Skip"), tr("Replace All"), tr("Skip All"), tr("Cancel")},
+                       int(ConflictChoice::Skip), int(ConflictChoice::Cancel));
     return ConflictChoice(chosen);
 }
 
@@ -195,7 +194,7 @@ ErrorChoice FileProgressDialog::askError(const std::string &path, const std::str
     const int chosen = Prompt::Choose(
         this, QMessageBox::Warning,
         "Cannot " + verb + "\n" + ToDisplay(path) + "\n" + QString::fromStdString(reason),
-        kErrorButtons, int(ErrorChoice::Skip), int(ErrorChoice::Cancel));
+        {tr("Skip"), tr("Cancel")}, int(ErrorChoice::Skip), int(ErrorChoice::Cancel));
     return ErrorChoice(chosen);
 }
 

@@ -29,13 +29,11 @@ QLabel *NewLabel(const char *name, const QString &caption, QWidget *parent)
 
 TPropForm::TPropForm(QWidget *parent)
     : QDialog(parent), FolderName(new TBevelLabel(this)), ExtList(new QComboBox(this)),
-      DivSize(new TValueEdit(this)),
-      SubCheck(new QCheckBox(QStringLiteral("Recursive Folder"), this)),
-      Button1(new QPushButton(QStringLiteral("OK"), this)),
-      Button2(new QPushButton(QStringLiteral("Cancel"), this))
+      DivSize(new TValueEdit(this)), SubCheck(new QCheckBox(tr("Recursive Folder"), this)),
+      Button1(new QPushButton(tr("OK"), this)), Button2(new QPushButton(tr("Cancel"), this))
 {
     setObjectName(QStringLiteral("PropForm"));
-    setWindowTitle(QStringLiteral("Property"));
+    setWindowTitle(tr("Property"));
 
     FolderName->setObjectName(QStringLiteral("FolderName"));
     FolderName->SetTextOffset(4);
@@ -67,21 +65,21 @@ TPropForm::TPropForm(QWidget *parent)
 
     auto *groupBox = new QGroupBox(this);
     groupBox->setObjectName(QStringLiteral("GroupBox1"));
-    auto *roundLabel = NewLabel("Label1", QStringLiteral("Round Size"), groupBox);
+    auto *roundLabel = NewLabel("Label1", tr("Round Size"), groupBox);
     roundLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *roundRow = new QHBoxLayout;
     roundRow->addWidget(DivSize);
-    roundRow->addWidget(NewLabel("Label4", QStringLiteral("bytes"), groupBox));
+    roundRow->addWidget(NewLabel("Label4", tr("bytes"), groupBox));
     roundRow->addStretch();
     auto *groupLayout = new QGridLayout(groupBox);
-    groupLayout->addWidget(NewLabel("Label2", QStringLiteral("Extension Filter"), groupBox), 0, 0);
+    groupLayout->addWidget(NewLabel("Label2", tr("Extension Filter"), groupBox), 0, 0);
     groupLayout->addWidget(ExtList, 0, 1);
     groupLayout->addWidget(roundLabel, 1, 0);
     groupLayout->addLayout(roundRow, 1, 1);
     groupLayout->addWidget(SubCheck, 2, 1);
 
     auto *pathRow = new QHBoxLayout;
-    pathRow->addWidget(NewLabel("Label3", QStringLiteral("Folder Path: "), this));
+    pathRow->addWidget(NewLabel("Label3", tr("Folder Path: "), this));
     pathRow->addWidget(FolderName);
     pathRow->addStretch();
 

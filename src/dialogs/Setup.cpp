@@ -65,18 +65,17 @@ std::uint32_t ToBox(std::int32_t value)
 } // namespace
 
 TSetupForm::TSetupForm(QWidget *parent)
-    : QDialog(parent), PageControl1(new QTabWidget(this)),
-      Button1(new QPushButton(QStringLiteral("OK"), this)),
-      Button2(new QPushButton(QStringLiteral("Cancel"), this))
+    : QDialog(parent), PageControl1(new QTabWidget(this)), Button1(new QPushButton(tr("OK"), this)),
+      Button2(new QPushButton(tr("Cancel"), this))
 {
     setObjectName(QStringLiteral("SetupForm"));
-    setWindowTitle(QStringLiteral("Setup..."));
+    setWindowTitle(tr("Setup..."));
     setWindowFlag(Qt::WindowStaysOnTopHint);
 
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(NewGeneralPage(), QStringLiteral("General"));
-    PageControl1->addTab(NewMediaToolsPage(), QStringLiteral("Media Tools"));
-    PageControl1->addTab(NewSpecialPage(), QStringLiteral("Special..."));
+    PageControl1->addTab(NewGeneralPage(), tr("General"));
+    PageControl1->addTab(NewMediaToolsPage(), tr("Media Tools"));
+    PageControl1->addTab(NewSpecialPage(), tr("Special..."));
 
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
@@ -100,7 +99,7 @@ QWidget *TSetupForm::NewGeneralPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
 
-    auto *group = new QGroupBox(QStringLiteral("Folder Property Default Setup"), page);
+    auto *group = new QGroupBox(tr("Folder Property Default Setup"), page);
     group->setObjectName(QStringLiteral("GroupBox2"));
     ExtList = new QComboBox(group);
     ExtList->setObjectName(QStringLiteral("ExtList"));
@@ -113,33 +112,32 @@ QWidget *TSetupForm::NewGeneralPage()
     DivSize->SetScale(0);
     DivSize->SetBase(1);
     DivSize->setFixedWidth(80);
-    SubCheck = NewCheckBox("SubCheck", QStringLiteral("Recursive SubFolder..."), group);
+    SubCheck = NewCheckBox("SubCheck", tr("Recursive SubFolder..."), group);
 
     auto *roundRow = new QHBoxLayout;
     roundRow->addWidget(DivSize);
-    roundRow->addWidget(NewLabel("Label8", QStringLiteral("bytes"), group));
+    roundRow->addWidget(NewLabel("Label8", tr("bytes"), group));
     roundRow->addStretch();
     auto *groupLayout = new QGridLayout(group);
-    groupLayout->addWidget(NewLabel("Label6", QStringLiteral("Extension List:"), group), 0, 0);
+    groupLayout->addWidget(NewLabel("Label6", tr("Extension List:"), group), 0, 0);
     groupLayout->addWidget(ExtList, 0, 1);
-    groupLayout->addWidget(NewLabel("Label7", QStringLiteral("Round Size"), group), 1, 0);
+    groupLayout->addWidget(NewLabel("Label7", tr("Round Size"), group), 1, 0);
     groupLayout->addLayout(roundRow, 1, 1);
     groupLayout->addWidget(SubCheck, 2, 1);
 
-    CBWatcher = new QGroupBox(QStringLiteral("Clipboard Observation"), page);
+    CBWatcher = new QGroupBox(tr("Clipboard Observation"), page);
     CBWatcher->setObjectName(QStringLiteral("CBWatcher"));
     CBWatcherItems = new QButtonGroup(CBWatcher);
     auto *columns = new QHBoxLayout(CBWatcher);
-    const QString items[] = {QStringLiteral("None"), QStringLiteral("Copy Find Text"),
-                             QStringLiteral("Copy and Run Find")};
+    const QString items[] = {tr("None"), tr("Copy Find Text"), tr("Copy and Run Find")};
     for (int index = 0; index < 3; ++index) {
         auto *item = new QRadioButton(items[index], CBWatcher);
         CBWatcherItems->addButton(item, index);
         columns->addWidget(item);
     }
 
-    ArchCheck = NewCheckBox("ArchCheck", QStringLiteral("Show archives in the folder tree"), page);
-    TrashCheck = NewCheckBox("TrashCheck", QStringLiteral("Delete moves files to the trash"), page);
+    ArchCheck = NewCheckBox("ArchCheck", tr("Show archives in the folder tree"), page);
+    TrashCheck = NewCheckBox("TrashCheck", tr("Delete moves files to the trash"), page);
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(group);
@@ -162,15 +160,15 @@ QWidget *TSetupForm::NewMediaToolsPage()
     MWEncoder = NewProgramField("MWEncoder");
 
     auto *layout = new QGridLayout(page);
-    layout->addWidget(NewLabel("Label4", QStringLiteral("Player: "), page), 0, 0);
+    layout->addWidget(NewLabel("Label4", tr("Player: "), page), 0, 0);
     layout->addWidget(MWPlayer, 0, 1);
-    layout->addWidget(NewLabel("Label12", QStringLiteral("Use File Type:"), page), 1, 0);
+    layout->addWidget(NewLabel("Label12", tr("Use File Type:"), page), 1, 0);
     layout->addWidget(MediaType, 1, 1);
-    layout->addWidget(NewLabel("Label1", QStringLiteral("Movie Make: "), page), 2, 0);
+    layout->addWidget(NewLabel("Label1", tr("Movie Make: "), page), 2, 0);
     layout->addWidget(MWEditor, 2, 1);
-    layout->addWidget(NewLabel("Label3", QStringLiteral("File Editor: "), page), 3, 0);
+    layout->addWidget(NewLabel("Label3", tr("File Editor: "), page), 3, 0);
     layout->addWidget(MWRecover, 3, 1);
-    layout->addWidget(NewLabel("Label11", QStringLiteral("Encoder: "), page), 4, 0);
+    layout->addWidget(NewLabel("Label11", tr("Encoder: "), page), 4, 0);
     layout->addWidget(MWEncoder, 4, 1);
     layout->setRowStretch(5, 1);
     return page;
@@ -180,7 +178,7 @@ QWidget *TSetupForm::NewSpecialPage()
 {
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    auto *group = new QGroupBox(QStringLiteral("Special Tools"), TabSheet3);
+    auto *group = new QGroupBox(tr("Special Tools"), TabSheet3);
     group->setObjectName(QStringLiteral("GroupBox1"));
     DRMDBG = NewProgramField("DRMDBG");
     DRM2WMV = NewProgramField("DRM2WMV");
@@ -189,19 +187,19 @@ QWidget *TSetupForm::NewSpecialPage()
     WaitValue->SetMin(0);
     WaitValue->SetMax(10000);
     WaitValue->SetIncrement(1);
-    SendKey = NewCheckBox("SendKey", QStringLiteral("Skip Popup"), group);
-    AutoDel = NewCheckBox("AutoDel", QStringLiteral("Auto Delete"), group);
+    SendKey = NewCheckBox("SendKey", tr("Skip Popup"), group);
+    AutoDel = NewCheckBox("AutoDel", tr("Auto Delete"), group);
 
     auto *waitRow = new QHBoxLayout;
     waitRow->addWidget(WaitValue);
-    waitRow->addWidget(NewLabel("Label10", QStringLiteral("ms"), group));
+    waitRow->addWidget(NewLabel("Label10", tr("ms"), group));
     waitRow->addStretch();
     auto *groupLayout = new QGridLayout(group);
-    groupLayout->addWidget(NewLabel("Label2", QStringLiteral("Tool 1: "), group), 0, 0);
+    groupLayout->addWidget(NewLabel("Label2", tr("Tool 1: "), group), 0, 0);
     groupLayout->addWidget(DRMDBG, 0, 1);
-    groupLayout->addWidget(NewLabel("Label5", QStringLiteral("Tool 2: "), group), 1, 0);
+    groupLayout->addWidget(NewLabel("Label5", tr("Tool 2: "), group), 1, 0);
     groupLayout->addWidget(DRM2WMV, 1, 1);
-    groupLayout->addWidget(NewLabel("Label9", QStringLiteral("Wait: "), group), 2, 0);
+    groupLayout->addWidget(NewLabel("Label9", tr("Wait: "), group), 2, 0);
     groupLayout->addLayout(waitRow, 2, 1);
     groupLayout->addWidget(SendKey, 3, 1);
     groupLayout->addWidget(AutoDel, 4, 1);
@@ -248,8 +246,7 @@ void TSetupForm::CentreOnScreen()
 
 void TSetupForm::DRMDBGBtnClick(TEditButton *field)
 {
-    const auto chosen =
-        Prompt::ChooseOpenFile(this, QString(), field->Text(), QStringLiteral("Programs (*)"));
+    const auto chosen = Prompt::ChooseOpenFile(this, QString(), field->Text(), tr("Programs (*)"));
     if (!chosen)
         return;
     const bool nameOnly = field == DRMDBG || field == DRM2WMV;

@@ -3,6 +3,7 @@
 #include "PathParts.h"
 #include "Text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 #include <cctype>
@@ -116,11 +117,12 @@ bool IsDataVolume(const MountEntry &mount)
 
 std::vector<TreeRoot> TreeRootsFrom(const std::vector<MountEntry> &mounts, const std::string &home)
 {
-    std::vector<TreeRoot> roots = {{"/", QStringLiteral("File System"), RootKind::FileSystem}};
+    std::vector<TreeRoot> roots = {
+        {"/", QCoreApplication::translate("Volumes", "File System"), RootKind::FileSystem}};
     std::set<std::string> taken = {"/"};
     const std::string homePath = WithSlash(home);
     if (taken.insert(homePath).second)
-        roots.push_back({homePath, QStringLiteral("Home"), RootKind::Home});
+        roots.push_back({homePath, QCoreApplication::translate("Volumes", "Home"), RootKind::Home});
 
     std::vector<std::string> volumes;
     for (const MountEntry &mount : mounts)

@@ -28,7 +28,6 @@ namespace {
 
 const int NameRole = Qt::UserRole; // the exact bytes of a folder's name, or a root's path
 
-
 // Calls visit(name, isDirectory) for each entry but "." and ".." until it returns false.
 // A folder that cannot be read, or vanishes meanwhile, simply has no (more) entries.
 // Links count as what they point to.
@@ -206,7 +205,7 @@ void TFolderTree::BuildTree()
     UpdatesHeld held(this);
     FBuilding = true;
     clear();
-    QTreeWidgetItem *top = NewNode(nkTop, {}, QStringLiteral("Computer"));
+    QTreeWidgetItem *top = NewNode(nkTop, {}, tr("Computer"));
     addTopLevelItem(top);
     for (const TreeRoot &root : FRoots) {
         QTreeWidgetItem *node = AddShellNode(top, nkRoot, root.path, root.label);
@@ -508,8 +507,8 @@ void TFolderTree::FolderEdited(QTreeWidgetItem *node, QString &text)
     const std::string from =
         node->type() == nkFolder ? oldPath.substr(0, oldPath.size() - 1) : oldPath;
     if (!renameable || !nameValid || FileNames::RenameNoReplace(from, parentPath + name)) {
-        Prompt::Message(this, QMessageBox::Warning, tr("Cannot rename!"),
-                        QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
+        Prompt::Message(this, QMessageBox::Warning, tr("Cannot rename!"), QMessageBox::Ok,
+                        QMessageBox::Ok, QMessageBox::Ok);
         text = node->text(0);
         return;
     }

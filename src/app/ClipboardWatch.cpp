@@ -55,9 +55,8 @@ void TClipboardWatch::JoinClipboardChain()
         m_watch = connect(m_clipboard, &QClipboard::dataChanged, this,
                           &TClipboardWatch::ClipboardChanged);
     else
-        Prompt::Message(&m_window, QMessageBox::NoIcon,
-                        tr("Cannot watch the clipboard."), QMessageBox::Ok,
-                        QMessageBox::Ok, QMessageBox::Ok);
+        Prompt::Message(&m_window, QMessageBox::NoIcon, tr("Cannot watch the clipboard."),
+                        QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
     FClipJoined = true;
 }
 

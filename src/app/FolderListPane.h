@@ -58,6 +58,6 @@ class TFolderListPane : public QObject
 
     QTreeWidget *m_view;
     TFolderLists m_folders;
-    std::set<std::string> m_missing; // folders, each ending in "/"
+    std::set<std::string> m_missing;  // folders, each ending in "/"
     std::vector<TFolderRec> m_inFile; // the list as last loaded or saved
 };

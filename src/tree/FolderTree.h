@@ -84,9 +84,9 @@ class TFolderTree : public QTreeWidget
     // The mount point (ending with "/") of the volume that holds CurrentFolder; "" without one.
     std::string CurrentMountPoint() const;
 
-    // Creates "New Folder" (translated) + the first free number in the selected folder and opens its label
-    // for editing. nullptr when no folder (or an archive) is selected. Throws std::runtime_error
-    // "Cannot create " + name when the folder cannot be created.
+    // Creates "New Folder" (translated) + the first free number in the selected folder and opens
+    // its label for editing. nullptr when no folder (or an archive) is selected. Throws
+    // std::runtime_error "Cannot create " + name when the folder cannot be created.
     QTreeWidgetItem *CreateNewFolder();
     // The Rename command: makes the tree editable and opens the selected node's label.
     void EditSelectedLabel();

@@ -111,11 +111,11 @@ TEST_P(Translation, TextsFollowTheLocaleAndNewFoldersTakeItsName)
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, Translation,
-    ::testing::Values(LanguageCase{"ja_JP", "新しいフォルダ", "名前の変更が出来ません！",
-                                   "SetClipboardViewer() に失敗しました"},
-                      LanguageCase{"C", "New Folder", "Cannot rename!", "Cannot watch the clipboard."},
-                      LanguageCase{"en_US", "New Folder", "Cannot rename!",
-                                   "Cannot watch the clipboard."}),
+    ::testing::Values(
+        LanguageCase{"ja_JP", "新しいフォルダ", "名前の変更が出来ません！",
+                     "SetClipboardViewer() に失敗しました"},
+        LanguageCase{"C", "New Folder", "Cannot rename!", "Cannot watch the clipboard."},
+        LanguageCase{"en_US", "New Folder", "Cannot rename!", "Cannot watch the clipboard."}),
     [](const auto &info) { return QString(info.param.locale).remove('_').toStdString(); });
 
 // The tests run under C.UTF-8, as the program does for a user without a Japanese locale.

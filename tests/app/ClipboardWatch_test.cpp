@@ -141,8 +141,7 @@ TEST_F(ClipboardWatchTest, NoClipboardToWatchIsReportedAndTheButtonStaysDown)
     TClipboardWatch::SetClipboardSource([]() -> QClipboard * { return nullptr; });
     Prompt::SetNextAnswer(QMessageBox::Ok);
     ClickButton();
-    EXPECT_EQ(Prompt::TakeShownMessages(),
-              QStringList{"Cannot watch the clipboard."});
+    EXPECT_EQ(Prompt::TakeShownMessages(), QStringList{"Cannot watch the clipboard."});
     EXPECT_TRUE(Button().isChecked());
     EXPECT_TRUE(Watch().Joined());
 

@@ -20,8 +20,8 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 
@@ -279,9 +279,11 @@ class SameFilter : public FileList, public ::testing::WithParamInterface<FilterC
 // The filter panel's name of each same-filter item.
 QString FilterPanelName(const std::string &item)
 {
-    static const std::map<std::string, QString> names = {
-        {"N_SzFilter", "by Size"}, {"N_NmFilter", "by Name"},         {"N_DtFilter", "by Date"},
-        {"N_NSPFilter", "by Name(no SP)"}, {"NameFilter2", "by Part of Name"}};
+    static const std::map<std::string, QString> names = {{"N_SzFilter", "by Size"},
+                                                         {"N_NmFilter", "by Name"},
+                                                         {"N_DtFilter", "by Date"},
+                                                         {"N_NSPFilter", "by Name(no SP)"},
+                                                         {"NameFilter2", "by Part of Name"}};
     return names.at(item);
 }
 

@@ -617,7 +617,6 @@ TEST(ContentProgressText, TellsBytesFilesAndTimeLeftOnceKnown)
     EXPECT_EQ(ContentProgressText(progress), "Checking content: 0 KB of 4 MB, 3 of 1,200 files");
 }
 
-
 TEST(UnlistedFoldersText, HowManyAndTheFirstOfTheMissingAndTheUnreadable)
 {
     const struct

@@ -30,7 +30,8 @@ class KeyReleaseCounter : public QObject
   protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat() &&
+        if (event->type() == QEvent::KeyRelease &&
+            !static_cast<QKeyEvent *>(event)->isAutoRepeat() &&
             static_cast<QKeyEvent *>(event)->key() == m_key)
             ++count;
         return false;

@@ -167,13 +167,12 @@ TEST_P(CloseBox, AsksToSaveOnlyAChangedFolderList)
     EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, CloseBox,
-    ::testing::Values(CloseBoxCase{"Unchanged", false, -1, true, false},
-                      CloseBoxCase{"Save", true, 0, true, true},
-                      CloseBoxCase{"Discard", true, 1, true, false},
-                      CloseBoxCase{"Cancel", true, 2, false, false}),
-    [](const auto &info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Answers, CloseBox,
+                         ::testing::Values(CloseBoxCase{"Unchanged", false, -1, true, false},
+                                           CloseBoxCase{"Save", true, 0, true, true},
+                                           CloseBoxCase{"Discard", true, 1, true, false},
+                                           CloseBoxCase{"Cancel", true, 2, false, false}),
+                         [](const auto &info) { return std::string(info.param.title); });
 
 TEST_F(MainWindow, SplitterSizesAndFindHistorySurviveARestart)
 {

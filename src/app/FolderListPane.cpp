@@ -53,33 +53,21 @@ TFolderListPane::TFolderListPane(QWidget &parent)
     m_view->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-namespace {
-
-std::vector<TFolderRec> EntriesOf(const TFolderLists &folders)
-{
-    std::vector<TFolderRec> entries;
-    for (int i = 0; i < folders.Count(); ++i)
-        entries.push_back(*folders.Get(i));
-    return entries;
-}
-
-} // namespace
-
 void TFolderListPane::Load(const std::string &fileName)
 {
     m_folders.LoadFromFile(fileName);
-    m_inFile = EntriesOf(m_folders);
+    m_inFile = m_folders.Records();
 }
 
 void TFolderListPane::Save(const std::string &fileName)
 {
     m_folders.SaveToFile(fileName);
-    m_inFile = EntriesOf(m_folders);
+    m_inFile = m_folders.Records();
 }
 
 bool TFolderListPane::Changed() const
 {
-    return EntriesOf(m_folders) != m_inFile;
+    return m_folders.Records() != m_inFile;
 }
 
 void TFolderListPane::ShowFolderList()

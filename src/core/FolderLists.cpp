@@ -41,6 +41,14 @@ TFolderRec *TFolderLists::Get(int index) const
     return m_items.at(std::size_t(index)).get();
 }
 
+std::vector<TFolderRec> TFolderLists::Records() const
+{
+    std::vector<TFolderRec> records;
+    for (const auto &item : m_items)
+        records.push_back(*item);
+    return records;
+}
+
 void TFolderLists::LoadFromFile(const std::string &fileName)
 {
     Clear();

@@ -30,6 +30,8 @@ class TFolderLists
 
     int Count() const { return int(m_items.size()); }
     TFolderRec *Get(int index) const;
+    // Copies of the records, in list order.
+    std::vector<TFolderRec> Records() const;
 
     // Missing file: empty list. Reading stops at the first line without four fields; of two
     // lines with the same Path the first wins. Linear in the size of the file. Removes the

@@ -24,14 +24,6 @@ void PrintTo(const TFolderRec &rec, std::ostream *out)
 
 namespace {
 
-std::vector<TFolderRec> Records(const TFolderLists &list)
-{
-    std::vector<TFolderRec> records;
-    for (int i = 0; i < list.Count(); ++i)
-        records.push_back(*list.Get(i));
-    return records;
-}
-
 std::string Contents(const std::string &fileName)
 {
     std::ifstream in(fileName, std::ios::binary);
@@ -93,7 +85,7 @@ TEST_P(FolderListLoad, ReadsRecordsUpToTheFirstBadLine)
     TFolderLists list;
     list.AddFolder("/stale/", true, 1, ".old");
     list.LoadFromFile(dir.file("pelmora.lst", GetParam().file));
-    EXPECT_EQ(Records(list), GetParam().records);
+    EXPECT_EQ(list.Records(), GetParam().records);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FolderListLoad, testing::ValuesIn(kLoads),
@@ -184,7 +176,7 @@ TEST_P(FolderListRoundTrip, PathAndFilterComeBackByteForByte)
     TFolderLists loaded;
     loaded.LoadFromFile(dir / "pelmora.lst");
     const TFolderRec expected{GetParam(), true, GetParam(), 2048};
-    EXPECT_EQ(Records(loaded),
+    EXPECT_EQ(loaded.Records(),
               (std::vector<TFolderRec>{
                   {"/before/", false, "", 1}, expected, {"/after/", true, ".avi", 3}}));
 }
@@ -198,14 +190,14 @@ TEST(FolderListFile, FileOfTheEarlierVersionReadsAsBefore)
     TestDir dir;
     TFolderLists list;
     list.LoadFromFile(dir.file("pelmora.lst", Contents(CORE_FIXTURES "earlier-version.lst")));
-    EXPECT_EQ(Records(list), (std::vector<TFolderRec>{
-                                 {"/My Videos/", true, ".wmv;.asf", 1024},
-                                 {"/line\r\nbreak/", false, ".a\r\n.b", 4096},
-                                 {"/back\\slash\\/", true, "\",\t", 0},
-                                 {"/ctrl\x01 name/", false, "", -5},
-                                 {"/\xFF\xFE/", true, "\xC0", 2},
-                                 {"/carriage/", false, "", 3},
-                             }));
+    EXPECT_EQ(list.Records(), (std::vector<TFolderRec>{
+                                  {"/My Videos/", true, ".wmv;.asf", 1024},
+                                  {"/line\r\nbreak/", false, ".a\r\n.b", 4096},
+                                  {"/back\\slash\\/", true, "\",\t", 0},
+                                  {"/ctrl\x01 name/", false, "", -5},
+                                  {"/\xFF\xFE/", true, "\xC0", 2},
+                                  {"/carriage/", false, "", 3},
+                              }));
 }
 
 TEST(FolderListFile, SavedFileReadsBackWithoutChange)
@@ -219,7 +211,7 @@ TEST(FolderListFile, SavedFileReadsBackWithoutChange)
     const std::string first = Contents(dir / "pelmora.lst");
     TFolderLists loaded;
     loaded.LoadFromFile(dir / "pelmora.lst");
-    EXPECT_EQ(Records(loaded), Records(list));
+    EXPECT_EQ(loaded.Records(), list.Records());
     loaded.SaveToFile(dir / "pelmora.lst");
     EXPECT_EQ(Contents(dir / "pelmora.lst"), first);
 }

@@ -118,7 +118,7 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const T
     m_view->header()->setSortIndicatorShown(false);
     SetTag(srcTreeFolder);
     // Every change of the selection by mouse, keyboard or command refreshes the summary; a
-    // rebuild resets the selection silently and so keeps it.
+    // rebuild clears the selection silently, and ShowRows refreshes it then.
     connect(&Selection(), &QItemSelectionModel::selectionChanged, this,
             &TFileListPane::RefreshSelectionSummary);
     connect(&Selection(), &TRowSelectionModel::ManyRowsChanged, this,

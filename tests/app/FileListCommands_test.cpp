@@ -428,7 +428,7 @@ TEST_F(FileList, EveryCommandShowingNewRowsClearsTheSelectionSummary)
         ASSERT_EQ(panel(2), "Select of 3 files (12 KB)") << title;
         command();
         WaitForScan();
-        EXPECT_TRUE(view->selectionModel()->selection().isEmpty()) << title;
+        EXPECT_TRUE(files->SelectedRows().empty()) << title;
         EXPECT_EQ(panel(2), "Select of 0 files (0 KB)") << title;
     }
 }

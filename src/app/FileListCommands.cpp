@@ -124,7 +124,7 @@ void TFileListCommands::BuildActions()
 
 void TFileListCommands::ScanTreeFolder()
 {
-    m_files.ScanTreeFolder(m_tree.CurrentFolder());
+    m_files.ScanTreeFolder(m_tree.SelectedPath());
 }
 
 void TFileListCommands::FolderTree1Change()

@@ -32,6 +32,13 @@ QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs)
            QString(" (%1 s)").arg(double(elapsedMs) / 1000.0, 0, 'f', 1);
 }
 
+QString ExtractProgressText(const std::string &archiveName, qint64 done, qint64 total)
+{
+    const auto megabytes = [](qint64 bytes) { return IntToCommaStr(bytes >> 20) + " MB"; };
+    return ToDisplay("Extracting " + archiveName + ": " + megabytes(done) + " of " +
+                     megabytes(total));
+}
+
 QString ContentProgressText(const TTwinProgress &progress)
 {
     const double left = progress.SecondsLeft();
@@ -99,7 +106,7 @@ QString FilterName(std::uint8_t filter)
 
 } // namespace
 
-TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const TFolderTree &tree)
+TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolderTree &tree)
     : QObject(&listParent), m_tree(tree), m_model(new TFileListModel(this)),
       m_view(new TFileListView(*m_model, &listParent)), m_files(std::make_shared<TFileLists>()),
       m_worker(new TScanWorker)
@@ -161,6 +168,7 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, const T
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &TScanWorker::Progress, this, &TFileListPane::ScanProgress);
+    connect(m_worker, &TScanWorker::Extracting, this, &TFileListPane::ExtractProgress);
     connect(m_worker, &TScanWorker::Finished, this, &TFileListPane::ScanFinished);
     connect(m_worker, &TScanWorker::ContentChecked, this, &TFileListPane::ContentChecked);
     connect(m_worker, &TScanWorker::Grouped, this, &TFileListPane::Grouped);
@@ -487,11 +495,15 @@ void TFileListPane::UpdateTotals()
                          m_tree.FreeSpaceText() + " Free");
 }
 
-void TFileListPane::ScanTreeFolder(const std::string &folder)
+void TFileListPane::ScanTreeFolder(const std::string &path)
 {
     TScanRequest request;
-    request.TreeFolder = folder;
+    request.TreeFolder = path;
     request.RoundSize = InitParam.RoundSize;
+    request.Archive = &m_tree.Archive();
+    // Made here, so the folder the window's thread reads never changes under the worker.
+    if (request.Archive->IsArchive(path))
+        request.Archive->MakeTempFolder();
     Start(std::move(request), srcTreeFolder);
 }
 
@@ -519,6 +531,12 @@ void TFileListPane::Start(TScanRequest request, Source source)
     BeginWork();
     m_folders = 0;
     m_filesFound = 0;
+    m_archive = request.Archive && request.Archive->IsArchive(request.TreeFolder)
+                    ? request.TreeFolder
+                    : std::string();
+    m_extracting = !m_archive.empty();
+    m_extractDone = 0;
+    m_extractTotal = 0;
     ShowProgress();
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, request = std::move(request)] { worker->Run(request); },
@@ -610,6 +628,16 @@ void TFileListPane::ScanProgress(quint64 generation, qint64 folders, qint64 file
         return;
     m_folders = folders;
     m_filesFound = files;
+    m_extracting = false;
+    ShowProgress();
+}
+
+void TFileListPane::ExtractProgress(quint64 generation, qint64 done, qint64 total)
+{
+    if (generation != m_generation)
+        return;
+    m_extractDone = done;
+    m_extractTotal = total;
     ShowProgress();
 }
 
@@ -618,10 +646,13 @@ void TFileListPane::ShowProgress()
     if (m_grouping)
         m_panels[0]->setText(
             QString("Grouping twins (%1 s)").arg(double(m_elapsed.elapsed()) / 1000.0, 0, 'f', 1));
+    else if (m_contentProgress)
+        m_panels[0]->setText(ContentProgressText(*m_contentProgress));
+    else if (m_extracting)
+        m_panels[0]->setText(ExtractProgressText(m_archive.substr(m_archive.rfind('/') + 1),
+                                                 m_extractDone, m_extractTotal));
     else
-        m_panels[0]->setText(m_contentProgress
-                                 ? ContentProgressText(*m_contentProgress)
-                                 : ScanProgressText(m_folders, m_filesFound, m_elapsed.elapsed()));
+        m_panels[0]->setText(ScanProgressText(m_folders, m_filesFound, m_elapsed.elapsed()));
 }
 
 TFileListPane::RecordsHold::RecordsHold(TFileListPane &pane) : m_pane(pane)
@@ -670,6 +701,11 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     UpdateTotals();
     EndScan();
     RefreshSelectionSummary();
+    if (!result->CutShort.empty())
+        Prompt::Message(m_view->window(), QMessageBox::Warning,
+                        "Only part of the archive\n" + ToDisplay(m_archive) +
+                            "\nwas extracted: " + ToDisplay(result->CutShort) + ".",
+                        QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
     // The content filter holds for the new rows too: they are checked in turn.
     if (m_files->FilterKind == fkContent)
         CheckContent();

@@ -39,6 +39,8 @@ QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs);
 // could not be read, with the first of each; empty when every folder was listed.
 QString UnlistedFoldersText(const std::vector<std::string> &missing,
                             const std::vector<std::string> &unreadable);
+// The status line while an archive is extracted: bytes of the archive read, of its size.
+QString ExtractProgressText(const std::string &archiveName, qint64 done, qint64 total);
 // The status line while the content check runs: bytes read of bytes to read, files, time left.
 QString ContentProgressText(const TTwinProgress &progress);
 
@@ -52,7 +54,8 @@ class TFileListPane : public QObject
 
     // Builds ListView1 in listParent, the three status panels and the Stop button in
     // statusBar. The tree tells the drive shown in the status line.
-    TFileListPane(QWidget &listParent, QStatusBar &statusBar, const TFolderTree &tree);
+    // An archive selected in the tree is extracted on the worker with the tree's reader.
+    TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolderTree &tree);
     // Cancels a running scan and waits for the worker, which stops within a fraction of a
     // second.
     ~TFileListPane() override;
@@ -104,8 +107,10 @@ class TFileListPane : public QObject
     void RenameFolder(const std::string &oldFolder, const std::string &newFolder);
 
     // --- scans --------------------------------------------------------------------------
-    // All entries of one folder of the tree.
-    void ScanTreeFolder(const std::string &folder);
+    // All entries of one folder of the tree, or of an archive (path as TFolderTree::NodePath):
+    // extracted on the worker first, its bytes counted in the status line. Cancelled, the
+    // extraction leaves none of its files behind.
+    void ScanTreeFolder(const std::string &path);
     // The folder-list entries given, in order.
     void ScanEntries(std::vector<TFolderRec> entries);
     // Reads the listed files on the worker to find those of equal contents. When the check
@@ -147,6 +152,7 @@ class TFileListPane : public QObject
   private:
     void Start(TScanRequest request, Source source);
     void ScanProgress(quint64 generation, qint64 folders, qint64 files);
+    void ExtractProgress(quint64 generation, qint64 done, qint64 total);
     void ScanFinished(const std::shared_ptr<TScanResult> &result);
     void ContentChecked(quint64 generation, const std::shared_ptr<TTwinResult> &result);
     // Starts showing progress and enables Stop, unless work runs already.
@@ -174,7 +180,7 @@ class TFileListPane : public QObject
     // Frees a list on the worker's thread: a million records take long to free.
     void Discard(std::shared_ptr<TFileLists> files);
 
-    const TFolderTree &m_tree;
+    TFolderTree &m_tree;
     TFileListModel *m_model;
     TFileListView *m_view;
     std::shared_ptr<TFileLists> m_files;
@@ -199,6 +205,9 @@ class TFileListPane : public QObject
     bool m_grouping = false;             // the running work is a grouping
     std::uint8_t m_groupFilter = fkNone; // the filter of the newest grouping
     std::shared_ptr<std::mutex> m_listInUse = std::make_shared<std::mutex>(); // see TGroupRequest
+    std::string m_archive;     // the archive the newest tree request extracts, "" for a folder
+    bool m_extracting = false; // until the scan of the extracted files reports
+    qint64 m_extractDone = 0, m_extractTotal = 0;
     QString m_totalText;                 // panel 0 whenever no work shows its progress there
     int m_holds = 0;                     // RecordsHold objects alive
     std::shared_ptr<TScanResult> m_held; // the newest result, waiting for the holds to end

@@ -130,6 +130,10 @@ void TForm1::BuildCommands()
 TForm1::~TForm1()
 {
     FormDestroy();
+    // The file list's worker may be extracting with the tree's archive reader: it stops (and
+    // removes what it extracted) before the tree goes.
+    delete FileListPane;
+    FileListPane = nullptr;
 }
 
 void TForm1::BuildToolBars()

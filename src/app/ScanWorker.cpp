@@ -12,7 +12,7 @@
 namespace {
 
 // Progress to the window at most every 100 ms, and cancel from the request's flag.
-class TWorkerWatch : public TScanWatch
+class TWorkerWatch : public TScanWatch, public TExtractWatch
 {
   public:
     TWorkerWatch(TScanWorker &worker, const TScanRequest &request)
@@ -35,10 +35,30 @@ class TWorkerWatch : public TScanWatch
             TWorkerGate::Pass(*m_request.Cancel);
     }
 
+    void Read(std::int64_t done, std::int64_t total) override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastReport >= std::chrono::milliseconds(100)) {
+            m_lastReport = now;
+            emit m_worker.Extracting(m_request.Generation, done, total);
+        }
+        m_extracted = done;
+        m_archiveSize = total;
+    }
+
+    void MemberWritten() override
+    {
+        if (!TWorkerGate::Installed())
+            return;
+        emit m_worker.Extracting(m_request.Generation, m_extracted, m_archiveSize);
+        TWorkerGate::Pass(*m_request.Cancel);
+    }
+
   private:
     TScanWorker &m_worker;
     const TScanRequest &m_request;
     std::int64_t m_folders = 0;
+    std::int64_t m_extracted = 0, m_archiveSize = 0;
     std::chrono::steady_clock::time_point m_lastReport = std::chrono::steady_clock::now();
 };
 
@@ -147,7 +167,14 @@ void TScanWorker::Run(const TScanRequest &request)
                 }
             } else {
                 files->RoundSize = request.RoundSize;
-                unlisted = ScanFolder(*files, nullptr, request.TreeFolder, &watch);
+                std::string folder = request.TreeFolder;
+                if (request.Archive) {
+                    request.Archive->OpenPath(folder, &watch);
+                    result->CutShort = request.Archive->CutShort();
+                    folder = request.Archive->Folder();
+                }
+                if (!request.Cancel->load())
+                    unlisted = ScanFolder(*files, nullptr, folder, &watch);
             }
             for (std::string &folder : unlisted) {
                 struct stat st;

@@ -8,6 +8,7 @@
 #include "FileListModel.h"
 #include "core/FileClass.h"
 #include "core/FolderLists.h"
+#include "tree/Archive.h"
 #include "twins/ContentTwins.h"
 
 #include <QObject>
@@ -24,8 +25,12 @@ struct TScanRequest
     std::uint64_t Generation = 0;
     std::shared_ptr<std::atomic<bool>> Cancel = std::make_shared<std::atomic<bool>>(false);
     bool FromFolderList = false;
-    std::string TreeFolder;          // without FromFolderList
-    std::int32_t RoundSize = 1024;   // without FromFolderList
+    std::string TreeFolder;        // without FromFolderList: a folder or an archive
+    std::int32_t RoundSize = 1024; // without FromFolderList
+    // Without FromFolderList: the tree's archive reader, which makes TreeFolder current first
+    // (an archive is extracted, the files of an earlier one removed) and is the worker's alone
+    // while the request runs.
+    TArchiveFile *Archive = nullptr;
     std::vector<TFolderRec> Entries; // with FromFolderList, in list order
 };
 
@@ -39,6 +44,7 @@ struct TScanResult
     std::string Error;
     std::vector<std::string> Missing;
     std::vector<std::string> Unreadable;
+    std::string CutShort; // why the extraction of an archive stopped early (TArchiveFile)
 };
 
 // A content check of the listed files, by index into Inputs.
@@ -73,9 +79,9 @@ struct TGroupResult
     int GroupCount = 0;
 };
 
-// A test hook: while a gate is set and closed, the worker waits after each folder it lists,
-// having reported its progress so far, and before a content check or a grouping, until the
-// gate opens or the request is cancelled.
+// A test hook: while a gate is set and closed, the worker waits after each folder it lists and
+// each member it extracts, having reported its progress so far, and before a content check or
+// a grouping, until the gate opens or the request is cancelled.
 class TWorkerGate
 {
   public:
@@ -113,6 +119,8 @@ class TScanWorker : public QObject
   signals:
     // Folders listed and records found so far.
     void Progress(quint64 generation, qint64 folders, qint64 files);
+    // Bytes of the archive read so far, of its size.
+    void Extracting(quint64 generation, qint64 done, qint64 total);
     void Finished(std::shared_ptr<TScanResult> result);
     void ContentChecked(quint64 generation, std::shared_ptr<TTwinResult> result);
     void Grouped(std::shared_ptr<TGroupResult> result);

@@ -105,9 +105,10 @@ FileId IdOf(const struct stat &info)
 // What became of one member.
 enum class MemberOutcome {
     Written,
-    Skipped,    // damaged, unreadable or unwritable; the next member may be fine
-    TooLarge,   // it would pass the room left: the extraction stops here
-    ReadingEnds // the archive cannot be read any further
+    Skipped,     // damaged, unreadable or unwritable; the next member may be fine
+    TooLarge,    // it would pass the room left: the extraction stops here
+    ReadingEnds, // the archive cannot be read any further
+    Stopped      // the watch asked to stop
 };
 
 std::int64_t DeclaredSize(archive_entry *entry)
@@ -120,10 +121,12 @@ std::int64_t DeclaredSize(archive_entry *entry)
 // name; any other entry of that name stays and the member is skipped. The file is created
 // anew without following links, so nothing outside the folder can be reached through it.
 // Nothing is written at or beyond room bytes. A member that cannot be read whole (a damaged
-// block, a bad checksum) leaves no file. extent: the bytes the member's file claims.
+// block, a bad checksum) or stopped by the watch leaves no file. extent: the bytes the
+// member's file claims; made: the file's id once written.
 MemberOutcome WriteMember(archive *reader, archive_entry *entry, int folderFd,
                           const std::string &name, std::int64_t room, std::set<FileId> &extracted,
-                          std::int64_t &extent)
+                          std::int64_t &extent, FileId &made, TExtractWatch *watch,
+                          std::int64_t archiveSize)
 {
     extent = 0;
     struct stat existing;
@@ -159,6 +162,13 @@ MemberOutcome WriteMember(archive *reader, archive_entry *entry, int folderFd,
             break;
         }
         end = std::max(end, offset + la_int64_t(size));
+        if (watch) {
+            watch->Read(archive_filter_bytes(reader, -1), archiveSize);
+            if (watch->Stopped()) {
+                outcome = MemberOutcome::Stopped;
+                break;
+            }
+        }
     }
     extent = std::max<std::int64_t>(end, DeclaredSize(entry));
     // A sparse member may end in a hole that no block covers.
@@ -175,9 +185,10 @@ MemberOutcome WriteMember(archive *reader, archive_entry *entry, int folderFd,
         outcome = MemberOutcome::Skipped;
     if (::close(out) != 0 && outcome == MemberOutcome::Written)
         outcome = MemberOutcome::Skipped;
-    if (outcome == MemberOutcome::Written)
-        extracted.insert(IdOf(written));
-    else
+    if (outcome == MemberOutcome::Written) {
+        made = IdOf(written);
+        extracted.insert(made);
+    } else
         ::unlinkat(folderFd, name.c_str(), 0);
     return outcome;
 }
@@ -229,7 +240,7 @@ bool TArchiveFile::IsArchive(const std::string &path) const
     return ArchiveKind(path) != akNone;
 }
 
-void TArchiveFile::OpenPath(const std::string &path)
+void TArchiveFile::OpenPath(const std::string &path, TExtractWatch *watch)
 {
     FCutShort.clear();
     if (path == FFolder)
@@ -237,9 +248,11 @@ void TArchiveFile::OpenPath(const std::string &path)
     if (!FArchiveName.empty())
         ClearFolder("*");
     if (IsArchive(path)) {
-        Extract(path);
-        FFolder = FTempFolder;
-        FArchiveName = path;
+        Extract(path, watch);
+        const bool stopped = watch && watch->Stopped();
+        // A stopped archive is not current: selected again, it is extracted again.
+        FFolder = stopped ? std::string() : FTempFolder;
+        FArchiveName = stopped ? std::string() : path;
     } else {
         FFolder = path;
         FArchiveName.clear();
@@ -251,17 +264,22 @@ void TArchiveFile::ClearFolder(const std::string &filter)
     if (FTempFd < 0)
         return;
     const std::string wanted = filter.empty() ? FExtFilter : filter;
-    const auto matches = [&](const std::string &name) {
+    RemoveExtracted([&](const std::string &name, const FileId &) {
         const std::string extension = LowerAscii(Extension(name));
         return wanted == "*" ||
                (!extension.empty() && wanted.find(extension + ";") != std::string::npos);
-    };
+    });
+}
+
+void TArchiveFile::RemoveExtracted(
+    const std::function<bool(const std::string &, const FileId &)> &which)
+{
     TDirNames names(FTempFd);
     std::vector<std::pair<std::string, FileId>> found;
     while (const dirent *entry = names.Next()) {
         struct stat info;
         if (::fstatat(FTempFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            FExtracted.count(IdOf(info)) && matches(entry->d_name))
+            FExtracted.count(IdOf(info)) && which(entry->d_name, IdOf(info)))
             found.emplace_back(entry->d_name, IdOf(info));
     }
     for (const auto &[name, id] : found)
@@ -282,7 +300,7 @@ std::string TArchiveFile::ExtractPattern() const
     return result;
 }
 
-bool TArchiveFile::Extract(const std::string &archivePath)
+bool TArchiveFile::Extract(const std::string &archivePath, TExtractWatch *watch)
 {
     FCutShort.clear();
     if (!IsArchive(archivePath) || !MakeTempFolder())
@@ -306,7 +324,10 @@ bool TArchiveFile::Extract(const std::string &archivePath)
     std::int64_t used = 0;
     bool whole = true;
     la_int64_t lastFailure = -1;
+    std::set<FileId> written; // by this extraction, removed again when it is stopped
     for (;;) {
+        if (watch && watch->Stopped())
+            break;
         archive_entry *entry = nullptr;
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF)
@@ -330,11 +351,15 @@ bool TArchiveFile::Extract(const std::string &archivePath)
             continue;
         MemberOutcome outcome = MemberOutcome::TooLarge;
         std::int64_t extent = 0;
+        FileId made;
         if (DeclaredSize(entry) <= room - used)
-            outcome =
-                WriteMember(reader.get(), entry, FTempFd, name, room - used, FExtracted, extent);
+            outcome = WriteMember(reader.get(), entry, FTempFd, name, room - used, FExtracted,
+                                  extent, made, watch, info.st_size);
         if (outcome == MemberOutcome::Written) {
             used += extent;
+            written.insert(made);
+            if (watch)
+                watch->MemberWritten();
             continue;
         }
         whole = false;
@@ -342,6 +367,10 @@ bool TArchiveFile::Extract(const std::string &archivePath)
             FCutShort = FRoomReason;
         if (outcome != MemberOutcome::Skipped)
             break;
+    }
+    if (watch && watch->Stopped()) {
+        RemoveExtracted([&](const std::string &, const FileId &id) { return written.count(id); });
+        return false;
     }
     return whole;
 }

@@ -15,13 +15,32 @@
 // included, or as written when undeclared) would exceed the extraction limit or the free space
 // of the temporary folder less a margin; what was extracted within it stays, and CutShort()
 // says why the rest is missing.
+//
+// An extraction may be watched: it reports the bytes of the archive read so far and stops
+// when asked to, removing every file it extracted (the one half-written too). One thread at a
+// time uses a reader; another may meanwhile read TempFolder() once it is made, and ask
+// ArchiveKind, IsArchive and ExtractLimit.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <sys/types.h>
 #include <tuple>
 #include <vector>
+
+// Progress and cancel of one extraction, asked between blocks of data.
+class TExtractWatch
+{
+  public:
+    virtual ~TExtractWatch() = default;
+    virtual bool Stopped() const = 0;
+    // Bytes of the archive file read so far, of its size; after each block of data.
+    virtual void Read(std::int64_t done, std::int64_t total) = 0;
+    // A member's file is complete.
+    virtual void MemberWritten() {}
+};
 
 class TArchiveFile
 {
@@ -45,8 +64,9 @@ class TArchiveFile
     bool IsArchive(const std::string &path) const;
     // Makes a path current: the files of a previous archive are removed from TempFolder(),
     // then a folder is only recorded while an archive is extracted into TempFolder().
-    // Making the current path current again does nothing.
-    void OpenPath(const std::string &path);
+    // Making the current path current again does nothing. An extraction stopped by the watch
+    // leaves no file of that archive and makes no path current.
+    void OpenPath(const std::string &path, TExtractWatch *watch = nullptr);
     // Removes the extracted files from TempFolder(): all of them for "*", otherwise those
     // whose lower-case extension followed by ";" occurs in the filter ("" means ExtFilter).
     // Only files extracted here are removed, never those of a folder of the user.
@@ -57,11 +77,15 @@ class TArchiveFile
     std::string ExtractPattern() const;
     // Extracts the members whose base names match ExtractPattern() into TempFolder(),
     // replacing extracted files of the same names. False unless every member could be read
-    // and written.
-    bool Extract(const std::string &archive);
+    // and written. Stopped by the watch, it removes the files it extracted and returns false.
+    bool Extract(const std::string &archive, TExtractWatch *watch = nullptr);
     // The most bytes one extraction may write; kDefaultExtractLimit until set.
     void SetExtractLimit(std::int64_t bytes) { FExtractLimit = bytes; }
     std::int64_t ExtractLimit() const { return FExtractLimit; }
+    // Makes the private temporary folder once (an extraction does too); false when it cannot
+    // be made. Made before a reader is handed to another thread, TempFolder() never changes
+    // while that thread extracts.
+    bool MakeTempFolder();
     // Why the last extraction (of the last Extract or OpenPath) stopped before the end of its
     // archive: the limit or the free space, with the figures; "" when it did not.
     const std::string &CutShort() const { return FCutShort; }
@@ -72,8 +96,8 @@ class TArchiveFile
     const std::string &TempFolder() const { return FTempFolder; }
 
   private:
-    // Makes the private temporary folder once; false when it cannot be made.
-    bool MakeTempFolder();
+    // Removes the files extracted here for which which(name, id) holds.
+    void RemoveExtracted(const std::function<bool(const std::string &, const FileId &)> &which);
     // The bytes an extraction may write: the limit, or less when the free space is smaller;
     // FRoomReason says which.
     std::int64_t ExtractRoom();
@@ -85,7 +109,7 @@ class TArchiveFile
     int FTempFd = -1; // the temporary folder, opened once, so files are made only inside it
     std::set<FileId> FExtracted; // the files extracted there
     std::string FExtFilter = "*.*";
-    std::int64_t FExtractLimit = kDefaultExtractLimit;
+    std::atomic<std::int64_t> FExtractLimit = kDefaultExtractLimit; // set by the window's thread
     std::string FCutShort;
     std::string FRoomReason;
 };

@@ -521,16 +521,6 @@ void TFolderTree::Change(QTreeWidgetItem *node)
 {
     if (FBuilding || FQuiet || !node)
         return;
-    const std::string path = NodePath(node);
-    {
-        TBusyCursor busy; // an archive is extracted before the change is passed on
-        FArchive.OpenPath(path);
-    }
-    if (!FArchive.CutShort().empty())
-        Prompt::Message(this, QMessageBox::Warning,
-                        "Only part of the archive\n" + ToDisplay(path) +
-                            "\nwas extracted: " + ToDisplay(FArchive.CutShort()) + ".",
-                        QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
     emit OnChange(node);
 }
 

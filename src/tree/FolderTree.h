@@ -95,12 +95,15 @@ class TFolderTree : public QTreeWidget
     void FolderEdited(QTreeWidgetItem *node, QString &text);
 
     const TArchiveFile &Archive() const { return FArchive; }
+    // The reader that extracts a selected archive: the file list's worker makes each selected
+    // path current with it (TArchiveFile::OpenPath), off the window's thread.
+    TArchiveFile &Archive() { return FArchive; }
     // The most bytes an archive's extraction may write (TArchiveFile::SetExtractLimit).
     void SetArchiveLimit(std::int64_t bytes) { FArchive.SetExtractLimit(bytes); }
 
   signals:
-    // The selection moved to node; the archive reader already knows. An archive that could be
-    // extracted only in part was reported to the user before.
+    // The selection moved to node. An archive is not extracted yet: the receiver makes the
+    // path current with Archive() (the file list does so on its worker).
     void OnChange(QTreeWidgetItem *node);
     // A folder or archive was renamed; both paths in NodePath's form.
     void OnFolderChanged(const std::string &oldFolder, const std::string &newFolder);

@@ -1,5 +1,7 @@
+#include "../tree/TestArchives.h"
 #include "FileRowsFixture.h"
 #include "QtPrint.h"
+#include "RandomBytes.h"
 #include "UnderXvfb.h"
 #include "app/FileListPane.h"
 #include "app/ScanWorker.h"
@@ -14,11 +16,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +176,158 @@ TEST_F(BackgroundScan, EscapePressedOnAnX11DisplayStopsTheScan)
     EXPECT_EQ(ShownSet(), (std::set<std::string>{"b1.avi", "b2.avi"}));
 }
 
+// An archive of three members of 1.5 MB each (random, so the archive is as large) beside
+// folder B, whose rows are shown first; archives are extracted under the test's own
+// temporary folder. The gate holds the worker after each member it extracts.
+class BackgroundExtraction : public BackgroundScan
+{
+  protected:
+    void SetUp() override
+    {
+        ::setenv("TMPDIR", dir.folder("tmp").c_str(), 1);
+        BackgroundScan::SetUp();
+        Tree().SetArchEnabled(true);
+        ShowTreeFolder(b);
+        archive = dir / "clips.zip";
+        TestArchives::Write(archive,
+                            {{"one.avi", RandomBytes(kMember, 1)},
+                             {"two.avi", RandomBytes(kMember, 2)},
+                             {"three.avi", RandomBytes(kMember, 3)}},
+                            "zip");
+    }
+    void TearDown() override
+    {
+        BackgroundScan::TearDown();
+        ::unsetenv("TMPDIR");
+    }
+
+    // Selects the archive and waits until its first member is extracted and the worker held.
+    void HoldAfterFirstMember(const TWorkerGate &gate)
+    {
+        Tree().SelectFolder(archive);
+        ASSERT_TRUE(Tree().IsArchiveSelected());
+        WaitAtGate(gate, 1);
+        ASSERT_EQ(Extracted(), std::set<std::string>{"one.avi"});
+    }
+    std::set<std::string> Extracted() const
+    {
+        return TestArchives::Tree(Tree().Archive().TempFolder());
+    }
+    // The worker removes a cancelled extraction's files as it leaves it.
+    bool WaitForNoExtractedFiles() const
+    {
+        return QTest::qWaitFor([&] { return Extracted().empty(); }, kWaitMs);
+    }
+
+    static constexpr size_t kMember = 1536 * 1024;
+    std::string archive;
+};
+
+TEST_F(BackgroundExtraction, TheWindowStaysUsableAndCountsBytesWhileAnArchiveIsExtracted)
+{
+    TWorkerGate gate;
+    HoldAfterFirstMember(gate);
+    EXPECT_TRUE(Pane().Scanning());
+    bool fired = false;
+    QTimer::singleShot(10, [&] { fired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, kWaitMs));
+    ClickRow("b2.avi");
+    EXPECT_EQ(SelectedNames(), std::vector<std::string>{"b2.avi"});
+    // One member of 1.5 MB read of an archive of 4.5 MB.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QRegularExpression("^Extracting clips\\.zip: [1-4] MB of 4 MB$")
+                .match(StatusText(0))
+                .hasMatch();
+        },
+        kWaitMs))
+        << StatusText(0).toStdString();
+
+    gate.Open();
+    WaitForScan();
+    EXPECT_EQ(ShownSet(), (std::set<std::string>{"one.avi", "two.avi", "three.avi"}));
+    EXPECT_EQ(Extracted(), (std::set<std::string>{"one.avi", "two.avi", "three.avi"}));
+    EXPECT_EQ(StatusText(0), "Total : 3 files / 4.50 MB");
+}
+
+// A cancelled extraction must not leave a part of the archive in the private folder: each
+// way to stop it (Escape's action, the Stop button, a newer selection) removes the files it
+// extracted, and the previous rows stay (those of B, or after a newer selection A's).
+TEST_F(BackgroundExtraction, ACancelledExtractionLeavesNoFilesAndThePreviousRows)
+{
+    const struct
+    {
+        const char *how;
+        std::function<void()> stop;
+        std::set<std::string> rows;
+    } cases[] = {
+        {"Stop action", [&] { Action("StopScan").trigger(); }, {"b1.avi", "b2.avi"}},
+        {"Stop button",
+         [&] { QTest::mouseClick(&Named<QToolButton>("StopBtn"), Qt::LeftButton); },
+         {"b1.avi", "b2.avi"}},
+        {"newer selection", [&] { Tree().SelectFolder(a); }, {"a1.avi", "a2.avi", "a3.avi"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        {
+            TWorkerGate gate;
+            HoldAfterFirstMember(gate);
+            c.stop();
+            EXPECT_TRUE(WaitForNoExtractedFiles()) << ::testing::PrintToString(Extracted());
+        }
+        WaitForScan();
+        EXPECT_EQ(ShownSet(), c.rows);
+        ShowTreeFolder(b);
+    }
+    // Selected again, the archive is extracted whole.
+    Tree().SelectFolder(archive);
+    WaitForScan();
+    EXPECT_EQ(ShownSet(), (std::set<std::string>{"one.avi", "two.avi", "three.avi"}));
+}
+
+// Quitting while an archive is extracted waits for the worker, which removes what it
+// extracted; the reader then removes its private folder.
+TEST_F(BackgroundExtraction, QuittingDuringAnExtractionLeavesNoFile)
+{
+    TWorkerGate gate;
+    HoldAfterFirstMember(gate);
+    const std::string temp = Tree().Archive().TempFolder();
+    form.reset();
+    EXPECT_EQ(TestArchives::Tree(dir / "tmp"), std::set<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
+// The user is told when an archive passes the extraction limit; its files within it show.
+TEST_F(BackgroundExtraction, AnArchiveCutShortIsReportedWithItsFilesWithinTheLimit)
+{
+    Tree().SetArchiveLimit(2 << 20);
+    Prompt::SetNextAnswer(QMessageBox::Ok);
+    Tree().SelectFolder(archive);
+    WaitForScan();
+    EXPECT_EQ(
+        Prompt::TakeShownMessages(),
+        QStringList{QString::fromStdString(
+            "Only part of the archive\n" + archive +
+            "\nwas extracted: its files would take more than the extraction limit of 2 MB.")});
+    EXPECT_EQ(ShownSet(), std::set<std::string>{"one.avi"});
+}
+
+TEST(ExtractProgressText, CountsMegabytesOfTheArchive)
+{
+    const struct
+    {
+        qint64 done, total;
+        const char *text;
+    } cases[] = {
+        {0, 0, "Extracting clips.zip: 0 MB of 0 MB"},
+        {12 << 20, 600 << 20, "Extracting clips.zip: 12 MB of 600 MB"},
+        {(qint64(5000) << 20) - 1, qint64(5000) << 20,
+         "Extracting clips.zip: 4,999 MB of 5,000 MB"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ExtractProgressText("clips.zip", c.done, c.total), c.text);
+}
+
 // Guards against values cut off in a font larger than the 8-point one the widths were chosen
 // for: sizes of GB, the minutes of dates.
 TEST(FileListColumns, WidthsFollowTheFontAndTheWidestValuesFit)
@@ -182,7 +339,7 @@ TEST(FileListColumns, WidthsFollowTheFontAndTheWidestValuesFit)
         QApplication::setFont(font);
         QWidget parent;
         QStatusBar bar;
-        const TFolderTree tree;
+        TFolderTree tree;
         const TFileListPane pane(parent, bar, tree);
         const QHeaderView &header = *pane.View().header();
         const QFontMetrics metrics(pane.View().font());

@@ -48,10 +48,8 @@ class FolderTreeTest : public ::testing::Test
         tree.SetRoots({{dir.path(), "Test", RootKind::Volume}});
         tree.resize(400, 600);
         tree.show();
-        QObject::connect(&tree, &TFolderTree::OnChange, [this](QTreeWidgetItem *node) {
-            changes.push_back(tree.NodePath(node));
-            archiveFolderAtChange = tree.Archive().Folder();
-        });
+        QObject::connect(&tree, &TFolderTree::OnChange,
+                         [this](QTreeWidgetItem *node) { changes.push_back(tree.NodePath(node)); });
         QObject::connect(&tree, &TFolderTree::OnFolderChanged,
                          [this](const std::string &oldFolder, const std::string &newFolder) {
                              renames.emplace_back(oldFolder, newFolder);
@@ -83,7 +81,6 @@ class FolderTreeTest : public ::testing::Test
     TestDir dir;
     TFolderTree tree;
     std::vector<std::string> changes;
-    std::string archiveFolderAtChange;
     std::vector<std::pair<std::string, std::string>> renames;
 };
 
@@ -175,7 +172,6 @@ TEST_F(FolderTreeTest, SelectingAPathOpensAndSelectsItsNodeAfterTellingTheArchiv
     EXPECT_EQ(tree.CurrentFolder(), dir / "Data/Movies/");
     EXPECT_FALSE(tree.IsArchiveSelected());
     EXPECT_EQ(changes, std::vector<std::string>{dir / "Data/Movies/"});
-    EXPECT_EQ(archiveFolderAtChange, dir / "Data/Movies/");
 }
 
 TEST_F(FolderTreeTest, APathWhoseLastFolderWasDeletedLeavesTheSelectionAsItWas)
@@ -437,7 +433,6 @@ TEST_F(FolderTreeTest, RightClickDoesNotSelectButLeftClickDoes)
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, rootCenter);
     EXPECT_EQ(tree.Selected(), Root());
     EXPECT_EQ(changes, std::vector<std::string>{dir.path()});
-    EXPECT_EQ(archiveFolderAtChange, dir.path());
 }
 
 TEST_F(FolderTreeTest, ALabelCutOffByThePaneShowsWholeInATip)
@@ -550,7 +545,7 @@ TEST_F(FolderTreeTest, ALinkToItsOwnParentOpensOneLevelAtATime)
 }
 
 // A folder Data with archives beside folders; archives are extracted under the test's own
-// temporary folder.
+// temporary folder, at each change as the file list does it (there on its worker).
 class FolderTreeArchiveTest : public FolderTreeTest
 {
   protected:
@@ -565,8 +560,10 @@ class FolderTreeArchiveTest : public FolderTreeTest
         TestArchives::Write(dir / "Data/clip.zip", {{"movie/clip.avi", "clip"}}, "zip");
         dir.folder("OnlyArchive");
         TestArchives::Write(dir / "OnlyArchive/x.tar", {{"x.avi", "x"}}, "pax");
-        QObject::connect(&tree, &TFolderTree::OnChange,
-                         [this] { filesAtChange = TestArchives::Tree(tree.CurrentFolder()); });
+        QObject::connect(&tree, &TFolderTree::OnChange, [this](QTreeWidgetItem *node) {
+            tree.Archive().OpenPath(tree.NodePath(node));
+            filesAtChange = TestArchives::Tree(tree.CurrentFolder());
+        });
     }
     void TearDown() override
     {
@@ -667,8 +664,8 @@ TEST_F(FolderTreeArchiveTest, SwitchingArchivesKeepsTheSelectedFolderOrTheArchiv
     EXPECT_EQ(TestArchives::Tree(temp), std::set<std::string>{});
 }
 
-// An archive whose files pass the extraction limit is cut short: the user is told which and
-// why, and the files extracted within the limit are listed.
+// An archive whose files pass the extraction limit is cut short: the reader tells why (the
+// file list tells the user), and the files extracted within the limit are listed.
 TEST_F(FolderTreeArchiveTest, AnArchiveCutShortIsReportedAndItsFilesWithinTheLimitStay)
 {
     TestArchives::Write(dir / "Data/big.zip",
@@ -678,19 +675,15 @@ TEST_F(FolderTreeArchiveTest, AnArchiveCutShortIsReportedAndItsFilesWithinTheLim
                         "zip");
     tree.SetArchEnabled(true);
     tree.SetArchiveLimit(2 << 20);
-    Prompt::SetNextAnswer(QMessageBox::Ok);
     tree.SelectFolder(dir / "Data/big.zip");
     ASSERT_TRUE(tree.IsArchiveSelected());
-    EXPECT_EQ(
-        Prompt::TakeShownMessages(),
-        QStringList{QString::fromStdString(
-            "Only part of the archive\n" + dir / "Data/big.zip" +
-            "\nwas extracted: its files would take more than the extraction limit of 2 MB.")});
+    EXPECT_EQ(tree.Archive().CutShort(),
+              "its files would take more than the extraction limit of 2 MB");
     EXPECT_EQ(filesAtChange, (std::set<std::string>{"one.avi", "two.avi"}));
 
     // An archive extracted whole says nothing.
     tree.SelectFolder(dir / "Data/clip.zip");
-    EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
+    EXPECT_EQ(tree.Archive().CutShort(), "");
     EXPECT_EQ(filesAtChange, std::set<std::string>{"clip.avi"});
 }
 

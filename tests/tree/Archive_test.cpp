@@ -3,6 +3,7 @@
 #include "tree/Archive.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -198,6 +199,51 @@ TEST_F(ArchiveTest, AFileTheUserPutIntoTheTemporaryFolderIsNeverRemovedOrReplace
 
     reader.reset();
     EXPECT_EQ(TestArchives::Tree(temp), (Names{"clip.avi", "own.avi"}));
+}
+
+// Stops after the given number of members, counting what it was told meanwhile.
+class StopAfter : public TExtractWatch
+{
+  public:
+    explicit StopAfter(int members) : m_left(members) {}
+    bool Stopped() const override { return m_left <= 0; }
+    void Read(std::int64_t done, std::int64_t total) override
+    {
+        EXPECT_GE(done, lastDone);
+        EXPECT_LE(done, total);
+        lastDone = done;
+        archiveSize = total;
+    }
+    void MemberWritten() override { --m_left; }
+
+    std::int64_t lastDone = 0, archiveSize = 0;
+
+  private:
+    int m_left;
+};
+
+// A stopped extraction must remove what it wrote, and only that: files of an earlier
+// extraction and the user's own stay; the stopped archive is not made current.
+TEST_F(ArchiveTest, AStoppedExtractionRemovesItsOwnFilesOnly)
+{
+    TestArchives::Write(dir / "a.zip", {{"earlier.avi", "earlier"}}, "zip");
+    TestArchives::Write(dir / "b.zip", {{"one.avi", "1"}, {"two.avi", "2"}, {"three.avi", "3"}},
+                        "zip");
+    ASSERT_TRUE(reader->Extract(dir / "a.zip"));
+    dir.file(reader->TempFolder().substr(dir.path().size()) + "own.avi", "the user's");
+
+    StopAfter watch(2);
+    EXPECT_FALSE(reader->Extract(dir / "b.zip", &watch));
+    EXPECT_EQ(Extracted(), (Names{"earlier.avi", "own.avi"}));
+    EXPECT_GT(watch.lastDone, 0);
+    EXPECT_EQ(watch.archiveSize, std::int64_t(std::filesystem::file_size(dir / "b.zip")));
+
+    StopAfter stopAtOnce(0);
+    reader->OpenPath(dir / "b.zip", &stopAtOnce);
+    EXPECT_EQ(reader->Folder(), "");
+    reader->OpenPath(dir / "b.zip");
+    EXPECT_EQ(reader->Folder(), reader->TempFolder());
+    EXPECT_EQ(Extracted(), (Names{"earlier.avi", "own.avi", "one.avi", "two.avi", "three.avi"}));
 }
 
 TEST_F(ArchiveTest, ClearFolderRemovesTheFilteredExtensions)

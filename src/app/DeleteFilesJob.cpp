@@ -1,5 +1,6 @@
 #include "DeleteFilesJob.h"
 
+#include "ScanWorker.h"
 #include "core/StrLibs.h"
 #include "platform/Text.h"
 
@@ -29,6 +30,7 @@ std::size_t DeleteFilesWithProgress(QWidget *parent, Deletion &deletion,
                 break;
             deletion.Delete(item.path, item.way);
             ++done;
+            TWorkerGate::Pass(cancel);
         }
     }));
     worker->setObjectName("DeleteFilesWorker");

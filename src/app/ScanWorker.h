@@ -80,8 +80,9 @@ struct TGroupResult
 };
 
 // A test hook: while a gate is set and closed, the worker waits after each folder it lists and
-// each member it extracts, having reported its progress so far, and before a content check or
-// a grouping, until the gate opens or the request is cancelled.
+// each member it extracts, having reported its progress so far, before a content check or a
+// grouping, and after each file a long delete handles, until the gate opens or the work is
+// cancelled.
 class TWorkerGate
 {
   public:

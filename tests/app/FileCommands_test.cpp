@@ -1,12 +1,15 @@
 #include "../platform/TrashFixture.h"
 #include "FileRowsFixture.h"
 #include "app/FileCommands.h"
+#include "app/ScanWorker.h"
 #include "platform/Text.h"
 
 #include <QAction>
 #include <QDropEvent>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +157,35 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"NoToBoth", {"b.wmv", "d.wmv"}, {1, 1}, {}, 2},
         DeleteCase{"NothingSelected", {}, {}, {}, 0}),
     [](const auto &info) { return std::string(info.param.title); });
+
+// A cancelled delete must stop before the next file: the files not reached stay, and so do
+// their rows. The gate holds the delete after its first file until Cancel is clicked.
+TEST_F(FileCommandsTest, CancellingTheDeleteProgressKeepsTheRemainingFilesAndRows)
+{
+    ShowFiveFiles();
+    SelectRows({"a.wmv", "c.wmv", "d.wmv", "e.wmv"});
+    Prompt::SetNextChoice(3); // All
+    TWorkerGate gate;
+    bool cancelled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *progress = form->findChild<QProgressDialog *>("DeleteProgress");
+        if (cancelled || gate.Arrivals() < 1 || !progress || !progress->isVisible())
+            return;
+        cancelled = true;
+        QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    poll.start(10);
+    PressInList(Qt::Key_Delete);
+    poll.stop();
+
+    ASSERT_TRUE(cancelled);
+    EXPECT_FALSE(Exists(src + "a.wmv"));
+    for (const char *name : {"b.wmv", "c.wmv", "d.wmv", "e.wmv"})
+        EXPECT_TRUE(Exists(src + name)) << name;
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"b.wmv", "c.wmv", "d.wmv", "e.wmv"}));
+    EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"c.wmv", "d.wmv", "e.wmv"}));
+}
 
 TEST_F(FileCommandsTest, QuestionIsAWarningWithYesDefaultEscCancelAndAllOnlyForSeveralRows)
 {

@@ -6,6 +6,7 @@
 #include "app/FileListPane.h"
 #include "app/FindCommands.h"
 #include "app/Main.h"
+#include "settings/IniParam.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,17 +28,18 @@ const int RowCount = 1'000'000;
 const int Runs = 5;
 
 // Names as a collection has them, 100 to a folder, every 97th holding "Rain", every 50th
-// a folder.
+// a folder, five extensions in turn (two of them no media).
 void Fill(TFileLists &list)
 {
     static const char *const words[] = {"Summer", "Night", "Clip", "Movie", "夏の夜", "Концерт"};
+    static const char *const extensions[] = {".avi", ".jpg", ".mkv", ".txt", ".mp4"};
     std::string folder;
     for (int i = 0; i < RowCount; ++i) {
         if (i % 100 == 0)
             folder = "/media/videos/collection " + std::to_string(i / 100) + "/";
         TDirEntry entry;
         entry.Name = std::string(words[i % 6]) + " " + words[(i / 7) % 6] +
-                     (i % 97 == 0 ? " Rain " : " - ") + std::to_string(i) + ".mp4";
+                     (i % 97 == 0 ? " Rain " : " - ") + std::to_string(i) + extensions[i % 5];
         entry.Attr = i % 50 == 0 ? faDirectory : 0;
         entry.Size = entry.Attr ? 0 : 1'000'000 + (i % 1000) * 4096;
         list.AddFile(std::move(entry), folder);
@@ -133,6 +135,16 @@ int main(int argc, char **argv)
             [&] { view.selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear); },
             [&] { find.FindBtnClick(); });
         std::printf("Find of the last row: %.0f ms\n", findLast);
+
+        // The commands that go over every row on the window's thread: the sort by the Type
+        // column (the view only) and Media Files (a selection of the media rows).
+        const double sortByType = MedianMs(rebuild, [&] { pane.Model().SortRowsByType(); });
+        std::printf("Sort by type: %.0f ms\n", sortByType);
+        InitParam.MediaType = ".avi .mkv .mp4";
+        const double mediaFiles = MedianMs(
+            [&] { view.selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear); },
+            [&] { find.MediaFiles1Click(); });
+        std::printf("Media Files (%d selected): %.0f ms\n", SelectedCount(pane), mediaFiles);
 
         if (matches != RowCount / 97 + 1 || std::max(findSelect, reverseGathered) >= 1000 ||
             reverseAlternate > 100 || scrollStep > 20)

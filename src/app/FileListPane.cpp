@@ -437,6 +437,7 @@ void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
         m_contentGroups.erase(rec);
     ::RemoveRecs(*m_files, recs);
     ++m_listVersion;
+    m_totalKB = m_files->TotalKB();
     UpdateTotals();
     RefreshSelectionSummary();
     if (regroup)
@@ -476,7 +477,7 @@ void TFileListPane::RenameFolder(const std::string &oldFolder, const std::string
 void TFileListPane::ShowTotals()
 {
     m_totalText = ToDisplay("Total : " + IntToCommaStr(m_files->Count()) + " files / " +
-                            SizeText(m_files->TotalKB()));
+                            SizeText(m_totalKB));
     if (!m_scanning)
         m_panels[0]->setText(m_totalText);
     const std::uint8_t filter = m_files->FilterKind;
@@ -694,10 +695,15 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     m_contentGroups.clear();
     m_contentKnown = false;
     // The view lets go of the old records before they are freed; the twin groups of the new
-    // rows come from the worker in turn.
-    m_model->ResetFrom(*m_files);
+    // rows come from the worker in turn. All records in list order are made on the worker.
+    const std::uint8_t filter = m_files->FilterKind;
+    if (filter == fkNone || filter == fkContent)
+        m_model->ResetGrouped(std::move(result->Rows), {});
+    else
+        m_model->ResetFrom(*m_files);
     m_groupPanel->clear();
     Discard(std::move(old));
+    m_totalKB = result->TotalKB;
     UpdateTotals();
     EndScan();
     RefreshSelectionSummary();

@@ -208,6 +208,7 @@ class TFileListPane : public QObject
     std::string m_archive;     // the archive the newest tree request extracts, "" for a folder
     bool m_extracting = false; // until the scan of the extracted files reports
     qint64 m_extractDone = 0, m_extractTotal = 0;
+    std::uint64_t m_totalKB = 0;         // of every listed record, not only the rows shown
     QString m_totalText;                 // panel 0 whenever no work shows its progress there
     int m_holds = 0;                     // RecordsHold objects alive
     std::shared_ptr<TScanResult> m_held; // the newest result, waiting for the holds to end

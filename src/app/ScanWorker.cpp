@@ -185,6 +185,8 @@ void TScanWorker::Run(const TScanRequest &request)
             if (!request.Cancel->load()) {
                 files->ComputeMarks({});
                 files->SortBy(skName);
+                result->Rows = files->ViewRows();
+                result->TotalKB = files->TotalKB();
             }
             // A list cancelled halfway is freed here, off the window's thread.
             if (!request.Cancel->load())

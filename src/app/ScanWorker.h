@@ -37,10 +37,14 @@ struct TScanRequest
 // A finished request: the new list (marked and sorted by name), or nothing when cancelled;
 // Error when the scan failed. The folders asked for or met that could not be listed, each
 // ending in "/", in scan order: those that do not exist (or are no folder) and the others.
+// What the window needs of a million records is made here too, so showing them costs the
+// window's thread no pass over them.
 struct TScanResult
 {
     std::uint64_t Generation = 0;
     std::shared_ptr<TFileLists> Files;
+    std::vector<TFileRec *> Rows; // all records in list order: the rows without a filter
+    std::uint64_t TotalKB = 0;
     std::string Error;
     std::vector<std::string> Missing;
     std::vector<std::string> Unreadable;

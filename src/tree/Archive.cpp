@@ -243,7 +243,9 @@ bool TArchiveFile::IsArchive(const std::string &path) const
 void TArchiveFile::OpenPath(const std::string &path, TExtractWatch *watch)
 {
     FCutShort.clear();
-    if (path == FFolder)
+    // A scan shown again (a refresh, a rescan after a delete) lists the files as they are: a
+    // file the user deleted must not come back from the archive.
+    if (path == FFolder || (!FArchiveName.empty() && path == FArchiveName))
         return;
     if (!FArchiveName.empty())
         ClearFolder("*");

@@ -64,8 +64,8 @@ class TArchiveFile
     bool IsArchive(const std::string &path) const;
     // Makes a path current: the files of a previous archive are removed from TempFolder(),
     // then a folder is only recorded while an archive is extracted into TempFolder().
-    // Making the current path current again does nothing. An extraction stopped by the watch
-    // leaves no file of that archive and makes no path current.
+    // Making the current path (or the archive extracted there) current again does nothing. An
+    // extraction stopped by the watch leaves no file of that archive and makes no path current.
     void OpenPath(const std::string &path, TExtractWatch *watch = nullptr);
     // Removes the extracted files from TempFolder(): all of them for "*", otherwise those
     // whose lower-case extension followed by ";" occurs in the filter ("" means ExtFilter).

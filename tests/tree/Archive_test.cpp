@@ -178,6 +178,10 @@ TEST_F(ArchiveTest, MakingTheCurrentPathCurrentAgainDoesNothing)
     reader->OpenPath(dir / "a.zip");
     reader->OpenPath(reader->TempFolder());
     EXPECT_EQ(Extracted(), (Names{"clip.avi", "part1.mpg"}));
+    // A rescan of the archive shown: a file the user deleted does not come back.
+    ASSERT_EQ(::unlink((reader->TempFolder() + "clip.avi").c_str()), 0);
+    reader->OpenPath(dir / "a.zip");
+    EXPECT_EQ(Extracted(), Names{"part1.mpg"});
 }
 
 // The temporary folder is the current folder of the file list, so a user may move files there.

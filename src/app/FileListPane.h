@@ -5,10 +5,11 @@
 // line's texts with the Stop button. Commands reach the rows, the records and the selection
 // through this pane only.
 //
-// Scans, marks and the first sort run on the worker into a new list, which replaces the shown
-// one only when complete and still the newest request; the shown rows stay usable meanwhile.
-// So do the content check and the twin groups of a same-file filter. Escape or Stop cancels
-// (the previous rows stay), a newer scan cancels and supersedes.
+// Scans (an archive's extraction first), marks, the first sort and the rows of the view run on
+// the worker into a new list, which replaces the shown one only when complete and still the
+// newest request; the shown rows stay usable meanwhile. So do the content check and the twin
+// groups of a same-file filter. Escape or Stop cancels (the previous rows stay), a newer scan
+// cancels and supersedes.
 
 #include "FileListModel.h"
 #include "FileListView.h"

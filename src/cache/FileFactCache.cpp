@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +25,15 @@ CREATE TABLE IF NOT EXISTS content_hashes(
   first BLOB,
   last BLOB,
   whole BLOB);
+CREATE TABLE IF NOT EXISTS media_facts(
+  file_id INTEGER PRIMARY KEY REFERENCES files(id) ON DELETE CASCADE,
+  media INTEGER NOT NULL,
+  seconds REAL NOT NULL,
+  width INTEGER NOT NULL,
+  height INTEGER NOT NULL,
+  video_codec TEXT NOT NULL,
+  audio_codec TEXT NOT NULL,
+  bit_rate INTEGER NOT NULL);
 )";
 
 // Binds the key's path to the statement's first parameter, after a reset.
@@ -51,6 +61,12 @@ std::optional<THash128> ColumnHash(sqlite3_stmt *stmt, int index)
     return hash;
 }
 
+std::string ColumnText(sqlite3_stmt *stmt, int index)
+{
+    const auto *text = ::sqlite3_column_text(stmt, index);
+    return text ? reinterpret_cast<const char *>(text) : "";
+}
+
 bool KeyMatches(sqlite3_stmt *stmt, int first, const TFileKey &key)
 {
     return ::sqlite3_column_int64(stmt, first) == key.Size &&
@@ -71,7 +87,18 @@ void RemoveCacheFile(const std::string &fileName)
         ::unlink((fileName + suffix).c_str());
 }
 
+std::int64_t Nanoseconds(const timespec &time)
+{
+    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
 } // namespace
+
+TFileKey FileKeyOf(const std::string &path, const struct stat &st)
+{
+    return {path, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim),
+            std::uint64_t(st.st_ino)};
+}
 
 std::string TFileFactCache::DefaultFileName()
 {
@@ -142,7 +169,13 @@ TFileFactCache::TOpening TFileFactCache::Open()
                            "WHERE f.path=?");
     m_storeHashes = Prepare("INSERT OR REPLACE INTO content_hashes(file_id, first, last, whole) "
                             "VALUES(?,?,?,?)");
-    return m_findFile && m_removeFile && m_insertFile && m_findHashes && m_storeHashes
+    m_findMedia = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, m.media, m.seconds, "
+                          "m.width, m.height, m.video_codec, m.audio_codec, m.bit_rate "
+                          "FROM files f JOIN media_facts m ON m.file_id=f.id WHERE f.path=?");
+    m_storeMedia = Prepare("INSERT OR REPLACE INTO media_facts(file_id, media, seconds, width, "
+                           "height, video_codec, audio_codec, bit_rate) VALUES(?,?,?,?,?,?,?,?)");
+    return m_findFile && m_removeFile && m_insertFile && m_findHashes && m_storeHashes &&
+                   m_findMedia && m_storeMedia
                ? TOpening::Open
                : failure();
 }
@@ -204,57 +237,98 @@ std::int64_t TFileFactCache::FileId(const TFileKey &key, bool create)
     return ::sqlite3_last_insert_rowid(m_db);
 }
 
+template <typename Visit>
+bool TFileFactCache::InTransaction(const char *begin, size_t count, Visit visit)
+{
+    if (!m_db || count == 0)
+        return false;
+    if (!Exec(begin)) {
+        Fail();
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!visit(i)) {
+            Fail();
+            return false;
+        }
+    }
+    for (sqlite3_stmt *stmt : m_statements)
+        ::sqlite3_reset(stmt);
+    if (!Exec("COMMIT")) {
+        Fail();
+        return false;
+    }
+    return true;
+}
+
 std::vector<TContentHashes> TFileFactCache::LookUpHashes(const std::vector<TFileKey> &keys)
 {
     std::vector<TContentHashes> hashes(keys.size());
-    if (!m_db || keys.empty())
-        return hashes;
-    if (!Exec("BEGIN")) {
-        Fail();
-        return hashes;
-    }
-    for (size_t i = 0; i < keys.size(); ++i) {
+    const bool done = InTransaction("BEGIN", keys.size(), [&](size_t i) {
         BindPath(m_findHashes, keys[i]);
         const int step = ::sqlite3_step(m_findHashes);
         if (step == SQLITE_ROW && KeyMatches(m_findHashes, 0, keys[i]))
             hashes[i] = {ColumnHash(m_findHashes, 4), ColumnHash(m_findHashes, 5),
                          ColumnHash(m_findHashes, 6)};
-        else if (step != SQLITE_ROW && step != SQLITE_DONE) {
-            Fail();
-            return std::vector<TContentHashes>(keys.size());
-        }
-    }
-    ::sqlite3_reset(m_findHashes);
-    if (!Exec("COMMIT"))
-        Fail();
-    return hashes;
+        return step == SQLITE_ROW || step == SQLITE_DONE;
+    });
+    return done ? hashes : std::vector<TContentHashes>(keys.size());
 }
 
 void TFileFactCache::StoreHashes(const std::vector<std::pair<TFileKey, TContentHashes>> &entries)
 {
-    if (!m_db || entries.empty())
-        return;
-    if (!Exec("BEGIN IMMEDIATE")) {
-        Fail();
-        return;
-    }
-    for (const auto &[key, hashes] : entries) {
+    InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
+        const auto &[key, hashes] = entries[i];
         const std::int64_t id = FileId(key, true);
-        if (id == 0) {
-            Fail();
-            return;
-        }
+        if (id == 0)
+            return false;
         ::sqlite3_reset(m_storeHashes);
         ::sqlite3_bind_int64(m_storeHashes, 1, id);
         BindHash(m_storeHashes, 2, hashes.First);
         BindHash(m_storeHashes, 3, hashes.Last);
         BindHash(m_storeHashes, 4, hashes.Whole);
-        if (::sqlite3_step(m_storeHashes) != SQLITE_DONE) {
-            Fail();
-            return;
+        return ::sqlite3_step(m_storeHashes) == SQLITE_DONE;
+    });
+}
+
+std::vector<std::optional<TMediaFacts>>
+TFileFactCache::LookUpMediaFacts(const std::vector<TFileKey> &keys)
+{
+    std::vector<std::optional<TMediaFacts>> facts(keys.size());
+    const bool done = InTransaction("BEGIN", keys.size(), [&](size_t i) {
+        BindPath(m_findMedia, keys[i]);
+        const int step = ::sqlite3_step(m_findMedia);
+        if (step == SQLITE_ROW && KeyMatches(m_findMedia, 0, keys[i])) {
+            facts[i] = TMediaFacts{::sqlite3_column_int(m_findMedia, 4) != 0,
+                                   ::sqlite3_column_double(m_findMedia, 5),
+                                   ::sqlite3_column_int(m_findMedia, 6),
+                                   ::sqlite3_column_int(m_findMedia, 7),
+                                   ColumnText(m_findMedia, 8),
+                                   ColumnText(m_findMedia, 9),
+                                   ::sqlite3_column_int64(m_findMedia, 10)};
         }
-    }
-    ::sqlite3_reset(m_findFile);
-    if (!Exec("COMMIT"))
-        Fail();
+        return step == SQLITE_ROW || step == SQLITE_DONE;
+    });
+    return done ? facts : std::vector<std::optional<TMediaFacts>>(keys.size());
+}
+
+void TFileFactCache::StoreMediaFacts(const std::vector<std::pair<TFileKey, TMediaFacts>> &entries)
+{
+    InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
+        const auto &[key, facts] = entries[i];
+        const std::int64_t id = FileId(key, true);
+        if (id == 0)
+            return false;
+        sqlite3_stmt *stmt = m_storeMedia;
+        ::sqlite3_reset(stmt);
+        ::sqlite3_bind_int64(stmt, 1, id);
+        ::sqlite3_bind_int(stmt, 2, facts.Media ? 1 : 0);
+        ::sqlite3_bind_double(stmt, 3, facts.Seconds);
+        ::sqlite3_bind_int(stmt, 4, facts.Width);
+        ::sqlite3_bind_int(stmt, 5, facts.Height);
+        ::sqlite3_bind_text(stmt, 6, facts.VideoCodec.c_str(), -1, SQLITE_TRANSIENT);
+        ::sqlite3_bind_text(stmt, 7, facts.AudioCodec.c_str(), -1, SQLITE_TRANSIENT);
+        ::sqlite3_bind_int64(stmt, 8, facts.BitRate);
+        return ::sqlite3_step(stmt) == SQLITE_DONE;
+    });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Facts learned from a file's bytes (content hashes now; media facts can join them), kept in
+// Facts learned from a file's bytes (content hashes and media facts), kept in
 // SQLite so that a second look at an unchanged collection reads nothing.
 //
 // The key rule lives in one table, files: a path's row holds the size, modification time,
@@ -20,6 +20,7 @@
 #include <vector>
 
 struct sqlite3;
+struct stat;
 struct sqlite3_stmt;
 
 // What a file's facts are valid for. The change time joins the asked-for key: writing a
@@ -35,6 +36,9 @@ struct TFileKey
     bool operator==(const TFileKey &) const = default;
 };
 
+// The key of the file as stat(2) or fstat(2) found it at path.
+TFileKey FileKeyOf(const std::string &path, const struct stat &st);
+
 using THash128 = std::array<std::uint8_t, 16>;
 
 // The content hashes of a file; a stage not yet hashed is empty.
@@ -44,6 +48,20 @@ struct TContentHashes
     std::optional<THash128> Last;  // the last 64 KiB
     std::optional<THash128> Whole;
     bool operator==(const TContentHashes &) const = default;
+};
+
+// What a media file's container header says; Media false for a file that is not media or
+// is damaged (kept too, so such a file is not probed again until it changes).
+struct TMediaFacts
+{
+    bool Media = false;
+    double Seconds = 0; // 0 when the header tells no duration
+    int Width = 0;      // of the first video stream that is not cover art; 0 without one
+    int Height = 0;
+    std::string VideoCodec;   // such as "h264"; empty without a video stream
+    std::string AudioCodec;   // such as "aac"; empty without an audio stream
+    std::int64_t BitRate = 0; // bits a second of the whole file; 0 when unknown
+    bool operator==(const TMediaFacts &) const = default;
 };
 
 class TFileFactCache
@@ -66,6 +84,11 @@ class TFileFactCache
     std::vector<TContentHashes> LookUpHashes(const std::vector<TFileKey> &keys);
     // Keeps the hashes (replacing what a path held); one transaction for all.
     void StoreHashes(const std::vector<std::pair<TFileKey, TContentHashes>> &entries);
+    // The media facts kept for each key (nothing where none are kept or the key differs),
+    // in the keys' order. One transaction.
+    std::vector<std::optional<TMediaFacts>> LookUpMediaFacts(const std::vector<TFileKey> &keys);
+    // Keeps the facts (replacing what a path held); one transaction for all.
+    void StoreMediaFacts(const std::vector<std::pair<TFileKey, TMediaFacts>> &entries);
 
   private:
     enum class TOpening {
@@ -80,6 +103,9 @@ class TFileFactCache
     // Called after a failed statement: a damaged file is removed (the next opening builds
     // it anew), and the cache closes for the rest of the run either way.
     void Fail();
+    // Runs BEGIN, visit(index) for each index below count, COMMIT; false (the cache closed)
+    // as soon as one fails.
+    template <typename Visit> bool InTransaction(const char *begin, size_t count, Visit visit);
     // The row id for the key; with create, a row whose key differs is replaced first.
     // 0 when there is none.
     std::int64_t FileId(const TFileKey &key, bool create);
@@ -92,4 +118,6 @@ class TFileFactCache
     sqlite3_stmt *m_insertFile = nullptr;
     sqlite3_stmt *m_findHashes = nullptr;
     sqlite3_stmt *m_storeHashes = nullptr;
+    sqlite3_stmt *m_findMedia = nullptr;
+    sqlite3_stmt *m_storeMedia = nullptr;
 };

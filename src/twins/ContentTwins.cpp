@@ -51,17 +51,6 @@ struct TFile
     std::string Error;   // set: unreadable, nobody's twin
 };
 
-std::int64_t Nanoseconds(const timespec &time)
-{
-    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-TFileKey KeyOf(const std::string &path, const struct stat &st)
-{
-    return {path, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim),
-            std::uint64_t(st.st_ino)};
-}
-
 // Runs job(index, buffer) for every index below count on the given number of threads. The
 // buffer of each thread starts empty: a job that reads sizes it (a check answered by the
 // cache then touches no memory for buffers at all).
@@ -124,7 +113,7 @@ class THasher
     {
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-            !(KeyOf(file.Key.Path, st) == file.Key)) {
+            !(FileKeyOf(file.Key.Path, st) == file.Key)) {
             file.Error = "changed while being compared";
             return 0;
         }
@@ -151,7 +140,7 @@ class THasher
         }
         // A file written to while it was read has no one set of bytes to compare.
         if (done == length && file.Error.empty() &&
-            (::fstat(fd, &st) != 0 || !(KeyOf(file.Key.Path, st) == file.Key)))
+            (::fstat(fd, &st) != 0 || !(FileKeyOf(file.Key.Path, st) == file.Key)))
             file.Error = "changed while being compared";
         if (done == length && file.Error.empty()) {
             XXH128_canonical_t canonical;
@@ -245,7 +234,7 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
                 const auto [at, added] =
                     byInode.try_emplace({st.St.st_dev, st.St.st_ino}, files.size());
                 if (added) {
-                    files.push_back({{input}, KeyOf(inputs[input].Path, st.St), {}, false, {}});
+                    files.push_back({{input}, FileKeyOf(inputs[input].Path, st.St), {}, false, {}});
                     bucket.push_back(at->second);
                 } else
                     files[at->second].Paths.push_back(input);

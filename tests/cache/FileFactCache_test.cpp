@@ -95,6 +95,36 @@ TEST(FileFactCache, AChangedFileLosesItsOldFacts)
     EXPECT_EQ(CountRows(fileName, "content_hashes"), 1);
 }
 
+// Media facts are kept beside the hashes under the same key: found again by a later run,
+// "not media" remembered too, and a file changed at the path takes both kinds of fact with it.
+TEST(FileFactCache, KeepsMediaFactsUnderTheSameKey)
+{
+    TestDir dir;
+    const std::string fileName = dir / "facts.sqlite";
+    const TMediaFacts clip{true, 83.5, 1920, 1080, "h264", "aac", 4'200'000};
+    const TMediaFacts notMedia{};
+    {
+        TFileFactCache cache(fileName);
+        cache.StoreHashes({{Key(), someHashes}});
+        cache.StoreMediaFacts({{Key(), clip}, {Key("/notes.mp4"), notMedia}});
+    }
+    TFileFactCache cache(fileName);
+    auto found = cache.LookUpMediaFacts({Key(), Key("/notes.mp4"), Key("/unknown")});
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], clip);
+    EXPECT_EQ(found[1], notMedia);
+    EXPECT_EQ(found[2], std::nullopt);
+    // Hashes and facts of one file live side by side.
+    EXPECT_EQ(cache.LookUpHashes({Key()})[0], someHashes);
+
+    TFileKey changed = Key();
+    changed.MtimeNs += 1;
+    EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], std::nullopt);
+    cache.StoreHashes({{changed, {Hash(7), {}, {}}}});
+    EXPECT_EQ(cache.LookUpMediaFacts({Key()})[0], std::nullopt);
+    EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], std::nullopt);
+}
+
 struct TDamageCase
 {
     const char *Name;

@@ -1,0 +1,48 @@
+#pragma once
+
+// What media files say about themselves: duration, picture size, codecs and bit rate, read
+// from the container's header with FFmpeg's libavformat (never the whole file), and kept in
+// the fact cache under the same key as the content hashes. A file that is not media or is
+// damaged has no facts (Media false), never an error; FFmpeg's own log is silenced.
+
+#include "cache/FileFactCache.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The facts in the file's container header. Reads at most about a megabyte and a second of
+// streams. Safe to call from several threads at once.
+TMediaFacts ProbeMediaFacts(const std::string &path);
+
+// "1:23:45" from an hour on, "4:05" below; seconds rounded down.
+std::string DurationText(double seconds);
+// "1920x1080"; empty without a picture size.
+std::string ResolutionText(const TMediaFacts &facts);
+// "1:23:45 · 1920x1080 · h264/aac · 4.2 Mb/s", leaving out what the file does not tell;
+// empty for a file that is not media.
+std::string MediaFactsLine(const TMediaFacts &facts);
+
+// Counters a caller may poll from another thread while ReadMediaFacts runs.
+struct TMediaProgress
+{
+    std::atomic<std::uint32_t> FilesDone{0};
+    std::atomic<std::uint32_t> FilesToRead{0};
+};
+
+struct TMediaReadOptions
+{
+    // Reading threads; 0 picks the processor count (at least two).
+    unsigned Threads = 0;
+    // Facts are taken from and kept in it when given and open.
+    TFileFactCache *Cache = nullptr;
+};
+
+// The facts of every path, in the paths' order: from the cache where it holds them for the
+// file as it is now, probed on several threads otherwise (and then kept). A path that cannot
+// be read has no facts. Cancel (checked between files) leaves the files not yet read without
+// facts; those read are kept all the same.
+std::vector<TMediaFacts> ReadMediaFacts(const std::vector<std::string> &paths,
+                                        const TMediaReadOptions &options, TMediaProgress &progress,
+                                        const std::atomic<bool> &cancel);

@@ -1,0 +1,145 @@
+#include "MediaSamples.h"
+#include "TestDir.h"
+#include "media/MediaFacts.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MediaFacts : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        if (FfmpegAvailable()) {
+            s_dir = new TestDir;
+            s_samples = new TMediaSamples(s_dir->path());
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_samples;
+        delete s_dir;
+    }
+    void SetUp() override
+    {
+        if (!s_samples)
+            GTEST_SKIP() << noFfmpeg;
+        ASSERT_TRUE(s_samples->Ok) << "ffmpeg could not make the samples";
+    }
+    static const TMediaSamples &Samples() { return *s_samples; }
+
+    static inline TestDir *s_dir = nullptr;
+    static inline TMediaSamples *s_samples = nullptr;
+};
+
+struct TFactsCase
+{
+    std::string TMediaSamples::*File;
+    bool Media;
+    double Seconds; // within a tenth of a second
+    int Width, Height;
+    const char *Video, *Audio;
+    std::int64_t MinRate, MaxRate;
+};
+
+// Each kind of sample gives the facts its header holds, and only those: a damaged file or a
+// text named like a clip has none (the fault: a half-read file shown with a made-up length).
+TEST_F(MediaFacts, TellWhatTheHeaderHolds)
+{
+    const TFactsCase cases[] = {
+        {&TMediaSamples::Clip, true, 5, 320, 240, "h264", "aac", 300'000, 1'200'000},
+        {&TMediaSamples::SmallClip, true, 5, 160, 120, "mpeg4", "aac", 50'000, 300'000},
+        {&TMediaSamples::LongClip, true, 9, 320, 240, "h264", "aac", 300'000, 1'200'000},
+        {&TMediaSamples::Tone, true, 12, 0, 0, "", "aac", 20'000, 300'000},
+        {&TMediaSamples::Picture, true, 0, 320, 240, "png", "", 0, 0},
+        {&TMediaSamples::Truncated, false, 0, 0, 0, "", "", 0, 0},
+        {&TMediaSamples::NotMedia, false, 0, 0, 0, "", "", 0, 0},
+    };
+    for (const TFactsCase &c : cases) {
+        const std::string &path = Samples().*c.File;
+        SCOPED_TRACE(path);
+        const TMediaFacts facts = ProbeMediaFacts(path);
+        EXPECT_EQ(facts.Media, c.Media);
+        EXPECT_NEAR(facts.Seconds, c.Seconds, 0.1);
+        EXPECT_EQ(facts.Width, c.Width);
+        EXPECT_EQ(facts.Height, c.Height);
+        EXPECT_EQ(facts.VideoCodec, c.Video);
+        EXPECT_EQ(facts.AudioCodec, c.Audio);
+        EXPECT_GE(facts.BitRate, c.MinRate);
+        EXPECT_LE(facts.BitRate, c.MaxRate);
+    }
+    EXPECT_FALSE(ProbeMediaFacts(s_dir->path() + "missing.mp4").Media);
+}
+
+// The facts a second run finds in the cache are those the first read; a file changed since is
+// read again (the fault: the cache answering for another file at the same path).
+TEST_F(MediaFacts, CacheIsReusedAndInvalidated)
+{
+    TestDir dir;
+    const std::string clip = dir / "clip.mp4";
+    std::ofstream(clip, std::ios::binary) << FileContents(Samples().Clip);
+    const std::string cacheFile = dir / "cache/facts.sqlite";
+    const std::vector<std::string> paths = {clip, Samples().NotMedia};
+    const std::atomic<bool> cancel{false};
+    TMediaProgress progress;
+    std::vector<TMediaFacts> first;
+    {
+        TFileFactCache cache(cacheFile);
+        first = ReadMediaFacts(paths, {2, &cache}, progress, cancel);
+    }
+    EXPECT_EQ(progress.FilesDone, 2u);
+    ASSERT_TRUE(first[0].Media);
+    EXPECT_FALSE(first[1].Media);
+
+    // What the cache holds is what it answers: prove it by planting facts no probe would give.
+    TFileFactCache cache(cacheFile);
+    struct stat st;
+    ASSERT_EQ(::stat(clip.c_str(), &st), 0);
+    TMediaFacts planted = first[0];
+    planted.VideoCodec = "planted";
+    cache.StoreMediaFacts({{FileKeyOf(clip, st), planted}});
+    TMediaProgress again;
+    EXPECT_EQ(ReadMediaFacts(paths, {2, &cache}, again, cancel)[0], planted);
+
+    // Another recording written over it: read anew.
+    std::ofstream(clip, std::ios::binary | std::ios::trunc) << FileContents(Samples().SmallClip);
+    TMediaProgress changed;
+    const auto facts = ReadMediaFacts(paths, {2, &cache}, changed, cancel);
+    EXPECT_EQ(facts[0].VideoCodec, "mpeg4");
+    EXPECT_EQ(facts[0].Width, 160);
+}
+
+// Many files are read on several threads to the same facts as one by one.
+TEST_F(MediaFacts, ParallelReadMatchesOneByOne)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) {
+        for (auto file : {&TMediaSamples::Clip, &TMediaSamples::SmallClip, &TMediaSamples::Tone,
+                          &TMediaSamples::Truncated, &TMediaSamples::NotMedia})
+            paths.push_back(Samples().*file);
+    }
+    TMediaProgress progress;
+    const std::atomic<bool> cancel{false};
+    const auto facts = ReadMediaFacts(paths, {4, nullptr}, progress, cancel);
+    ASSERT_EQ(facts.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(facts[i], ProbeMediaFacts(paths[i])) << paths[i];
+    EXPECT_EQ(progress.FilesDone, paths.size());
+}
+
+// The one line of facts the preview shows.
+TEST(MediaFactsLine, ReadsAsTheUserExpects)
+{
+    EXPECT_EQ(MediaFactsLine({true, 5025.4, 1920, 1080, "h264", "aac", 4'200'000}),
+              "1:23:45 \u00b7 1920x1080 \u00b7 h264/aac \u00b7 4.2 Mb/s");
+    EXPECT_EQ(MediaFactsLine({true, 245, 0, 0, "", "mp3", 192'000}),
+              "4:05 \u00b7 mp3 \u00b7 192 kb/s");
+    EXPECT_EQ(MediaFactsLine({true, 0, 640, 480, "png", "", 0}), "640x480 \u00b7 png");
+    EXPECT_EQ(MediaFactsLine({}), "");
+    EXPECT_EQ(DurationText(59.9), "0:59");
+    EXPECT_EQ(DurationText(3600), "1:00:00");
+}
+
+} // namespace

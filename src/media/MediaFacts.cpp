@@ -74,6 +74,15 @@ TMediaFacts ProbeMediaFacts(const std::string &path)
     return facts;
 }
 
+bool HasMediaExtension(const std::string &name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        return false;
+    // The muxers' extension lists name the containers FFmpeg writes, which are those it reads.
+    return ::av_guess_format(nullptr, name.c_str(), nullptr) != nullptr;
+}
+
 std::string DurationText(double seconds)
 {
     const auto whole = std::int64_t(std::max(0.0, seconds));

@@ -16,6 +16,10 @@
 // streams. Safe to call from several threads at once.
 TMediaFacts ProbeMediaFacts(const std::string &path);
 
+// Whether the name ends in an extension FFmpeg knows for a media container or stream
+// (".mp4", ".mkv", ".mp3", ".png", ...). Only such files are worth probing in a large list.
+bool HasMediaExtension(const std::string &name);
+
 // "1:23:45" from an hour on, "4:05" below; seconds rounded down.
 std::string DurationText(double seconds);
 // "1920x1080"; empty without a picture size.

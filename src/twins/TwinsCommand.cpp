@@ -3,6 +3,8 @@
 #include "core/ConfigFolder.h"
 #include "core/FileClass.h"
 #include "core/Scan.h"
+#include "media/LengthTwins.h"
+#include "media/MediaFacts.h"
 #include "twins/ContentTwins.h"
 #include "twins/TwinsOutput.h"
 
@@ -16,11 +18,14 @@
 namespace {
 
 constexpr std::int32_t defaultRound = 1024;
+constexpr double defaultStep = 2;
 
 struct TTwinsOptions
 {
     std::uint16_t Kind = mkSameSize;
     bool Content = false;
+    bool Length = false;
+    double Step = defaultStep;
     std::string PartName;
     std::int32_t Round = defaultRound;
     std::string ExtFilter;
@@ -51,6 +56,10 @@ void ParseBy(const std::string &value, TTwinsOptions &options)
     }
     if (value == "content") {
         options.Content = true;
+        return;
+    }
+    if (value == "length") {
+        options.Length = true;
         return;
     }
     if (value.starts_with("part=") && value.size() > 5) {
@@ -103,6 +112,13 @@ TTwinsOptions ParseArguments(const std::vector<std::string> &args)
             const auto [stop, error] = std::from_chars(text.data(), end, options.Round);
             if (text.empty() || error != std::errc() || stop != end || options.Round < 1)
                 throw TUsageError("--round needs a number of bytes from 1 to 2147483647");
+        } else if (arg == "--step") {
+            const std::string text = takeValue();
+            const char *end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, options.Step);
+            if (text.empty() || error != std::errc() || stop != end || !(options.Step >= 0) ||
+                !std::isfinite(options.Step))
+                throw TUsageError("--step needs a number of seconds, 0 or more");
         } else if (arg == "--ext")
             options.ExtFilter = takeValue();
         else if (arg == "--no-recurse") {
@@ -218,6 +234,46 @@ TTwinsReport ContentReport(const TFileLists &lists, std::FILE *err)
     return report;
 }
 
+// The files whose media durations lie within the step of each other, with progress on a
+// terminal.
+TTwinsReport LengthReport(const TFileLists &lists, double step, std::FILE *err)
+{
+    std::vector<std::string> paths;
+    std::vector<const TFileRec *> recs;
+    for (int i = 0; i < lists.Count(); ++i) {
+        const TFileRec *rec = lists.GetRec(i);
+        if (!(rec->Attr & faDirectory) && HasMediaExtension(rec->Name)) {
+            paths.push_back(rec->FullPath());
+            recs.push_back(rec);
+        }
+    }
+    TFileFactCache cache(TFileFactCache::DefaultFileName());
+    TMediaProgress progress;
+    const std::atomic<bool> cancel{false};
+    std::vector<TMediaFacts> facts;
+    {
+        TProgressLine line(err);
+        auto reading = std::async(std::launch::async, [&] {
+            return ReadMediaFacts(paths, {0, &cache}, progress, cancel);
+        });
+        while (reading.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
+            line.Show("Reading media facts, " + std::to_string(progress.FilesDone.load()) + " of " +
+                      std::to_string(progress.FilesToRead.load()) + " files");
+        facts = reading.get();
+    }
+    std::vector<double> seconds;
+    for (const TMediaFacts &fact : facts)
+        seconds.push_back(fact.Seconds);
+    TTwinsReport report;
+    for (const auto &group :
+         LengthTwinGroups(seconds, step, [&](size_t a, size_t b) { return paths[a] < paths[b]; })) {
+        auto &entries = report.Groups.emplace_back();
+        for (const size_t i : group)
+            entries.push_back({paths[i], recs[i]->Size, recs[i]->Time, int(entries.size() + 1)});
+    }
+    return report;
+}
+
 TTwinsReport MarksReport(TFileLists &lists, const TTwinsOptions &options)
 {
     TTwinsReport report;
@@ -258,7 +314,12 @@ of Pelmora's folder list.
                                 file count once and are listed together; empty files
                                 are twins of each other). Hashes are kept in
                                 $XDG_CACHE_HOME/pelmora/facts.sqlite for the next run
+                     length     media files whose durations lie within --step seconds
+                                of each other, chained; ordered by duration, then
+                                path (durations are read from the container headers
+                                and kept in the same cache)
   --round BYTES    the near-size step for the FOLDER arguments (default: 1024)
+  --step SECONDS   the length step (default: 2; fractions allowed)
   --ext "EXTS"     only files with these extensions, such as ".mp4 .mkv"
   --no-recurse     the FOLDER arguments without their subfolders
   --folder-list    also scan every entry of the saved folder list (pelmora.lst), each
@@ -327,8 +388,9 @@ int RunTwinsCommand(const std::vector<std::string> &args, std::FILE *out, std::F
     // The near-size step: the last entry's, as when the program scans several entries.
     lists.RoundSize = entries.empty() ? defaultRound : entries.back().RoundSize;
 
-    const TTwinsReport report =
-        options.Content ? ContentReport(lists, err) : MarksReport(lists, options);
+    const TTwinsReport report = options.Content  ? ContentReport(lists, err)
+                                : options.Length ? LengthReport(lists, options.Step, err)
+                                                 : MarksReport(lists, options);
     const std::string text = FormatTwins(report, options.Format, options.Null);
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);

@@ -129,6 +129,16 @@ TEST_F(MediaFacts, ParallelReadMatchesOneByOne)
     EXPECT_EQ(progress.FilesDone, paths.size());
 }
 
+// Only names of media containers are worth probing in a large list.
+TEST(MediaExtension, KnowsContainersNotDocuments)
+{
+    for (const char *name : {"a.mp4", "b.MKV", "c.m4a", "d e.mp3", "f.avi", "g.webm", "h.png",
+                             "i.wmv", "j.mts", "k.flac"})
+        EXPECT_TRUE(HasMediaExtension(name)) << name;
+    for (const char *name : {"notes.txt", "mp4", ".mp4", "a.", "report.pdf", "list.lst"})
+        EXPECT_FALSE(HasMediaExtension(name)) << name;
+}
+
 // The one line of facts the preview shows.
 TEST(MediaFactsLine, ReadsAsTheUserExpects)
 {

@@ -1,3 +1,4 @@
+#include "MediaSamples.h"
 #include "RandomBytes.h"
 #include "RunProgram.h"
 #include "TestDir.h"
@@ -199,15 +200,60 @@ TEST_F(TwinsCommand, ContentHashesAreCachedUnderXdgCacheHome)
     EXPECT_EQ(Run({"--by", "content", dir.path()}).Out, first.Out);
 }
 
+struct TLengthCase
+{
+    const char *Step;
+    std::vector<std::vector<std::string>> Groups; // names in the samples' folder
+};
+
+// --by length groups the media files by duration within the step, ordered by duration
+// then path, from the facts it keeps in the cache; non-media, damaged and still files are
+// nobody's twins (the fault: a text named .mp4 or a cut file joining a group).
+TEST_F(TwinsCommand, LengthGroupsFollowTheStep)
+{
+    if (!FfmpegAvailable())
+        GTEST_SKIP() << noFfmpeg;
+    TestDir media;
+    const TMediaSamples samples(media.path());
+    ASSERT_TRUE(samples.Ok);
+    // Durations: clip.mp4 5.0, clip small.mkv 5.04, long.mp4 9.0, tone.m4a 12.0.
+    const TLengthCase cases[] = {
+        {nullptr, {{"clip.mp4", "clip small.mkv"}}},
+        {"0.01", {}},
+        {"3.5", {{"clip.mp4", "clip small.mkv"}, {"long.mp4", "tone.m4a"}}},
+        {"4.5", {{"clip.mp4", "clip small.mkv", "long.mp4", "tone.m4a"}}},
+    };
+    for (const TLengthCase &c : cases) {
+        SCOPED_TRACE(c.Step ? c.Step : "default step");
+        std::vector<std::string> args = {"--by", "length"};
+        if (c.Step)
+            args.insert(args.end(), {"--step", c.Step});
+        args.push_back(media.path());
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.ExitCode, twinsOk) << run.Err;
+        std::string expected;
+        for (const auto &group : c.Groups) {
+            expected += expected.empty() ? "" : "\n";
+            for (const std::string &name : group)
+                expected += media / name + "\n";
+        }
+        EXPECT_EQ(run.Out, expected);
+    }
+    EXPECT_TRUE(PathExists(home / "cache/pelmora/facts.sqlite"));
+    EXPECT_EQ(Run({"--by", "length", "--step", "-1", media.path()}).ExitCode, twinsBadUsage);
+    EXPECT_EQ(Run({"--by", "length", "--step", "two", media.path()}).ExitCode, twinsBadUsage);
+}
+
 // --help names every option the command takes.
 TEST_F(TwinsCommand, HelpDocumentsEveryOption)
 {
     const ProgramRun run = Run({"--help"});
     EXPECT_EQ(run.ExitCode, twinsOk);
     EXPECT_EQ(run.Out, TwinsUsage());
-    for (const char *option : {"--by", "size", "near", "name", "nospace", "date", "part=TEXT",
-                               "content", "--round", "--ext", "--no-recurse", "--folder-list",
-                               "--format", "text", "csv", "json", "--null", "--help"})
+    for (const char *option :
+         {"--by",     "size",   "near",   "name",    "nospace", "date",         "part=TEXT",
+          "content",  "length", "--step", "--round", "--ext",   "--no-recurse", "--folder-list",
+          "--format", "text",   "csv",    "json",    "--null",  "--help"})
         EXPECT_NE(run.Out.find(option), std::string::npos) << option;
     // The README shows the same text (guards a README left behind by a changed option).
     EXPECT_NE(FileContents(PELMORA_SOURCE_DIR "/README.md").find(TwinsUsage()), std::string::npos);

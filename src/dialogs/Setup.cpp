@@ -158,7 +158,16 @@ QWidget *TSetupForm::NewMediaToolsPage()
     MWEditor = NewProgramField("MWEditor");
     MWRecover = NewProgramField("MWRecover");
     MWEncoder = NewProgramField("MWEncoder");
+    LengthStep = new TValueSpin;
+    LengthStep->setObjectName(QStringLiteral("LengthStep"));
+    LengthStep->SetMin(0);
+    LengthStep->SetMax(3600);
+    LengthStep->SetIncrement(1);
 
+    auto *stepRow = new QHBoxLayout;
+    stepRow->addWidget(LengthStep);
+    stepRow->addWidget(NewLabel("LengthStepUnit", QStringLiteral("seconds"), page));
+    stepRow->addStretch();
     auto *layout = new QGridLayout(page);
     layout->addWidget(NewLabel("Label4", tr("Player: "), page), 0, 0);
     layout->addWidget(MWPlayer, 0, 1);
@@ -170,7 +179,9 @@ QWidget *TSetupForm::NewMediaToolsPage()
     layout->addWidget(MWRecover, 3, 1);
     layout->addWidget(NewLabel("Label11", tr("Encoder: "), page), 4, 0);
     layout->addWidget(MWEncoder, 4, 1);
-    layout->setRowStretch(5, 1);
+    layout->addWidget(NewLabel("LengthStepLabel", QStringLiteral("Length step: "), page), 5, 0);
+    layout->addLayout(stepRow, 5, 1);
+    layout->setRowStretch(6, 1);
     return page;
 }
 
@@ -269,6 +280,7 @@ void TSetupForm::Fill(const TInitParam &param)
     DRM2WMV->SetText(ToDisplay(param.SpecialTool2));
     WaitValue->SetValue(ToBox(param.WaitPlayer));
     MediaType->setText(ToDisplay(param.MediaType));
+    LengthStep->SetValue(ToBox(param.LengthStep));
     SendKey->setChecked(param.PopupSkip);
     AutoDel->setChecked(param.AutoDelete);
     // A hand-edited mode outside the three items shows as the nearest one.
@@ -293,6 +305,7 @@ void TSetupForm::Store(TInitParam &param) const
     param.SpecialTool2 = EditedText(DRM2WMV->Text(), param.SpecialTool2);
     param.WaitPlayer = ToSetting(WaitValue->Value());
     param.MediaType = AsciiLower(EditedText(MediaType->text(), param.MediaType));
+    param.LengthStep = ToSetting(LengthStep->Value());
     param.PopupSkip = SendKey->isChecked();
     param.AutoDelete = AutoDel->isChecked();
     param.ClipboardMode = CBWatcherItems->checkedId();

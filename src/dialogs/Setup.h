@@ -56,6 +56,7 @@ class TSetupForm : public QDialog
     QCheckBox *TrashCheck = nullptr;
     TEditButton *MWPlayer = nullptr;
     QLineEdit *MediaType = nullptr;
+    TValueSpin *LengthStep = nullptr; // seconds within which "by Length" takes twins
     TEditButton *MWEditor = nullptr;
     TEditButton *MWRecover = nullptr;
     TEditButton *MWEncoder = nullptr;

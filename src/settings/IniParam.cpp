@@ -99,6 +99,13 @@ void ReadSettings(TInitParam &param, const TInitFile &file)
         param.ArchiveLimitMB = TInitParam::kArchiveLimitMBDefault;
     param.LastPrefix = file.ReadString("LASTPREFIX", "");
     param.ClipboardMode = file.ReadInteger("CLIPBOARD", 0);
+    param.LengthStep = file.ReadInteger("LENGTHSTEP", TInitParam::kLengthStepDefault);
+    if (param.LengthStep < 0)
+        param.LengthStep = TInitParam::kLengthStepDefault;
+    param.LengthColumn = file.ReadBool("LENGTHCOLUMN", false);
+    param.ResolutionColumn = file.ReadBool("RESOLUTIONCOLUMN", false);
+    param.PreviewShown = file.ReadBool("PREVIEW", false);
+    param.PreviewHeight = std::max(0, file.ReadInteger("PREVIEWHEIGHT", 0));
     if (param.SpecialEnabled) {
         const auto tools = CommaTextDecode(file.ReadString("DEBUG", kSpecialToolsDefault));
         param.SpecialTool1 = ItemOrEmpty(tools, 0);
@@ -303,6 +310,11 @@ void TInitParam::Save()
     file.WriteInteger("ARCHIVELIMIT", ArchiveLimitMB);
     file.WriteString("LASTPREFIX", LastPrefix);
     file.WriteInteger("CLIPBOARD", ClipboardMode);
+    file.WriteInteger("LENGTHSTEP", LengthStep);
+    file.WriteBool("LENGTHCOLUMN", LengthColumn);
+    file.WriteBool("RESOLUTIONCOLUMN", ResolutionColumn);
+    file.WriteBool("PREVIEW", PreviewShown);
+    file.WriteInteger("PREVIEWHEIGHT", PreviewHeight);
     if (SpecialEnabled)
         file.WriteString("DEBUG", CommaTextEncode({SpecialTool1, SpecialTool2}));
     file.WriteString("MEDIAPGM", CommaTextEncode({PlayerPgm, EditorPgm, RecoverPgm, EncoderPgm}));

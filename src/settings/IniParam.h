@@ -115,6 +115,15 @@ class TInitParam
     std::int32_t TreeWidth = 0;
     std::int32_t ListHeight = 0;
     std::int32_t ClipboardMode = 0;
+    // "by Length": durations within this many seconds are twins; below 0 gives the default.
+    static constexpr std::int32_t kLengthStepDefault = 2;
+    std::int32_t LengthStep = kLengthStepDefault;
+    // The file list's media columns, hidden unless switched on from the header.
+    bool LengthColumn = false;
+    bool ResolutionColumn = false;
+    // The preview panel below the folder tree; its height in pixels (0: a default).
+    bool PreviewShown = false;
+    std::int32_t PreviewHeight = 0;
 
     // Removes the temporaries a killed save left beside the file, then reads every key
     // (defaults where missing). When the file cannot be read every field still gets its

@@ -136,7 +136,7 @@ std::string Snapshot(const TInitParam &p)
         << p.SubFolder << '|' << p.PlayerPgm << '|' << p.EditorPgm << '|' << p.RecoverPgm << '|'
         << p.EncoderPgm << '|' << p.SpecialTool1 << '|' << p.SpecialTool2 << '|' << p.WaitPlayer
         << '|' << p.MediaType << '|' << p.PopupSkip << '|' << p.AutoDelete << '|' << p.ClipboardMode
-        << '|' << p.ArchivesEnabled << '|' << p.DeleteToTrash;
+        << '|' << p.ArchivesEnabled << '|' << p.DeleteToTrash << '|' << p.LengthStep;
     return out.str();
 }
 
@@ -174,6 +174,7 @@ TEST_F(SetupForm, FirstStartShowsTheSettingsDefaults)
         EXPECT_EQ(Find<TEditButton>(form, "MWEncoder")->Text(), "");
         EXPECT_EQ(Find<QLineEdit>(form, "MediaType")->text(), ".wmv .mpg");
         EXPECT_EQ(Find<TValueSpin>(form, "WaitValue")->Value(), 4000u);
+        EXPECT_EQ(Find<TValueSpin>(form, "LengthStep")->Value(), 2u);
         Click(form, "Button2");
     });
     EXPECT_FALSE(confirmed);
@@ -261,6 +262,12 @@ const ConfirmCase kConfirmCases[] = {
          Retype(form, "MediaType", ".AVI .Mpg  .ÄRZ");
      },
      [](const TInitParam &p) { EXPECT_EQ(p.MediaType, ".avi .mpg  .Ärz"); }},
+    {"LengthStepInSeconds", Nothing,
+     [](TSetupForm &form) {
+         ShowPage(form, 1);
+         Retype(form, "LengthStep", "5");
+     },
+     [](const TInitParam &p) { EXPECT_EQ(p.LengthStep, 5); }},
     {"RoundSizeReadWithoutItsPoint", Nothing,
      [](TSetupForm &form) { Retype(form, "DivSize", "1024.5"); },
      [](const TInitParam &p) { EXPECT_EQ(p.RoundSize, 10245); }},

@@ -487,9 +487,14 @@ TEST(SettingsSave, FirstStartWritesTheDefaultsInKeyOrder)
         "AUTODELETE=0",
         "CLIPBOARD=0",
         "EXTLIST=.wmv",
+        "LENGTHCOLUMN=0",
+        "LENGTHSTEP=2",
         "MEDIAPGM=vlc,kdenlive,,",
         "MEDIATYPE=.wmv .mpg",
         "POPUPSKIP=0",
+        "PREVIEW=0",
+        "PREVIEWHEIGHT=0",
+        "RESOLUTIONCOLUMN=0",
         "ROUNDSIZE=4096",
         "SUBFOLDER=0",
         "TRASH=1",
@@ -552,9 +557,14 @@ TEST(SettingsSave, ForeignLinesSurviveByteForByteInSortedOrder)
                                   "DEBUG=\"keep me\"",
                                   "DRMBROKEN=0",
                                   "EXTLIST=.wmv",
+                                  "LENGTHCOLUMN=0",
+                                  "LENGTHSTEP=2",
                                   "MEDIAPGM=vlc,kdenlive,,",
                                   "MEDIATYPE=.wmv .mpg",
                                   "POPUPSKIP=0",
+                                  "PREVIEW=0",
+                                  "PREVIEWHEIGHT=0",
+                                  "RESOLUTIONCOLUMN=0",
                                   "ROUNDSIZE =3",
                                   "ROUNDSIZE=2048", // still the first: the value in effect
                                   "ROUNDSIZE=1",
@@ -596,6 +606,11 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     param.TreeWidth = 1;
     param.ListHeight = 2;
     param.ClipboardMode = 2;
+    param.LengthStep = 7;
+    param.LengthColumn = true;
+    param.ResolutionColumn = true;
+    param.PreviewShown = true;
+    param.PreviewHeight = 240;
     param.WindowInfo = {{-8, -8, 1032, 776}, wsMaximized};
     param.Save();
     EXPECT_THAT(Contents(dir / "p.ini"), HasSubstr("\r\nFINDLIST=\"a b\",c\r\n"));
@@ -625,6 +640,11 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     EXPECT_EQ(loaded.TreeWidth, param.TreeWidth);
     EXPECT_EQ(loaded.ListHeight, param.ListHeight);
     EXPECT_EQ(loaded.ClipboardMode, param.ClipboardMode);
+    EXPECT_EQ(loaded.LengthStep, param.LengthStep);
+    EXPECT_EQ(loaded.LengthColumn, param.LengthColumn);
+    EXPECT_EQ(loaded.ResolutionColumn, param.ResolutionColumn);
+    EXPECT_EQ(loaded.PreviewShown, param.PreviewShown);
+    EXPECT_EQ(loaded.PreviewHeight, param.PreviewHeight);
     EXPECT_EQ(loaded.WindowInfo.BoundsRect, param.WindowInfo.BoundsRect);
     EXPECT_EQ(loaded.WindowInfo.WindowState, wsMaximized);
 }

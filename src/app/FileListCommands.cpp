@@ -72,6 +72,7 @@ void TFileListCommands::BuildActions()
     N_CtFilter = NewMenuAction(this, "N_CtFilter", tr("by Content"), Qt::CTRL | Qt::Key_F5);
     N_NmFilter = NewMenuAction(this, "N_NmFilter", tr("by Name"), Qt::Key_F6);
     N_DtFilter = NewMenuAction(this, "N_DtFilter", tr("by Date"), Qt::Key_F7);
+    N_LnFilter = NewMenuAction(this, "N_LnFilter", tr("by Length"), Qt::CTRL | Qt::Key_F7);
     N_NSPFilter = NewMenuAction(this, "N_NSPFilter", tr("by Name(no SP)"), Qt::CTRL | Qt::Key_F6);
     NameFilter2 = NewMenuAction(this, "NameFilter2", tr("PartNameAs.."), Qt::Key_F9);
     ClearFilter1 = NewMenuAction(this, "ClearFilter1", tr("Clear"), Qt::Key_F10);
@@ -85,15 +86,17 @@ void TFileListCommands::BuildActions()
         connect(filter, &QAction::triggered, this, [this, filter] { N_FilterClick(filter); });
     }
     for (QAction *filter :
-         {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_NSPFilter, NameFilter2}) {
+         {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_NSPFilter, NameFilter2}) {
         filter->setCheckable(true);
         radio->addAction(filter);
     }
     connect(N_CtFilter, &QAction::triggered, this, &TFileListCommands::N_CtFilterClick);
+    connect(N_LnFilter, &QAction::triggered, this, &TFileListCommands::N_LnFilterClick);
     connect(NameFilter2, &QAction::triggered, this, &TFileListCommands::NameFilter2Click);
     connect(ClearFilter1, &QAction::triggered, this, &TFileListCommands::ClearFilter1Click);
 
-    DispFilter1->addActions({N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_NSPFilter});
+    DispFilter1->addActions(
+        {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_NSPFilter});
     DispFilter1->addSeparator()->setObjectName("N22");
     DispFilter1->addAction(NameFilter2);
     DispFilter1->addSeparator()->setObjectName("N21");
@@ -199,12 +202,23 @@ void TFileListCommands::N_CtFilterClick()
     m_files.SetFilter(fkNone, -1);
 }
 
+void TFileListCommands::N_LnFilterClick()
+{
+    NameFilter2->setChecked(false);
+    if (N_LnFilter->isChecked()) {
+        m_files.CheckLengths();
+        return;
+    }
+    m_files.SetFilter(fkNone, -1);
+}
+
 void TFileListCommands::SyncFilterChecks()
 {
     const std::uint8_t kind = m_files.Files().FilterKind;
     for (QAction *filter : {N_SzFilter, N_NmFilter, N_DtFilter, N_NSPFilter})
         filter->setChecked(FilterKindOfTag[size_t(filter->data().toInt())] == kind);
     N_CtFilter->setChecked(kind == fkContent);
+    N_LnFilter->setChecked(kind == fkLength);
     NameFilter2->setChecked(kind == fkPartName);
 }
 
@@ -239,7 +253,7 @@ void TFileListCommands::NameFilter2Click()
 void TFileListCommands::ClearFilter1Click()
 {
     for (QAction *filter :
-         {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_NSPFilter, NameFilter2})
+         {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_NSPFilter, NameFilter2})
         filter->setChecked(false);
     m_files.SetFilter(fkNone, -1);
 }

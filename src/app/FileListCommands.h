@@ -31,6 +31,7 @@ class TFileListCommands : public QObject
     QAction *N_CtFilter = nullptr; // "by Content"
     QAction *N_NmFilter = nullptr;
     QAction *N_DtFilter = nullptr;
+    QAction *N_LnFilter = nullptr; // "by Length"
     QAction *N_NSPFilter = nullptr;
     QAction *NameFilter2 = nullptr;
     QAction *ClearFilter1 = nullptr;
@@ -55,6 +56,7 @@ class TFileListCommands : public QObject
 
     void N_FilterClick(QAction *sender);
     void N_CtFilterClick();
+    void N_LnFilterClick();
     // The check marks follow the filter the rows show (a cancelled content check keeps the
     // previous one).
     void SyncFilterChecks();

@@ -1,5 +1,6 @@
 #include "FileListModel.h"
 
+#include "MediaFactsFeed.h"
 #include "core/Collation.h"
 #include "core/StrLibs.h"
 #include "platform/Text.h"
@@ -28,6 +29,16 @@ int SizeMarkOf(const TFileRec &rec)
 
 TFileListModel::TFileListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+void TFileListModel::SetMediaFacts(TMediaFactsFeed *feed)
+{
+    m_media = feed;
+    connect(feed, &TMediaFactsFeed::Arrived, this, [this] {
+        if (!m_rows.empty())
+            emit dataChanged(index(0, colLength), index(rowCount() - 1, colResolution),
+                             {Qt::DisplayRole});
+    });
+}
+
 int TFileListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -45,7 +56,7 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DecorationRole && index.column() == colName)
         return m_types.Lookup(rec->Name, IsFolder(*rec)).Icon;
-    if (role == Qt::TextAlignmentRole && index.column() == colSize)
+    if (role == Qt::TextAlignmentRole && (index.column() == colSize || index.column() == colLength))
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     // Whole KB hide the bytes that make sizes near.
     if (role == Qt::ToolTipRole && index.column() == colSize && !IsFolder(*rec))
@@ -73,6 +84,17 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
         return ToDisplay(DateText(rec->Time));
     case colFolder:
         return ToDisplay(*rec->Folder);
+    case colLength:
+    case colResolution: {
+        const TMediaFacts *facts =
+            m_media && !IsFolder(*rec) ? m_media->Find(rec->FullPath()) : nullptr;
+        if (!facts || !facts->Media)
+            return {};
+        if (index.column() == colResolution)
+            return QString::fromStdString(ResolutionText(*facts));
+        return facts->Seconds > 0 ? QString::fromStdString(DurationText(facts->Seconds))
+                                  : QString();
+    }
     }
     return {};
 }
@@ -81,12 +103,13 @@ QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, in
 {
     static const char *const captions[ColumnCount] = {
         QT_TR_NOOP("File Name"), QT_TR_NOOP("ATTR"), QT_TR_NOOP("Size"),
-        QT_TR_NOOP("Type"),      QT_TR_NOOP("Date"), QT_TR_NOOP("Folder")};
+        QT_TR_NOOP("Type"),      QT_TR_NOOP("Date"), QT_TR_NOOP("Folder"),
+        QT_TR_NOOP("Length"),    QT_TR_NOOP("Resolution")};
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
         return tr(captions[section]);
-    if (role == Qt::TextAlignmentRole && section == colSize)
+    if (role == Qt::TextAlignmentRole && (section == colSize || section == colLength))
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     return {};
 }

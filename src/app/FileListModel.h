@@ -1,7 +1,7 @@
 #pragma once
 
 // The rows of the file list view: pointers to the file list's records in view order, with
-// the six columns' texts computed when a row is shown, and one selection flag per row. No
+// the columns' texts computed when a row is shown, and one selection flag per row. No
 // per-row objects, so a view of a million records stays fast. The records belong to the file
 // list; reset or clear the model before records are freed.
 //
@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
+
+class TMediaFactsFeed;
 
 // Where a row stands among the twin groups shown: its group (numbered from 0 in view order),
 // its file within the group, and whether it is a further hard link to that file.
@@ -34,11 +36,25 @@ class TFileListModel : public QAbstractTableModel
     Q_OBJECT
 
   public:
-    enum Column { colName, colAttr, colSize, colType, colDate, colFolder, ColumnCount };
-    // Widths of the columns but the last, which takes the rest, in an 8-point font.
+    // Length and Resolution, at the right end, come from the media facts feed as they arrive.
+    enum Column {
+        colName,
+        colAttr,
+        colSize,
+        colType,
+        colDate,
+        colFolder,
+        colLength,
+        colResolution,
+        ColumnCount
+    };
+    // Widths of the columns up to Folder, which takes the rest, in an 8-point font.
     static constexpr int ColumnWidths[colFolder] = {280, 45, 80, 120, 110};
 
     explicit TFileListModel(QObject *parent = nullptr);
+    // The media columns' facts come from feed (asked for as rows are painted); without one
+    // they stay empty.
+    void SetMediaFacts(TMediaFactsFeed *feed);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -103,6 +119,7 @@ class TFileListModel : public QAbstractTableModel
     std::vector<std::uint8_t> m_selected; // a flag per row: bytes scan fast for the next set one
     int m_selectedCount = 0;
     std::uint64_t m_selectedKB = 0;
+    TMediaFactsFeed *m_media = nullptr;
     TRowGroups m_groups; // empty unless the rows are grouped
     mutable TFileTypes m_types;
 };

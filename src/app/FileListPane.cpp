@@ -1,6 +1,7 @@
 #include "FileListPane.h"
 
 #include "FileListView.h"
+#include "MediaFactsFeed.h"
 #include "RowSelectionModel.h"
 #include "controls/ColumnWidth.h"
 #include "core/StrLibs.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
@@ -68,6 +70,13 @@ QString UnlistedFoldersText(const std::vector<std::string> &missing,
     return parts.join("; ");
 }
 
+QString LengthProgressText(const TMediaProgress &progress)
+{
+    return TFileListPane::tr("Reading media lengths: %1 of %2 files")
+        .arg(ToDisplay(IntToCommaStr(progress.FilesDone)),
+             ToDisplay(IntToCommaStr(progress.FilesToRead)));
+}
+
 namespace {
 
 class TMiddleElided : public QStyledItemDelegate
@@ -99,6 +108,8 @@ QString FilterName(std::uint8_t filter)
         return TFileListPane::tr("by Date");
     case fkContent:
         return TFileListPane::tr("by Content");
+    case fkLength:
+        return TFileListPane::tr("by Length");
     default:
         return {};
     }
@@ -109,13 +120,14 @@ QString FilterName(std::uint8_t filter)
 TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolderTree &tree)
     : QObject(&listParent), m_tree(tree), m_model(new TFileListModel(this)),
       m_view(new TFileListView(*m_model, &listParent)), m_files(std::make_shared<TFileLists>()),
-      m_worker(new TScanWorker)
+      m_worker(new TScanWorker), m_mediaFacts(new TMediaFactsFeed(this))
 {
     setObjectName("FileListPane");
     m_view->setObjectName("ListView1");
     m_view->setRootIsDecorated(false);
     m_view->setUniformRowHeights(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_model->SetMediaFacts(m_mediaFacts);
     m_view->setIconSize(QSize(16, 16));
     SetColumnWidths();
     // The end of a long path tells folders apart.
@@ -123,6 +135,7 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolder
     m_view->header()->setStretchLastSection(true);
     m_view->header()->setSectionsClickable(true);
     m_view->header()->setSortIndicatorShown(false);
+    BuildHeaderMenu();
     SetTag(srcTreeFolder);
     // Every change of the selection by mouse, keyboard or command refreshes the summary; a
     // rebuild clears the selection silently, and ShowRows refreshes it then.
@@ -171,6 +184,7 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolder
     connect(m_worker, &TScanWorker::Extracting, this, &TFileListPane::ExtractProgress);
     connect(m_worker, &TScanWorker::Finished, this, &TFileListPane::ScanFinished);
     connect(m_worker, &TScanWorker::ContentChecked, this, &TFileListPane::ContentChecked);
+    connect(m_worker, &TScanWorker::LengthsChecked, this, &TFileListPane::LengthsChecked);
     connect(m_worker, &TScanWorker::Grouped, this, &TFileListPane::Grouped);
     m_thread.setObjectName("FileListWorker");
     m_thread.start();
@@ -208,6 +222,40 @@ int TFileListPane::WidthShowingEveryColumn() const
     for (int column = 0; column < TFileListModel::colFolder; ++column)
         width += m_view->header()->sectionSize(column);
     return width;
+}
+
+void TFileListPane::BuildHeaderMenu()
+{
+    QHeaderView &header = *m_view->header();
+    auto *menu = new QMenu(&header);
+    menu->setObjectName("ColumnMenu");
+    m_lengthColumn = menu->addAction(tr("Length"));
+    m_lengthColumn->setObjectName("LengthColumn1");
+    m_resolutionColumn = menu->addAction(tr("Resolution"));
+    m_resolutionColumn->setObjectName("ResolutionColumn1");
+    for (QAction *column : {m_lengthColumn, m_resolutionColumn}) {
+        column->setCheckable(true);
+        connect(column, &QAction::triggered, this, [this] {
+            InitParam.LengthColumn = m_lengthColumn->isChecked();
+            InitParam.ResolutionColumn = m_resolutionColumn->isChecked();
+            ShowMediaColumns(InitParam.LengthColumn, InitParam.ResolutionColumn);
+        });
+    }
+    header.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&header, &QWidget::customContextMenuRequested, menu,
+            [&header, menu](const QPoint &at) { menu->popup(header.mapToGlobal(at)); });
+    const int widths[] = {WidthForText(*m_view, "99:59:59"), WidthForText(*m_view, "3840x2160")};
+    header.resizeSection(TFileListModel::colLength, widths[0]);
+    header.resizeSection(TFileListModel::colResolution, widths[1]);
+    ShowMediaColumns(false, false);
+}
+
+void TFileListPane::ShowMediaColumns(bool length, bool resolution)
+{
+    m_lengthColumn->setChecked(length);
+    m_resolutionColumn->setChecked(resolution);
+    m_view->header()->setSectionHidden(TFileListModel::colLength, !length);
+    m_view->header()->setSectionHidden(TFileListModel::colResolution, !resolution);
 }
 
 TFileListPane::~TFileListPane()
@@ -287,7 +335,7 @@ void TFileListPane::SetFilter(std::uint8_t kind, int sortKey, std::string_view p
 {
     // A content check's result would answer another filter: it ends here, unannounced (the
     // menu shows the filter chosen already).
-    if (m_scanning && m_contentProgress) {
+    if (m_scanning && (m_contentProgress || m_lengthProgress)) {
         *m_cancel = true;
         ++m_generation;
         m_panels[0]->setText(m_totalText);
@@ -305,10 +353,11 @@ void TFileListPane::SetFilter(std::uint8_t kind, int sortKey, std::string_view p
 void TFileListPane::ShowRows(std::uint8_t filter)
 {
     const bool scanRunning = m_scanning && !m_contentProgress && !m_grouping;
-    if (filter == fkContent && m_contentKnown) {
+    const bool checked = filter == fkContent || filter == fkLength;
+    if (checked && m_contentKnown && m_provenFilter == filter) {
         m_files->FilterKind = filter;
         ShowContentGroups();
-    } else if (filter == fkNone || filter == fkContent || scanRunning) {
+    } else if (filter == fkNone || checked || scanRunning) {
         // Under a scan the twin groups wait for its rows.
         m_files->FilterKind = filter;
         m_model->ResetFrom(*m_files);
@@ -382,16 +431,21 @@ void TFileListPane::ShowContentGroups()
             rowGroups.insert(*found);
         }
     }
-    // By size (the groups are numbered so), then group, then name.
+    // By size (the groups are numbered so), then group, then name; lengths by the duration
+    // order their groups and files are numbered in.
+    const bool byLength = m_provenFilter == fkLength;
     std::sort(rows.begin(), rows.end(), [&](const TFileRec *a, const TFileRec *b) {
-        const int groupA = rowGroups[a].Group, groupB = rowGroups[b].Group;
-        if (groupA != groupB)
-            return groupA < groupB;
+        const TRowGroup &groupA = rowGroups[a], &groupB = rowGroups[b];
+        if (groupA.Group != groupB.Group)
+            return groupA.Group < groupB.Group;
+        if (byLength)
+            return groupA.File < groupB.File;
         return std::tie(a->Name, *a->Folder) < std::tie(b->Name, *b->Folder);
     });
     m_model->ResetGrouped(std::move(rows), std::move(rowGroups));
-    std::string text = IntToCommaStr(m_contentGroupCount) + " groups, " +
-                       SizeText(m_contentGain / 1024) + " to free";
+    std::string text = IntToCommaStr(m_contentGroupCount) + " groups";
+    if (!byLength)
+        text += ", " + SizeText(m_contentGain / 1024) + " to free";
     if (m_unreadableCount > 0)
         text += ", " + IntToCommaStr(m_unreadableCount) +
                 " files could not be read: " + m_firstUnreadable;
@@ -529,6 +583,7 @@ void TFileListPane::Start(TScanRequest request, Source source)
         m_files->FilterKind = m_groupFilter;
     m_grouping = false;
     m_contentProgress.reset();
+    m_lengthProgress.reset();
     BeginWork();
     m_folders = 0;
     m_filesFound = 0;
@@ -564,6 +619,7 @@ void TFileListPane::CheckContent()
     m_cancel = request.Cancel;
     m_grouping = false;
     m_contentProgress = request.Progress;
+    m_lengthProgress.reset();
     m_checkedRecs.clear();
     for (int i = 0; i < m_files->Count(); ++i) {
         TFileRec *rec = m_files->GetRec(i);
@@ -598,6 +654,7 @@ void TFileListPane::ContentChecked(quint64 generation, const std::shared_ptr<TTw
             }
         }
         m_contentKnown = true;
+        m_provenFilter = fkContent;
         m_contentGroupCount = int(result->Groups.size());
         m_contentGain = result->BytesToGain;
         m_unreadableCount = qint64(result->Unreadable.size());
@@ -607,6 +664,64 @@ void TFileListPane::ContentChecked(quint64 generation, const std::shared_ptr<TTw
             m_firstUnreadable = m_checkedRecs[first.Input]->FullPath() + " (" + first.Reason + ")";
         }
         ShowRows(fkContent);
+        RefreshSelectionSummary();
+    }
+    m_checkedRecs.clear();
+    EndScan();
+}
+
+void TFileListPane::CheckLengths()
+{
+    if (m_cancel)
+        *m_cancel = true;
+    TLengthRequest request;
+    request.Generation = ++m_generation;
+    m_cancel = request.Cancel;
+    m_grouping = false;
+    m_contentProgress.reset();
+    m_lengthProgress = request.Progress;
+    request.Step = InitParam.LengthStep;
+    m_checkedRecs.clear();
+    for (int i = 0; i < m_files->Count(); ++i) {
+        TFileRec *rec = m_files->GetRec(i);
+        if (!(rec->Attr & faDirectory) && HasMediaExtension(rec->Name)) {
+            m_checkedRecs.push_back(rec);
+            request.Paths.push_back(rec->FullPath());
+            request.Names.push_back(rec->Name);
+        }
+    }
+    m_checkedVersion = m_listVersion;
+    BeginWork();
+    ShowProgress();
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, request = std::move(request)] { worker->CheckLengths(request); },
+        Qt::QueuedConnection);
+}
+
+void TFileListPane::LengthsChecked(quint64 generation, const std::shared_ptr<TLengthResult> &result)
+{
+    if (generation != m_generation || !m_scanning)
+        return;
+    m_panels[0]->setText(m_totalText);
+    // Records removed meanwhile: the result no longer answers the list. (A filter chosen
+    // meanwhile has cancelled the check.)
+    if (!result->Cancelled && m_listVersion == m_checkedVersion) {
+        std::vector<std::string> paths;
+        for (const TFileRec *rec : m_checkedRecs)
+            paths.push_back(rec->FullPath());
+        m_mediaFacts->Add(paths, result->Facts);
+        m_contentGroups.clear();
+        for (size_t group = 0; group < result->Groups.size(); ++group) {
+            for (size_t file = 0; file < result->Groups[group].size(); ++file)
+                m_contentGroups[m_checkedRecs[result->Groups[group][file]]] = {int(group),
+                                                                               int(file), false};
+        }
+        m_contentKnown = true;
+        m_provenFilter = fkLength;
+        m_contentGroupCount = int(result->Groups.size());
+        m_unreadableCount = 0;
+        ShowRows(fkLength);
         RefreshSelectionSummary();
     }
     m_checkedRecs.clear();
@@ -649,6 +764,8 @@ void TFileListPane::ShowProgress()
             QString("Grouping twins (%1 s)").arg(double(m_elapsed.elapsed()) / 1000.0, 0, 'f', 1));
     else if (m_contentProgress)
         m_panels[0]->setText(ContentProgressText(*m_contentProgress));
+    else if (m_lengthProgress)
+        m_panels[0]->setText(LengthProgressText(*m_lengthProgress));
     else if (m_extracting)
         m_panels[0]->setText(ExtractProgressText(m_archive.substr(m_archive.rfind('/') + 1),
                                                  m_extractDone, m_extractTotal));
@@ -694,6 +811,7 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     ++m_listVersion;
     m_contentGroups.clear();
     m_contentKnown = false;
+    m_mediaFacts->Forget();
     // The view lets go of the old records before they are freed; the twin groups of the new
     // rows come from the worker in turn. All records in list order are made on the worker.
     const std::uint8_t filter = m_files->FilterKind;
@@ -715,6 +833,8 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     // The content filter holds for the new rows too: they are checked in turn.
     if (m_files->FilterKind == fkContent)
         CheckContent();
+    else if (m_files->FilterKind == fkLength)
+        CheckLengths();
     else if (m_files->FilterKind != fkNone)
         StartGrouping(m_files->FilterKind);
 }
@@ -731,6 +851,7 @@ void TFileListPane::StopWork()
     m_grouping = false;
     m_contentProgress.reset();
     m_panels[0]->setText(m_totalText);
+    m_lengthProgress.reset();
     m_progressTimer.stop();
     m_stop->setEnabled(false);
     m_stopButton->setVisible(false);

@@ -33,6 +33,7 @@ class QToolButton;
 class QWidget;
 class TFolderTree;
 class TRowSelectionModel;
+class TMediaFactsFeed;
 
 // The status line while a scan runs: folders and files counted, seconds elapsed.
 QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs);
@@ -44,6 +45,8 @@ QString UnlistedFoldersText(const std::vector<std::string> &missing,
 QString ExtractProgressText(const std::string &archiveName, qint64 done, qint64 total);
 // The status line while the content check runs: bytes read of bytes to read, files, time left.
 QString ContentProgressText(const TTwinProgress &progress);
+// The status line while the length check runs: files read of files to read.
+QString LengthProgressText(const TMediaProgress &progress);
 
 class TFileListPane : public QObject
 {
@@ -67,6 +70,8 @@ class TFileListPane : public QObject
     int WidthShowingEveryColumn() const;
     TFileListModel &Model() const { return *m_model; }
     TFileLists &Files() const { return *m_files; }
+    // The media facts of the files shown, read as they are asked for.
+    TMediaFactsFeed &MediaFacts() const { return *m_mediaFacts; }
     Source Tag() const;
 
     // --- the selection ------------------------------------------------------------------
@@ -118,9 +123,19 @@ class TFileListPane : public QObject
     // ends with the list and its filter as they were, the filter becomes fkContent and the
     // rows show the content twins; cancelled (Escape, Stop, a newer scan) the rows stay.
     void CheckContent();
-    // Cancels the running scan or content check; the rows shown stay.
+    // Reads the media facts of the listed media files on the worker to find those whose
+    // durations lie within InitParam.LengthStep seconds of each other. As CheckContent, the
+    // filter then becomes fkLength and the rows show the groups, ordered by duration, then
+    // name; the facts found fill the media columns too.
+    void CheckLengths();
+    // Cancels the running scan or content or length check; the rows shown stay.
     void CancelScan();
     bool Scanning() const { return m_scanning; }
+
+    // --- columns ------------------------------------------------------------------------
+    // Shows or hides the Length and Resolution columns (also from the header's popup menu,
+    // which keeps the choice in the settings).
+    void ShowMediaColumns(bool length, bool resolution);
 
     // --- twin groups --------------------------------------------------------------------
     // Selects every row of each shown group but those of one file: the file whose first row
@@ -156,6 +171,8 @@ class TFileListPane : public QObject
     void ExtractProgress(quint64 generation, qint64 done, qint64 total);
     void ScanFinished(const std::shared_ptr<TScanResult> &result);
     void ContentChecked(quint64 generation, const std::shared_ptr<TTwinResult> &result);
+    void LengthsChecked(quint64 generation, const std::shared_ptr<TLengthResult> &result);
+    void BuildHeaderMenu();
     // Starts showing progress and enables Stop, unless work runs already.
     void BeginWork();
     // The rows of the file list in its present order under this filter, grouped under a
@@ -217,15 +234,21 @@ class TFileListPane : public QObject
     // The running content check: the records its inputs stand for, and what must be
     // unchanged for its result to hold.
     std::shared_ptr<TTwinProgress> m_contentProgress; // null while a scan runs
+    std::shared_ptr<TMediaProgress> m_lengthProgress; // null unless a length check runs
     std::vector<TFileRec *> m_checkedRecs;
     std::uint64_t m_listVersion = 0; // counts changes of which records the list holds
     std::uint64_t m_checkedVersion = 0;
-    // The content twins of the list, valid while FilterKind is fkContent.
+    // The content (or length) twins of the list, valid while FilterKind is fkContent (or
+    // fkLength).
     TRowGroups m_contentGroups;
     bool m_contentKnown = false;
+    std::uint8_t m_provenFilter = fkNone; // which of the two the groups are
     int m_contentGroupCount = 0;
     std::uint64_t m_contentGain = 0;
     // Files the check could not read: never twins, but the status line names them.
     qint64 m_unreadableCount = 0;
     std::string m_firstUnreadable; // its path and the reason
+    TMediaFactsFeed *m_mediaFacts;
+    QAction *m_lengthColumn; // the header's popup items
+    QAction *m_resolutionColumn;
 };

@@ -1,6 +1,7 @@
 #include "ScanWorker.h"
 
 #include "core/Scan.h"
+#include "media/LengthTwins.h"
 
 #include <cerrno>
 #include <chrono>
@@ -254,4 +255,23 @@ void TScanWorker::Group(const TGroupRequest &request)
         result->Groups.clear();
     }
     emit Grouped(std::move(result));
+}
+
+void TScanWorker::CheckLengths(const TLengthRequest &request)
+{
+    TWorkerGate::Pass(*request.Cancel);
+    auto result = std::make_shared<TLengthResult>();
+    TFileFactCache cache(TFileFactCache::DefaultFileName());
+    result->Facts = ReadMediaFacts(request.Paths, {0, &cache}, *request.Progress, *request.Cancel);
+    result->Cancelled = request.Cancel->load();
+    if (!result->Cancelled) {
+        std::vector<double> seconds;
+        for (const TMediaFacts &facts : result->Facts)
+            seconds.push_back(facts.Seconds);
+        result->Groups = LengthTwinGroups(seconds, request.Step, [&](size_t a, size_t b) {
+            return std::tie(request.Names[a], request.Paths[a]) <
+                   std::tie(request.Names[b], request.Paths[b]);
+        });
+    }
+    emit LengthsChecked(request.Generation, std::move(result));
 }

@@ -9,6 +9,7 @@
 #include "core/FileClass.h"
 #include "core/FolderLists.h"
 #include "tree/Archive.h"
+#include "media/MediaFacts.h"
 #include "twins/ContentTwins.h"
 
 #include <QObject>
@@ -83,10 +84,30 @@ struct TGroupResult
     int GroupCount = 0;
 };
 
+// A check of the listed files' media lengths, by index into Paths.
+struct TLengthRequest
+{
+    std::uint64_t Generation = 0;
+    std::shared_ptr<std::atomic<bool>> Cancel = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<TMediaProgress> Progress = std::make_shared<TMediaProgress>();
+    std::vector<std::string> Paths;
+    std::vector<std::string> Names; // equal lengths are ordered by name, then path
+    double Step = 2;                // seconds
+};
+
+// The facts of each path of the request and the groups of its length twins (indexes into
+// Paths, each group ordered by duration, then name); nothing when cancelled.
+struct TLengthResult
+{
+    std::vector<TMediaFacts> Facts;
+    std::vector<std::vector<size_t>> Groups;
+    bool Cancelled = false;
+};
+
 // A test hook: while a gate is set and closed, the worker waits after each folder it lists and
-// each member it extracts, having reported its progress so far, before a content check or a
-// grouping, and after each file a long delete handles, until the gate opens or the work is
-// cancelled.
+// each member it extracts, having reported its progress so far, before a content check, a
+// length check or a grouping, and after each file a long delete handles, until the gate opens
+// or the work is cancelled.
 class TWorkerGate
 {
   public:
@@ -120,6 +141,8 @@ class TScanWorker : public QObject
     void CheckContent(const TContentRequest &request);
     // Runs on the worker's thread.
     void Group(const TGroupRequest &request);
+    // Runs on the worker's thread, with the user's fact cache when it can be opened.
+    void CheckLengths(const TLengthRequest &request);
 
   signals:
     // Folders listed and records found so far.
@@ -129,4 +152,5 @@ class TScanWorker : public QObject
     void Finished(std::shared_ptr<TScanResult> result);
     void ContentChecked(quint64 generation, std::shared_ptr<TTwinResult> result);
     void Grouped(std::shared_ptr<TGroupResult> result);
+    void LengthsChecked(quint64 generation, std::shared_ptr<TLengthResult> result);
 };

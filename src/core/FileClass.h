@@ -38,6 +38,8 @@ constexpr std::uint8_t fkDate = 5;
 // Twins proven by their bytes: the window keeps which records they are, so the list itself
 // passes every record under it.
 constexpr std::uint8_t fkContent = 6;
+// Media files of about the same length (re-encodes): kept by the window like fkContent.
+constexpr std::uint8_t fkLength = 7;
 
 // Sort keys: the column indexes of the file list view (the Type column sorts only the view).
 constexpr std::int32_t skName = 0;

@@ -73,7 +73,7 @@ TEST_F(FileListModel, CellsShowNameAttrSizeTypeDateAndFolder)
         {"sub", "   ", "", "", ""},
     };
     ASSERT_EQ(model.rowCount(), 6);
-    EXPECT_EQ(model.columnCount(), 6);
+    EXPECT_EQ(model.columnCount(), 8);
     for (const Row &expected : rows) {
         SCOPED_TRACE(expected.name);
         const int row = rowOf(expected.name);

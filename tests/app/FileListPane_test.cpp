@@ -1,12 +1,15 @@
 #include "../tree/TestArchives.h"
 #include "FileRowsFixture.h"
+#include "MediaSamples.h"
 #include "QtPrint.h"
 #include "RandomBytes.h"
 #include "UnderXvfb.h"
 #include "app/FileListPane.h"
+#include "app/MediaFactsFeed.h"
 #include "app/ScanWorker.h"
 #include "controls/ColumnWidth.h"
 #include "platform/FileTypes.h"
+#include "settings/IniParam.h"
 
 #include <QAction>
 #include <QApplication>
@@ -764,6 +767,190 @@ INSTANTIATE_TEST_SUITE_P(
                       CopiesCase{"KeepNewest1", {"F/p.txt", "G/b.bin"}},
                       // G comes first in the folder list.
                       CopiesCase{"KeepFirstListed1", {"F/p.txt", "F/a.bin", "H/c.bin"}}));
+
+// The media samples (see MediaSamples.h) in one folder-list entry: clip.mp4 5.0 s,
+// "clip small.mkv" 5.04 s, long.mp4 9.0 s, tone.m4a 12.0 s, a picture, a truncated clip and a
+// text named .mp4. Made once for the suite; the fact cache is the test's own.
+class LengthTwinsView : public FileRowsTest
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        if (FfmpegAvailable()) {
+            s_dir = new TestDir;
+            s_samples = new TMediaSamples(s_dir->path());
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_samples;
+        delete s_dir;
+    }
+    void SetUp() override
+    {
+        if (!s_samples)
+            GTEST_SKIP() << noFfmpeg;
+        ASSERT_TRUE(s_samples->Ok);
+        m_oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path()));
+        FileRowsTest::SetUp();
+        const std::vector<TFolderRec> entries = {{s_dir->path(), false, "", 1024}};
+        SetEntries(entries);
+        Pane().ScanEntries(entries);
+        WaitForScan();
+        ASSERT_EQ(Files().Count(), 7);
+    }
+    void TearDown() override
+    {
+        FileRowsTest::TearDown();
+        qputenv("XDG_CACHE_HOME", m_oldCache);
+    }
+    std::vector<std::string> ShownFiles()
+    {
+        std::vector<std::string> names;
+        for (const TFileRec *rec : Model().Rows())
+            names.push_back(rec->Name);
+        return names;
+    }
+    QString Cell(const std::string &name, int column)
+    {
+        return Model().data(Model().index(RowOf(name), column), Qt::DisplayRole).toString();
+    }
+    QString GroupPanel() { return Named<QLabel>("GroupPanel").text(); }
+
+    static inline TestDir *s_dir = nullptr;
+    static inline TMediaSamples *s_samples = nullptr;
+    TestDir cache;
+
+  private:
+    QByteArray m_oldCache;
+};
+
+struct TLengthStepCase
+{
+    int Step;
+    std::vector<std::vector<std::string>> Groups; // in view order
+};
+
+class LengthSteps : public LengthTwinsView, public ::testing::WithParamInterface<TLengthStepCase>
+{
+};
+
+// "by Length" shows the media files whose lengths chain within the step, each group ordered
+// by duration, with the step's boundary on real files: 5.04 s and 9.0 s are 3.96 s apart, so
+// a step of 3 parts them and 4 joins them. Guards against a text or a cut file with a media
+// name joining a group, and against the groups' order by name instead of duration.
+TEST_P(LengthSteps, GroupsFollowTheStep)
+{
+    InitParam.LengthStep = GetParam().Step;
+    Action("N_LnFilter").trigger();
+    WaitForScan();
+    EXPECT_EQ(Files().FilterKind, fkLength);
+    EXPECT_TRUE(Action("N_LnFilter").isChecked());
+    std::vector<std::vector<std::string>> groups;
+    int last = -1;
+    for (const TFileRec *rec : Model().Rows()) {
+        const TRowGroup *group = Model().GroupOf(rec);
+        ASSERT_NE(group, nullptr);
+        if (group->Group != last)
+            groups.emplace_back();
+        last = group->Group;
+        groups.back().push_back(rec->Name);
+    }
+    EXPECT_EQ(groups, GetParam().Groups);
+    EXPECT_EQ(GroupPanel().toStdString(), std::to_string(groups.size()) + " groups");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LengthSteps,
+    ::testing::Values(TLengthStepCase{2, {{"clip.mp4", "clip small.mkv"}}},
+                      TLengthStepCase{3,
+                                      {{"clip.mp4", "clip small.mkv"}, {"long.mp4", "tone.m4a"}}},
+                      TLengthStepCase{4, {{"clip.mp4", "clip small.mkv", "long.mp4", "tone.m4a"}}},
+                      TLengthStepCase{0, {}}));
+
+// Guards against a cancelled length check replacing the rows or keeping its filter checked.
+TEST_F(LengthTwinsView, ACancelledLengthCheckLeavesTheRows)
+{
+    const std::vector<std::string> before = ShownFiles();
+    TWorkerGate gate;
+    Action("N_LnFilter").trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+    EXPECT_TRUE(StatusText(0).startsWith("Reading media lengths: ")) << StatusText(0).toStdString();
+    PressInList(Qt::Key_Escape);
+    WaitForScan();
+    EXPECT_EQ(ShownFiles(), before);
+    EXPECT_EQ(Files().FilterKind, fkNone);
+    EXPECT_FALSE(Action("N_LnFilter").isChecked());
+}
+
+// The media columns are hidden until switched on from the header's popup, remember the
+// choice in the settings, and fill in as the facts arrive; other files stay blank.
+TEST_F(LengthTwinsView, MediaColumnsSwitchFromTheHeaderAndFillIn)
+{
+    QHeaderView &header = *View().header();
+    EXPECT_TRUE(header.isSectionHidden(TFileListModel::colLength));
+    EXPECT_TRUE(header.isSectionHidden(TFileListModel::colResolution));
+    EXPECT_EQ(Model().headerData(TFileListModel::colLength, Qt::Horizontal, Qt::DisplayRole),
+              "Length");
+    Action("LengthColumn1").trigger();
+    Action("ResolutionColumn1").trigger();
+    EXPECT_FALSE(header.isSectionHidden(TFileListModel::colLength));
+    EXPECT_FALSE(header.isSectionHidden(TFileListModel::colResolution));
+    EXPECT_TRUE(InitParam.LengthColumn);
+    EXPECT_TRUE(InitParam.ResolutionColumn);
+    // The view asks for the cells it paints; the facts come a moment later, and the cells
+    // are told to change.
+    QSignalSpy changed(&Model(), &QAbstractItemModel::dataChanged);
+    View().viewport()->repaint();
+    TMediaFactsFeed &feed = Pane().MediaFacts();
+    for (const std::string name : {"clip.mp4", "clip small.mkv", "long.mp4", "tone.m4a",
+                                   "picture.png", "truncated.mp4", "notes.mp4"}) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return feed.Find(s_dir->path() + name); }, kWaitMs))
+            << name;
+    }
+    EXPECT_FALSE(changed.isEmpty());
+    const struct
+    {
+        const char *name, *length, *resolution;
+    } cells[] = {
+        {"clip.mp4", "0:05", "320x240"}, {"clip small.mkv", "0:05", "160x120"},
+        {"long.mp4", "0:09", "320x240"}, {"tone.m4a", "0:12", ""},
+        {"picture.png", "", "320x240"},  {"truncated.mp4", "", ""},
+        {"notes.mp4", "", ""},
+    };
+    for (const auto &cell : cells) {
+        EXPECT_EQ(Cell(cell.name, TFileListModel::colLength), cell.length) << cell.name;
+        EXPECT_EQ(Cell(cell.name, TFileListModel::colResolution), cell.resolution) << cell.name;
+    }
+    Action("LengthColumn1").trigger();
+    EXPECT_TRUE(header.isSectionHidden(TFileListModel::colLength));
+    EXPECT_FALSE(InitParam.LengthColumn);
+}
+
+// Ctrl+F7 as a real key press on an X11 display, the focus in the file list.
+TEST_F(LengthTwinsView, CtrlF7PressedOnAnX11DisplayShowsTheLengthTwins)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        RunUnderXvfb({"xdotool"});
+        return;
+    }
+    View().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().hasFocus(); }, kWaitMs));
+    QProcess xdotool;
+    xdotool.start("xdotool", {"key", "ctrl+F7"});
+    ASSERT_TRUE(xdotool.waitForFinished(kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Files().FilterKind == fkLength; }, kWaitMs));
+    EXPECT_EQ(ShownFiles(), (std::vector<std::string>{"clip.mp4", "clip small.mkv"}));
+}
+
+TEST(LengthProgressText, TellsFilesRead)
+{
+    TMediaProgress progress;
+    progress.FilesToRead = 1200;
+    progress.FilesDone = 3;
+    EXPECT_EQ(LengthProgressText(progress), "Reading media lengths: 3 of 1,200 files");
+}
 
 TEST(ContentProgressText, TellsBytesFilesAndTimeLeftOnceKnown)
 {

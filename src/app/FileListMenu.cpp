@@ -5,6 +5,7 @@
 #include "FileListPane.h"
 #include "FindCommands.h"
 #include "FolderListCommands.h"
+#include "PreviewPane.h"
 #include "RenameCommands.h"
 #include "ToolCommands.h"
 #include "UndoCommands.h"
@@ -133,6 +134,7 @@ QMenu *BuildFileListMenu(TFileListPane &pane, const TFileListMenuUnits &units)
         {"N7", {units.rename.N_Rename, ItemOf(units.rename.Prefix1)}},
         {"N9", {ItemOf(units.tools.Tools1)}},
         {"N5", {ItemOf(find.CopyFileList1)}},
+        {"N_View", {units.preview.Preview1}},
     };
     for (const TMenuGroup &group : groups) {
         bool separated = menu->actions().isEmpty();

@@ -14,6 +14,7 @@ class TFileListCommands;
 class TFileListPane;
 class TFindCommands;
 class TFolderListCommands;
+class TPreviewPane;
 class TRenameCommands;
 class TToolCommands;
 class TUndoCommands;
@@ -28,6 +29,7 @@ struct TFileListMenuUnits
     TRenameCommands &rename;
     TToolCommands &tools;
     TUndoCommands &undo;
+    TPreviewPane &preview;
 };
 
 // A popup-menu item with its object name, caption and shortcut.

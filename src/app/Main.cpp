@@ -8,6 +8,7 @@
 #include "FindCommands.h"
 #include "FolderListCommands.h"
 #include "FolderListPane.h"
+#include "PreviewPane.h"
 #include "RenameCommands.h"
 #include "SetupCommand.h"
 #include "ToolCommands.h"
@@ -124,7 +125,7 @@ void TForm1::BuildCommands()
     ClipboardWatch = new TClipboardWatch(*this, *ClipCheckBtn, *FindStr, *FindSelectBtn);
     SetupCommand = new TSetupCommand(*this, *SetupBtn, *ClipboardWatch, *FolderTree1);
     BuildFileListMenu(files, {*FileListCommands, *FindCommands, *FolderListCommands, *FileCommands,
-                              *RenameCommands, *ToolCommands, *UndoCommands});
+                              *RenameCommands, *ToolCommands, *UndoCommands, *PreviewPane});
 }
 
 TForm1::~TForm1()
@@ -183,7 +184,10 @@ void TForm1::BuildPanes()
     Splitter1->setObjectName("Splitter1");
     Splitter1->setChildrenCollapsible(false);
 
-    FolderTree1 = new TFolderTree(Splitter1);
+    Splitter3 = new QSplitter(Qt::Vertical, Splitter1);
+    Splitter3->setObjectName("Splitter3");
+    Splitter3->setChildrenCollapsible(false);
+    FolderTree1 = new TFolderTree(Splitter3);
 
     Splitter2 = new QSplitter(Qt::Vertical, Splitter1);
     Splitter2->setObjectName("Splitter2");
@@ -195,6 +199,9 @@ void TForm1::BuildPanes()
     statusBar()->setSizeGripEnabled(true);
     FileListPane = new TFileListPane(*Splitter2, *statusBar(), *FolderTree1);
     Splitter2->setStretchFactor(1, 1);
+    PreviewPane = new TPreviewPane(*Splitter3, *FileListPane);
+    Splitter3->addWidget(PreviewPane);
+    Splitter3->setStretchFactor(0, 1);
 
     setCentralWidget(Splitter1);
 }
@@ -221,6 +228,10 @@ void TForm1::FormCreate()
     InitParam.ApplyWindowInfo(placement);
     Splitter1->setSizes({InitParam.TreeWidth, qMax(1, width() - InitParam.TreeWidth)});
     Splitter2->setSizes({InitParam.ListHeight, qMax(1, height() - InitParam.ListHeight)});
+    FileListPane->ShowMediaColumns(InitParam.LengthColumn, InitParam.ResolutionColumn);
+    const int previewHeight = InitParam.PreviewHeight > 0 ? InitParam.PreviewHeight : 240;
+    Splitter3->setSizes({qMax(1, height() - previewHeight), previewHeight});
+    PreviewPane->Preview1->setChecked(InitParam.PreviewShown);
 
     try {
         FolderListPane->Load(FListFileName);
@@ -254,6 +265,9 @@ void TForm1::FormDestroy()
     InitParam.FindList = CommaTextEncode(findHistory);
     InitParam.TreeWidth = FolderTree1->width();
     InitParam.ListHeight = FolderListPane->View().height();
+    InitParam.PreviewShown = !PreviewPane->isHidden();
+    if (InitParam.PreviewShown)
+        InitParam.PreviewHeight = PreviewPane->height();
     WindowPlacement placement(*this);
     InitParam.StoreWindowInfo(placement);
 }

@@ -22,6 +22,7 @@ class TFolderListCommands;
 class TFolderListPane;
 class TFolderTree;
 class TMActionList;
+class TPreviewPane;
 class TRenameCommands;
 class TSetupCommand;
 class TToolCommands;
@@ -75,9 +76,11 @@ class TForm1 : public QMainWindow
     QAction *FindSelectBtn = nullptr;
     QSplitter *Splitter1 = nullptr;
     QSplitter *Splitter2 = nullptr;
+    QSplitter *Splitter3 = nullptr; // the folder tree above the preview
     TFolderTree *FolderTree1 = nullptr;
     TFolderListPane *FolderListPane = nullptr; // FolderList and the folder list
     TFileListPane *FileListPane = nullptr;     // ListView1, the file list and the status line
+    TPreviewPane *PreviewPane = nullptr;       // below the folder tree, hidden by default
     TAboutDialog *AboutDialog1 = nullptr;
 
     // --- command units ------------------------------------------------------------------

@@ -405,16 +405,36 @@ QStringList MenuLayout(const QMenu &menu)
 TEST_F(FindCommands, PopupMenuHoldsTheItemsInOrder)
 {
     const QMenu &menu = Named<QMenu>("PopupMenu1");
-    const QStringList order = {"Undo1",        "N_Undo",      "N_AddList",
-                               "N16",          "Select1",     "N25",
-                               "Find1",        "FindSelect1", "N17",
-                               "Open2",        "Open1",       "N20",
-                               "MoveorCopy1",  "N24",         "Refreash1",
-                               "N1",           "DispFilter1", "SelectCopies1",
-                               "N3",           "Delete1",     "DeleteForGood1",
-                               "N7",           "N_Rename",    "Prefix1",
-                               "N9",           "Tools1",      "N5",
-                               "CopyFileList1"};
+    const QStringList order = {"Undo1",
+                               "N_Undo",
+                               "N_AddList",
+                               "N16",
+                               "Select1",
+                               "N25",
+                               "Find1",
+                               "FindSelect1",
+                               "N17",
+                               "Open2",
+                               "Open1",
+                               "N20",
+                               "MoveorCopy1",
+                               "N24",
+                               "Refreash1",
+                               "N1",
+                               "DispFilter1",
+                               "SelectCopies1",
+                               "N3",
+                               "Delete1",
+                               "DeleteForGood1",
+                               "N7",
+                               "N_Rename",
+                               "Prefix1",
+                               "N9",
+                               "Tools1",
+                               "N5",
+                               "CopyFileList1",
+                               "N_View",
+                               "Preview1"};
     const QStringList layout = MenuLayout(menu);
     QStringList expected;
     for (const QString &name : order) {
@@ -423,6 +443,7 @@ TEST_F(FindCommands, PopupMenuHoldsTheItemsInOrder)
     }
     EXPECT_EQ(layout, expected);
     EXPECT_TRUE(layout.contains("Find1") && layout.contains("CopyFileList1"));
+    EXPECT_TRUE(layout.contains("Preview1"));
     const auto isSeparator = [&](int i) { return menu.actions()[i]->isSeparator(); };
     EXPECT_FALSE(isSeparator(0));
     EXPECT_FALSE(isSeparator(int(layout.size()) - 1));

@@ -81,8 +81,9 @@ TEST_F(MainWindow, FirstStartShowsDefaultsAndClosingWritesOnlyTheSettings)
     const std::string ini = FileContents(iniFile);
     const std::string expectedStart =
         "ARCHIVELIMIT=2048\r\nARCHIVES=0\r\nAUTODELETE=0\r\nCLIPBOARD=0\r\nEXTLIST=.wmv\r\n"
-        "MEDIAPGM=vlc,kdenlive,,\r\nMEDIATYPE=.wmv .mpg\r\n"
-        "POPUPSKIP=0\r\nROUNDSIZE=4096\r\nSUBFOLDER=0\r\nTRASH=1\r\n"
+        "LENGTHCOLUMN=0\r\nLENGTHSTEP=2\r\nMEDIAPGM=vlc,kdenlive,,\r\nMEDIATYPE=.wmv .mpg\r\n"
+        "POPUPSKIP=0\r\nPREVIEW=0\r\nPREVIEWHEIGHT=0\r\nRESOLUTIONCOLUMN=0\r\n"
+        "ROUNDSIZE=4096\r\nSUBFOLDER=0\r\nTRASH=1\r\n"
         "VIEWSIZE=230,115,0,0\r\nWAITPLAYER=4000\r\nWINDOWINFO=0,";
     EXPECT_EQ(ini.substr(0, expectedStart.size()), expectedStart);
     EXPECT_EQ(ini.find("\r\n", expectedStart.size()) + 2, ini.size()) << ini;

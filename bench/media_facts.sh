@@ -2,13 +2,13 @@
 # Media facts of 1,000 media files and the time to a first video still, beside FFmpeg's own
 # programs doing the same work: ffprobe for the facts (one process a file, two at a time, as
 # a script would run it), ffmpeg for the still.
-# Usage: bench/media_facts.sh [runs, default 3]
+# Usage: bench/media_facts.sh [runs, default 1]
 # The files are made under $BENCH_DATA (default /work/bench-data/media) with ffmpeg and
 # removed at the end unless KEEP_BENCH_DATA=1.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench-media"
-runs="${1:-3}"
+runs="${1:-1}"
 data="${BENCH_DATA:-/work/bench-data/media}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BENCH=ON \

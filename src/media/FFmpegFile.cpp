@@ -30,7 +30,10 @@ TFFmpegFile::TFFmpegFile(const std::string &path)
     ::av_dict_set(&options, "analyzeduration", analyzeMicroseconds, 0);
     // A playlist or a concat list must not make us open other files or URLs.
     ::av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = ::avformat_open_input(&m_format, path.c_str(), nullptr, &options);
+    // Named as a file outright: a relative path such as "rtmp:x/a.mp4" must not be taken for
+    // another protocol's URL.
+    const std::string url = "file:" + path;
+    const int opened = ::avformat_open_input(&m_format, url.c_str(), nullptr, &options);
     ::av_dict_free(&options);
     if (opened < 0) {
         m_format = nullptr;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +110,21 @@ TEST_F(MediaFacts, CacheIsReusedAndInvalidated)
     const auto facts = ReadMediaFacts(paths, {2, &cache}, changed, cancel);
     EXPECT_EQ(facts[0].VideoCodec, "mpeg4");
     EXPECT_EQ(facts[0].Width, 160);
+}
+
+// A relative path whose first folder looks like a protocol is still a file (the fault: FFmpeg
+// taking "rtmp:/clip.mp4" for a network address).
+TEST_F(MediaFacts, RelativePathLikeAUrlIsAFile)
+{
+    TestDir dir;
+    dir.file("rtmp:/clip.mp4", FileContents(Samples().Clip));
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    const TMediaFacts facts = ProbeMediaFacts("rtmp:/clip.mp4");
+    ASSERT_EQ(::chdir(previous), 0);
+    EXPECT_TRUE(facts.Media);
+    EXPECT_EQ(facts.Width, 320);
 }
 
 // Many files are read on several threads to the same facts as one by one.

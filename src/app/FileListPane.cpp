@@ -27,6 +27,22 @@
 #include <unordered_set>
 #include <utility>
 
+namespace {
+
+// "one" for a count of 1, else "many" with the count (as %1) in thousands; the rest of
+// the text, as %2 in both, is left to the caller.
+QString CountedText(std::int64_t count, const QString &one, const QString &many)
+{
+    return count == 1 ? one : many.arg(ToDisplay(IntToCommaStr(count)));
+}
+
+QString GroupCountText(std::int64_t groups)
+{
+    return CountedText(groups, TFileListPane::tr("1 group"), TFileListPane::tr("%1 groups"));
+}
+
+} // namespace
+
 QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs)
 {
     return ToDisplay("Scanning: " + IntToCommaStr(folders) + " folders / " + IntToCommaStr(files) +
@@ -57,15 +73,13 @@ QString UnlistedFoldersText(const std::vector<std::string> &missing,
     QStringList parts;
     const auto part = [&parts](const std::vector<std::string> &folders, const QString &one,
                                const QString &many) {
-        if (folders.size() == 1)
-            parts << one.arg(ToDisplay(folders.front()));
-        else if (folders.size() > 1)
-            parts << many.arg(ToDisplay(IntToCommaStr(std::int64_t(folders.size()))),
-                              ToDisplay(folders.front()));
+        if (!folders.empty())
+            parts << CountedText(std::int64_t(folders.size()), one, many)
+                         .arg(ToDisplay(folders.front()));
     };
-    part(missing, TFileListPane::tr("1 folder not found: %1"),
+    part(missing, TFileListPane::tr("1 folder not found: %2"),
          TFileListPane::tr("%1 folders not found, the first: %2"));
-    part(unreadable, TFileListPane::tr("1 folder could not be read: %1"),
+    part(unreadable, TFileListPane::tr("1 folder could not be read: %2"),
          TFileListPane::tr("%1 folders could not be read, the first: %2"));
     return parts.join("; ");
 }
@@ -414,7 +428,7 @@ void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result)
     m_panels[0]->setText(m_totalText);
     m_files->FilterKind = m_groupFilter;
     m_model->ResetGrouped(std::move(result->Rows), std::move(result->Groups));
-    m_groupPanel->setText(ToDisplay(IntToCommaStr(result->GroupCount) + " groups"));
+    m_groupPanel->setText(GroupCountText(result->GroupCount));
     ShowTotals();
     EndScan();
     RefreshSelectionSummary();
@@ -443,13 +457,14 @@ void TFileListPane::ShowContentGroups()
         return std::tie(a->Name, *a->Folder) < std::tie(b->Name, *b->Folder);
     });
     m_model->ResetGrouped(std::move(rows), std::move(rowGroups));
-    std::string text = IntToCommaStr(m_contentGroupCount) + " groups";
+    QString text = GroupCountText(m_contentGroupCount);
     if (!byLength)
-        text += ", " + SizeText(m_contentGain / 1024) + " to free";
+        text += tr(", %1 to free").arg(ToDisplay(SizeText(m_contentGain / 1024)));
     if (m_unreadableCount > 0)
-        text += ", " + IntToCommaStr(m_unreadableCount) +
-                " files could not be read: " + m_firstUnreadable;
-    m_groupPanel->setText(ToDisplay(text));
+        text += ", " + CountedText(m_unreadableCount, tr("1 file could not be read: %2"),
+                                   tr("%1 files could not be read, the first: %2"))
+                           .arg(ToDisplay(m_firstUnreadable));
+    m_groupPanel->setText(text);
 }
 
 void TFileListPane::SelectCopies(
@@ -530,8 +545,8 @@ void TFileListPane::RenameFolder(const std::string &oldFolder, const std::string
 
 void TFileListPane::ShowTotals()
 {
-    m_totalText = ToDisplay("Total : " + IntToCommaStr(m_files->Count()) + " files / " +
-                            SizeText(m_totalKB));
+    m_totalText =
+        ToDisplay("Total : " + IntToCommaStr(m_files->Count()) + " files / " + SizeText(m_totalKB));
     if (!m_scanning)
         m_panels[0]->setText(m_totalText);
     const std::uint8_t filter = m_files->FilterKind;

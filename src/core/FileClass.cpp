@@ -446,7 +446,6 @@ void TFileLists::EnsureKeys()
 
 TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys()
 {
-    const auto count = std::uint32_t(m_items.size());
     // The names' keys and blankless hashes are the records' own (made by the scan, or here
     // for records added without them).
     EnsureKeys();

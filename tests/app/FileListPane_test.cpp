@@ -543,7 +543,7 @@ TEST_F(TwinGroupsView, UnprivilegedUnreadableFileIsNamedInTheStatusLineAndNeverA
     Filter("N_CtFilter");
     EXPECT_EQ(ShownPaths(),
               (std::vector<std::string>{"F/p.txt", "G/p.txt", "F/a.bin", "G/b.bin", "H/c.bin"}));
-    EXPECT_EQ(GroupPanel(), QString::fromStdString("2 groups, 3 KB to free, 1 files could not be "
+    EXPECT_EQ(GroupPanel(), QString::fromStdString("2 groups, 3 KB to free, 1 file could not be "
                                                    "read: " +
                                                    (dir / "H/q.txt") + " (Permission denied)"));
 }
@@ -719,7 +719,8 @@ TEST_P(GroupAlternation, EachGroupTogetherWithItsOwnBackgroundAndTheCountShown)
     }
     std::set<std::set<std::string>> expected(GetParam().groups.begin(), GetParam().groups.end());
     EXPECT_EQ(std::set<std::set<std::string>>(groups.begin(), groups.end()), expected);
-    EXPECT_TRUE(GroupPanel().startsWith(QString("%1 groups").arg(groups.size())))
+    EXPECT_TRUE(GroupPanel().startsWith(
+        groups.size() == 1 ? QString("1 group") : QString("%1 groups").arg(groups.size())))
         << GroupPanel().toStdString();
 }
 
@@ -739,7 +740,7 @@ TEST_F(TwinGroupsView, PartNameShowsOneGroup)
     Prompt::SetNextInput(QString("bin"));
     Filter("NameFilter2");
     EXPECT_EQ(ShownPaths().size(), 5u);
-    EXPECT_EQ(GroupPanel(), "1 groups");
+    EXPECT_EQ(GroupPanel(), "1 group");
 }
 
 struct CopiesCase
@@ -858,7 +859,8 @@ TEST_P(LengthSteps, GroupsFollowTheStep)
         groups.back().push_back(rec->Name);
     }
     EXPECT_EQ(groups, GetParam().Groups);
-    EXPECT_EQ(GroupPanel().toStdString(), std::to_string(groups.size()) + " groups");
+    EXPECT_EQ(GroupPanel().toStdString(),
+              groups.size() == 1 ? "1 group" : std::to_string(groups.size()) + " groups");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -430,14 +430,18 @@ TEST(TwinGroups, HoldExactlyTheMarkedFiles)
                 if (i == 0)
                     continue;
                 const TFileRec &a = *group[i - 1], &b = *group[i], &first = *group[0];
-                if (kind == mkSameSize)
+                if (kind == mkSameSize) {
                     EXPECT_EQ(a.Size, b.Size);
-                if (kind == mkNearSize)
+                }
+                if (kind == mkNearSize) {
                     EXPECT_LT(b.Size - a.Size, 7);
-                if (kind == mkSameDate)
+                }
+                if (kind == mkSameDate) {
                     EXPECT_LT(b.Time - a.Time, 2u);
-                if (kind == mkSameName)
+                }
+                if (kind == mkSameName) {
                     EXPECT_EQ(collator.Compare(first.Name, b.Name), 0);
+                }
             }
         }
         for (int i = 0; i < lists.Count(); ++i) {

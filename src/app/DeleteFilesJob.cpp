@@ -14,8 +14,9 @@
 
 QString DeleteProgressText(std::size_t done, std::size_t total)
 {
-    return ToDisplay("Deleting: " + IntToCommaStr(std::int64_t(done)) + " of " +
-                     IntToCommaStr(std::int64_t(total)) + " files");
+    return QCoreApplication::translate("DeleteFilesJob", "Deleting: %1 of %2 files")
+        .arg(ToDisplay(IntToCommaStr(std::int64_t(done))),
+             ToDisplay(IntToCommaStr(std::int64_t(total))));
 }
 
 std::size_t DeleteFilesWithProgress(QWidget *parent, Deletion &deletion,

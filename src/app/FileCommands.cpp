@@ -40,24 +40,24 @@ void ReportFailures(QWidget &window, const std::vector<DeleteFailure> &failures)
 {
     if (failures.empty())
         return;
-    std::string text = "These files could not be deleted:";
+    QString text = TFileCommands::tr("These files could not be deleted:");
     for (const DeleteFailure &failure : failures)
-        text += "\r\n" + failure.path + ": " + failure.reason;
-    Prompt::Error(&window, ToDisplay(text));
+        text += "\r\n" + ToDisplay(failure.path + ": " + failure.reason);
+    Prompt::Error(&window, text);
 }
 
 } // namespace
 
-std::string DeleteQuestionText(const std::string &path, DeleteWay way,
-                               const std::error_code &noTrash)
+QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash)
 {
-    std::string where = "It goes to the trash.";
+    QString where = TFileCommands::tr("It goes to the trash.");
     if (noTrash)
-        where =
-            "Its volume has no usable trash (" + noTrash.message() + "): it is deleted for good.";
+        where = TFileCommands::tr("Its volume has no usable trash (%1): it is deleted for good.")
+                    .arg(ToDisplay(noTrash.message()));
     else if (way == DeleteWay::ForGood)
-        where = "It is deleted for good.";
-    return "Do you delete this file?\r\n" + path + "\r\n" + where;
+        where = TFileCommands::tr("It is deleted for good.");
+    return TFileCommands::tr("Do you delete this file?") + "\r\n" + ToDisplay(path) + "\r\n" +
+           where;
 }
 
 TFileCommands::TFileCommands(QWidget &window, TFileListPane &files, TFileListCommands &listCommands,
@@ -113,9 +113,9 @@ void TFileCommands::DeleteFiles(DeleteWay way)
         const std::error_code noTrash =
             way == DeleteWay::ToTrash ? trash.CanTrash(path) : std::error_code();
         const DeleteWay fileWay = noTrash ? DeleteWay::ForGood : way;
-        const int answer = Prompt::Choose(&m_window, QMessageBox::Warning,
-                                          ToDisplay(DeleteQuestionText(path, fileWay, noTrash)),
-                                          buttons, daYes, daCancel);
+        const int answer =
+            Prompt::Choose(&m_window, QMessageBox::Warning,
+                           DeleteQuestionText(path, fileWay, noTrash), buttons, daYes, daCancel);
         if (answer == daCancel)
             break;
         if (answer == daNo)

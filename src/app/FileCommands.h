@@ -31,8 +31,7 @@ inline constexpr std::array<FileOpKind, 2> FileOpCodes = {FileOpKind::Copy, File
 
 // The delete question for a file, saying where it goes: way is the way it will be deleted,
 // noTrash why its volume's trash cannot take it when the trash was asked for.
-std::string DeleteQuestionText(const std::string &path, DeleteWay way,
-                               const std::error_code &noTrash);
+QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash);
 
 // The payload of a drag that began on the file list view. It names only the view: what moves
 // is the view's selection at the drop.

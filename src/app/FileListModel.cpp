@@ -66,8 +66,8 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::BackgroundRole && group && group->Group % 2 == 1)
         return QBrush(QColor(0xdd, 0xe8, 0xf6));
     if (role == Qt::ToolTipRole && group && group->Link)
-        return QString("Hard link: the same file as another row of its group, so deleting it "
-                       "frees no space");
+        return tr("Hard link: the same file as another row of its group, so deleting it "
+                  "frees no space");
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -102,8 +102,8 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
 QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     static const char *const captions[ColumnCount] = {
-        QT_TR_NOOP("File Name"), QT_TR_NOOP("ATTR"), QT_TR_NOOP("Size"),
-        QT_TR_NOOP("Type"),      QT_TR_NOOP("Date"), QT_TR_NOOP("Folder"),
+        QT_TR_NOOP("File Name"), QT_TR_NOOP("ATTR"),      QT_TR_NOOP("Size"),
+        QT_TR_NOOP("Type"),      QT_TR_NOOP("Date"),      QT_TR_NOOP("Folder"),
         QT_TR_NOOP("Length"),    QT_TR_NOOP("Resolution")};
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};

@@ -45,26 +45,28 @@ QString GroupCountText(std::int64_t groups)
 
 QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs)
 {
-    return ToDisplay("Scanning: " + IntToCommaStr(folders) + " folders / " + IntToCommaStr(files) +
-                     " files") +
-           QString(" (%1 s)").arg(double(elapsedMs) / 1000.0, 0, 'f', 1);
+    return TFileListPane::tr("Scanning: %1 folders / %2 files (%3 s)")
+        .arg(ToDisplay(IntToCommaStr(folders)), ToDisplay(IntToCommaStr(files)))
+        .arg(double(elapsedMs) / 1000.0, 0, 'f', 1);
 }
 
 QString ExtractProgressText(const std::string &archiveName, qint64 done, qint64 total)
 {
-    const auto megabytes = [](qint64 bytes) { return IntToCommaStr(bytes >> 20) + " MB"; };
-    return ToDisplay("Extracting " + archiveName + ": " + megabytes(done) + " of " +
-                     megabytes(total));
+    const auto megabytes = [](qint64 bytes) { return ToDisplay(IntToCommaStr(bytes >> 20)); };
+    return TFileListPane::tr("Extracting %1: %2 MB of %3 MB")
+        .arg(ToDisplay(archiveName), megabytes(done), megabytes(total));
 }
 
 QString ContentProgressText(const TTwinProgress &progress)
 {
     const double left = progress.SecondsLeft();
-    return ToDisplay("Checking content: " + SizeText(progress.BytesRead / 1024) + " of " +
-                     SizeText(progress.BytesToRead / 1024) + ", " +
-                     IntToCommaStr(progress.FilesDone) + " of " +
-                     IntToCommaStr(progress.FilesToCheck) + " files") +
-           (left < 0 ? QString() : QString(", %1 s left").arg(std::ceil(left), 0, 'f', 0));
+    return TFileListPane::tr("Checking content: %1 of %2, %3 of %4 files")
+               .arg(ToDisplay(SizeText(progress.BytesRead / 1024)),
+                    ToDisplay(SizeText(progress.BytesToRead / 1024)),
+                    ToDisplay(IntToCommaStr(progress.FilesDone)),
+                    ToDisplay(IntToCommaStr(progress.FilesToCheck))) +
+           (left < 0 ? QString()
+                     : TFileListPane::tr(", %1 s left").arg(std::ceil(left), 0, 'f', 0));
 }
 
 QString UnlistedFoldersText(const std::vector<std::string> &missing,
@@ -324,8 +326,9 @@ int TFileListPane::SelectedCount() const
 
 void TFileListPane::RefreshSelectionSummary()
 {
-    const QString text = ToDisplay("Select of " + IntToCommaStr(m_model->SelectedCount()) +
-                                   " files (" + SizeText(m_model->SelectedKB()) + ")");
+    const QString text = tr("Select of %1 files (%2)")
+                             .arg(ToDisplay(IntToCommaStr(m_model->SelectedCount())),
+                                  ToDisplay(SizeText(m_model->SelectedKB())));
     m_panels[2]->setText(text);
     emit SelectionSummaryChanged(text);
 }
@@ -546,23 +549,25 @@ void TFileListPane::RenameFolder(const std::string &oldFolder, const std::string
 void TFileListPane::ShowTotals()
 {
     m_totalText =
-        ToDisplay("Total : " + IntToCommaStr(m_files->Count()) + " files / " + SizeText(m_totalKB));
+        tr("Total : %1 files / %2")
+            .arg(ToDisplay(IntToCommaStr(m_files->Count())), ToDisplay(SizeText(m_totalKB)));
     if (!m_scanning)
         m_panels[0]->setText(m_totalText);
     const std::uint8_t filter = m_files->FilterKind;
     m_filterPanel->setVisible(filter != fkNone);
     m_filterPanel->setText(filter == fkNone
                                ? QString()
-                               : FilterName(filter) + ": " +
-                                     ToDisplay(IntToCommaStr(m_model->rowCount()) + " of " +
-                                               IntToCommaStr(m_files->Count())));
+                               : tr("%1: %2 of %3")
+                                     .arg(FilterName(filter),
+                                          ToDisplay(IntToCommaStr(m_model->rowCount())),
+                                          ToDisplay(IntToCommaStr(m_files->Count()))));
 }
 
 void TFileListPane::UpdateTotals()
 {
     ShowTotals();
-    m_panels[1]->setText("Drive " + ToDisplay(m_tree.CurrentMountPoint()) + " = " +
-                         m_tree.FreeSpaceText() + " Free");
+    m_panels[1]->setText(tr("Drive %1 = %2 Free")
+                             .arg(ToDisplay(m_tree.CurrentMountPoint()), m_tree.FreeSpaceText()));
 }
 
 void TFileListPane::ScanTreeFolder(const std::string &path)
@@ -776,7 +781,7 @@ void TFileListPane::ShowProgress()
 {
     if (m_grouping)
         m_panels[0]->setText(
-            QString("Grouping twins (%1 s)").arg(double(m_elapsed.elapsed()) / 1000.0, 0, 'f', 1));
+            tr("Grouping twins (%1 s)").arg(double(m_elapsed.elapsed()) / 1000.0, 0, 'f', 1));
     else if (m_contentProgress)
         m_panels[0]->setText(ContentProgressText(*m_contentProgress));
     else if (m_lengthProgress)
@@ -842,8 +847,8 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     RefreshSelectionSummary();
     if (!result->CutShort.empty())
         Prompt::Message(m_view->window(), QMessageBox::Warning,
-                        "Only part of the archive\n" + ToDisplay(m_archive) +
-                            "\nwas extracted: " + ToDisplay(result->CutShort) + ".",
+                        tr("Only part of the archive\n%1\nwas extracted: %2.")
+                            .arg(ToDisplay(m_archive), ToDisplay(result->CutShort)),
                         QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
     // The content filter holds for the new rows too: they are checked in turn.
     if (m_files->FilterKind == fkContent)

@@ -99,7 +99,7 @@ TPreviewPane::TPreviewPane(QWidget &parent, TFileListPane &files)
     layout->addWidget(m_pictureLabel, 1);
     layout->addWidget(m_factsLabel);
 
-    Preview1 = NewMenuAction(this, "Preview1", "Preview", Qt::Key_F11);
+    Preview1 = NewMenuAction(this, "Preview1", tr("Preview"), Qt::Key_F11);
     Preview1->setCheckable(true);
     connect(Preview1, &QAction::toggled, this, &QWidget::setVisible);
     connect(&files, &TFileListPane::SelectionSummaryChanged, this, &TPreviewPane::FollowSelection);
@@ -163,7 +163,7 @@ void TPreviewPane::FollowSelection()
     m_ready = false;
     m_picture = QImage();
     m_pictureLabel->clear();
-    m_factsLabel->setText(QString("Making the preview..."));
+    m_factsLabel->setText(tr("Making the preview..."));
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     QMetaObject::invokeMethod(
         m_maker,

@@ -73,8 +73,9 @@ void TRenameCommands::RenameAsClick(int tag)
     if (recs.empty())
         return;
     const TEditedBytes lastPrefix(InitParam.LastPrefix);
-    const std::optional<QString> prefix = Prompt::InputText(
-        &m_window, QString(PrefixCaptions[size_t(tag)]) + " Prefix", "Prefix: ", lastPrefix.Text());
+    const std::optional<QString> prefix =
+        Prompt::InputText(&m_window, tr("%1 Prefix").arg(tr(PrefixCaptions[size_t(tag)])),
+                          tr("Prefix: "), lastPrefix.Text());
     if (!prefix)
         return;
     InitParam.LastPrefix = lastPrefix.BytesOf(*prefix);
@@ -99,7 +100,9 @@ void TRenameCommands::Rename(TFileRec &rec, const std::string &newName,
     // Refuses a name with "/" or one of "." and ".." as well as an existing name, which
     // would otherwise move the file elsewhere or replace another file.
     if (FileNames::RenameInFolder(*rec.Folder, oldName, newName)) {
-        Prompt::Error(&m_window, ToDisplay("File: " + oldName + " cannot Rename as\r\n" + newName));
+        Prompt::Error(
+            &m_window,
+            tr("File: %1 cannot Rename as\r\n%2").arg(ToDisplay(oldName), ToDisplay(newName)));
         return;
     }
     done.push_back({*rec.Folder + oldName, *rec.Folder + newName});

@@ -19,7 +19,8 @@ class TUndoCommands;
 struct MovedPath;
 
 // The first word of the prefix dialog's caption, by the menu item's tag: 0 remove, 1 add.
-inline constexpr std::array<const char *, 2> PrefixCaptions = {"Delete", "Add"};
+inline constexpr std::array<const char *, 2> PrefixCaptions = {
+    QT_TRANSLATE_NOOP("TRenameCommands", "Delete"), QT_TRANSLATE_NOOP("TRenameCommands", "Add")};
 
 // The name after adding (add) or removing the prefix, or nothing when the name stays: a name
 // carries the prefix when its first bytes are exactly the prefix's, and an empty prefix is

@@ -65,10 +65,10 @@ void TUndoCommands::Undo1Click()
         m_listCommands.Rescan();
     if (result.refused.empty())
         return;
-    std::string text = "These files were left as they are:";
+    QString text = tr("These files were left as they are:");
     for (const UndoRefusal &refusal : result.refused)
-        text += "\r\n" + refusal.path + ": " + refusal.reason;
-    Prompt::Error(&m_window, ToDisplay(text));
+        text += "\r\n" + ToDisplay(refusal.path + ": " + refusal.reason);
+    Prompt::Error(&m_window, text);
 }
 
 void TUndoCommands::ShowState()

@@ -166,8 +166,8 @@ void FileProgressDialog::showProgress(const FileOpProgress &progress)
     const QLocale locale;
     m_currentPath->setText(m_currentPath->fontMetrics().elidedText(ToDisplay(progress.currentPath),
                                                                    Qt::ElideMiddle, kPathWidth));
-    m_files->setText(QString("%1 of %2 files").arg(progress.filesDone).arg(progress.filesTotal));
-    m_bytes->setText(QString("%1 of %2")
+    m_files->setText(tr("%1 of %2 files").arg(progress.filesDone).arg(progress.filesTotal));
+    m_bytes->setText(tr("%1 of %2")
                          .arg(locale.formattedDataSize(progress.bytesDone),
                               locale.formattedDataSize(progress.bytesTotal)));
     const double done =
@@ -181,7 +181,7 @@ ConflictChoice FileProgressDialog::askConflict(const std::string &target)
 {
     const int chosen =
         Prompt::Choose(this, QMessageBox::Question,
-                       "The destination already holds\n" + ToDisplay(target) + "\nReplace it?",
+                       tr("The destination already holds\n%1\nReplace it?").arg(ToDisplay(target)),
                        // In the order of ConflictChoice.
                        {tr("Replace"), tr("Skip"), tr("Replace All"), tr("Skip All"), tr("Cancel")},
                        int(ConflictChoice::Skip), int(ConflictChoice::Cancel));
@@ -190,10 +190,10 @@ ConflictChoice FileProgressDialog::askConflict(const std::string &target)
 
 ErrorChoice FileProgressDialog::askError(const std::string &path, const std::string &reason)
 {
-    const QString verb = m_operation.kind() == FileOpKind::Copy ? "copy" : "move";
+    const QString question = m_operation.kind() == FileOpKind::Copy ? tr("Cannot copy\n%1\n%2")
+                                                                    : tr("Cannot move\n%1\n%2");
     const int chosen = Prompt::Choose(
-        this, QMessageBox::Warning,
-        "Cannot " + verb + "\n" + ToDisplay(path) + "\n" + QString::fromStdString(reason),
+        this, QMessageBox::Warning, question.arg(ToDisplay(path), QString::fromStdString(reason)),
         {tr("Skip"), tr("Cancel")}, int(ErrorChoice::Skip), int(ErrorChoice::Cancel));
     return ErrorChoice(chosen);
 }

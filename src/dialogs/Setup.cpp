@@ -166,7 +166,7 @@ QWidget *TSetupForm::NewMediaToolsPage()
 
     auto *stepRow = new QHBoxLayout;
     stepRow->addWidget(LengthStep);
-    stepRow->addWidget(NewLabel("LengthStepUnit", QStringLiteral("seconds"), page));
+    stepRow->addWidget(NewLabel("LengthStepUnit", tr("seconds"), page));
     stepRow->addStretch();
     auto *layout = new QGridLayout(page);
     layout->addWidget(NewLabel("Label4", tr("Player: "), page), 0, 0);
@@ -179,7 +179,7 @@ QWidget *TSetupForm::NewMediaToolsPage()
     layout->addWidget(MWRecover, 3, 1);
     layout->addWidget(NewLabel("Label11", tr("Encoder: "), page), 4, 0);
     layout->addWidget(MWEncoder, 4, 1);
-    layout->addWidget(NewLabel("LengthStepLabel", QStringLiteral("Length step: "), page), 5, 0);
+    layout->addWidget(NewLabel("LengthStepLabel", tr("Length step: "), page), 5, 0);
     layout->addLayout(stepRow, 5, 1);
     layout->setRowStretch(6, 1);
     return page;

@@ -121,7 +121,7 @@ TEST_P(DeleteQuestions, DeletesExactlyTheFilesAnsweredYesOrAll)
 
     QStringList asked;
     for (size_t i = 0; i < test.questions; ++i)
-        asked << ToDisplay(DeleteQuestionText(src + test.selected[i], DeleteWay::ToTrash, {}));
+        asked << DeleteQuestionText(src + test.selected[i], DeleteWay::ToTrash, {});
     EXPECT_EQ(Prompt::TakeShownMessages(), asked);
 
     std::vector<std::string> kept, keptSelected;
@@ -260,7 +260,7 @@ TEST_F(FileCommandsTest, FolderRowGoesToTheTrashWholeButIsNeverDeletedForGood)
     Commands().DeleteForGood1->trigger();
 
     EXPECT_EQ(Prompt::TakeShownMessages(),
-              (QStringList{ToDisplay(DeleteQuestionText(dir / "shown/sub", DeleteWay::ForGood, {})),
+              (QStringList{DeleteQuestionText(dir / "shown/sub", DeleteWay::ForGood, {}),
                            ToDisplay("These files could not be deleted:\r\n" +
                                      dir / "shown/sub: Is a directory")}));
     EXPECT_EQ(ShownNames(), (std::vector<std::string>{"sub", "x.wmv"}));
@@ -466,7 +466,7 @@ TEST_F(FileCommandsTest, OddNamesAreMovedAndDeletedByTheirExactBytes)
     Prompt::TakeShownMessages();
     Commands().Delete1->trigger();
     EXPECT_EQ(Prompt::TakeShownMessages(),
-              QStringList{ToDisplay(DeleteQuestionText(src + first, DeleteWay::ToTrash, {}))});
+              QStringList{DeleteQuestionText(src + first, DeleteWay::ToTrash, {})});
     EXPECT_TRUE(std::filesystem::is_empty(src));
     EXPECT_TRUE(ShownNames().empty());
 }

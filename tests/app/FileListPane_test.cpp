@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -172,9 +171,7 @@ TEST_F(BackgroundScan, EscapePressedOnAnX11DisplayStopsTheScan)
     WaitAtGate(gate, 1);
     View().setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return View().hasFocus(); }, kWaitMs));
-    QProcess xdotool;
-    xdotool.start("xdotool", {"key", "Escape"});
-    ASSERT_TRUE(xdotool.waitForFinished(kWaitMs));
+    PressKeysWithXdotool("Escape");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Pane().Scanning(); }, kWaitMs));
     EXPECT_EQ(ShownSet(), (std::set<std::string>{"b1.avi", "b2.avi"}));
 }
@@ -682,9 +679,7 @@ TEST_F(TwinGroupsView, CtrlF5PressedOnAnX11DisplayShowsTheContentTwins)
     }
     View().setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return View().hasFocus(); }, kWaitMs));
-    QProcess xdotool;
-    xdotool.start("xdotool", {"key", "ctrl+F5"});
-    ASSERT_TRUE(xdotool.waitForFinished(kWaitMs));
+    PressKeysWithXdotool("ctrl+F5");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Files().FilterKind == fkContent; }, kWaitMs));
     EXPECT_EQ(ShownPaths().size(), 5u);
 }
@@ -772,21 +767,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The media samples (see MediaSamples.h) in one folder-list entry: clip.mp4 5.0 s,
 // "clip small.mkv" 5.04 s, long.mp4 9.0 s, tone.m4a 12.0 s, a picture, a truncated clip and a
 // text named .mp4. Made once for the suite; the fact cache is the test's own.
-class LengthTwinsView : public FileRowsTest
+class LengthTwinsView : public WithMediaSamples<FileRowsTest>
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        if (FfmpegAvailable()) {
-            s_dir = new TestDir;
-            s_samples = new TMediaSamples(s_dir->path());
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_samples;
-        delete s_dir;
-    }
     void SetUp() override
     {
         if (!s_samples)
@@ -819,8 +802,6 @@ class LengthTwinsView : public FileRowsTest
     }
     QString GroupPanel() { return Named<QLabel>("GroupPanel").text(); }
 
-    static inline TestDir *s_dir = nullptr;
-    static inline TMediaSamples *s_samples = nullptr;
     TestDir cache;
 
   private:
@@ -939,9 +920,7 @@ TEST_F(LengthTwinsView, CtrlF7PressedOnAnX11DisplayShowsTheLengthTwins)
     }
     View().setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return View().hasFocus(); }, kWaitMs));
-    QProcess xdotool;
-    xdotool.start("xdotool", {"key", "ctrl+F7"});
-    ASSERT_TRUE(xdotool.waitForFinished(kWaitMs));
+    PressKeysWithXdotool("ctrl+F7");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Files().FilterKind == fkLength; }, kWaitMs));
     EXPECT_EQ(ShownFiles(), (std::vector<std::string>{"clip.mp4", "clip small.mkv"}));
 }

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QSplitter>
 
 namespace {
@@ -30,21 +29,9 @@ double LumaVariance(const QImage &image)
 }
 
 // The media samples scanned from the tree; the fact cache is the test's own.
-class PreviewPaneTest : public FileRowsTest
+class PreviewPaneTest : public WithMediaSamples<FileRowsTest>
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        if (FfmpegAvailable()) {
-            s_dir = new TestDir;
-            s_samples = new TMediaSamples(s_dir->path());
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_samples;
-        delete s_dir;
-    }
     void SetUp() override
     {
         if (!s_samples)
@@ -73,8 +60,6 @@ class PreviewPaneTest : public FileRowsTest
             kWaitMs));
     }
 
-    static inline TestDir *s_dir = nullptr;
-    static inline TMediaSamples *s_samples = nullptr;
     TestDir cache;
 
   private:
@@ -156,9 +141,7 @@ TEST_F(PreviewPaneTest, F11PressedOnAnX11DisplaySwitchesThePreview)
     View().setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return View().hasFocus(); }, kWaitMs));
     for (const bool shown : {true, false}) {
-        QProcess xdotool;
-        xdotool.start("xdotool", {"key", "F11"});
-        ASSERT_TRUE(xdotool.waitForFinished(kWaitMs));
+        PressKeysWithXdotool("F11");
         EXPECT_TRUE(QTest::qWaitFor([&] { return Preview().isVisible() == shown; }, kWaitMs));
     }
 }

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QDropEvent>
-#include <QProcess>
 #include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <fstream>
@@ -314,15 +313,6 @@ TEST_F(UndoTest, PopupShowsUndoWhatAtTheTop)
     EXPECT_TRUE(menu.actions().front()->isEnabled());
 }
 
-// Runs a key press through the X server, as a user's would.
-void PressKeyWithXdotool(const char *keys)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", {"key", keys});
-    ASSERT_TRUE(xdotool.waitForFinished(kWaitMs));
-    ASSERT_EQ(xdotool.exitCode(), 0);
-}
-
 TEST_F(UndoTest, ShiftDelAndCtrlZAsRealKeyPressesUnderX11)
 {
     if (QGuiApplication::platformName() != "xcb") {
@@ -332,11 +322,11 @@ TEST_F(UndoTest, ShiftDelAndCtrlZAsRealKeyPressesUnderX11)
     SelectRows({"b.wmv"});
     View().setFocus();
     Prompt::SetNextChoice(0);
-    PressKeyWithXdotool("Delete");
+    PressKeysWithXdotool("Delete");
     ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf("b.wmv") < 0; }, kWaitMs));
     EXPECT_EQ(NamesIn(dataHome.trash() + "files"), std::vector<std::string>{"b.wmv"});
 
-    PressKeyWithXdotool("ctrl+z");
+    PressKeysWithXdotool("ctrl+z");
     ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf("b.wmv") >= 0; }, kWaitMs));
     EXPECT_TRUE(Exists(src + "b.wmv"));
 
@@ -344,7 +334,7 @@ TEST_F(UndoTest, ShiftDelAndCtrlZAsRealKeyPressesUnderX11)
     View().setFocus();
     Prompt::SetNextChoice(0);
     Prompt::TakeShownMessages();
-    PressKeyWithXdotool("shift+Delete");
+    PressKeysWithXdotool("shift+Delete");
     ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf("d.wmv") < 0; }, kWaitMs));
     EXPECT_FALSE(Exists(src + "d.wmv"));
     EXPECT_TRUE(Prompt::TakeShownMessages().front().endsWith("It is deleted for good."));

@@ -8,21 +8,9 @@
 
 namespace {
 
-class MediaFacts : public ::testing::Test
+class MediaFacts : public WithMediaSamples<::testing::Test>
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        if (FfmpegAvailable()) {
-            s_dir = new TestDir;
-            s_samples = new TMediaSamples(s_dir->path());
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_samples;
-        delete s_dir;
-    }
     void SetUp() override
     {
         if (!s_samples)
@@ -30,9 +18,6 @@ class MediaFacts : public ::testing::Test
         ASSERT_TRUE(s_samples->Ok) << "ffmpeg could not make the samples";
     }
     static const TMediaSamples &Samples() { return *s_samples; }
-
-    static inline TestDir *s_dir = nullptr;
-    static inline TMediaSamples *s_samples = nullptr;
 };
 
 struct TFactsCase

@@ -4,6 +4,8 @@
 // one recording encoded twice (different codecs, sizes and bit rates), a longer clip, an
 // audio file, a picture, a truncated clip and a text file named like a clip.
 
+#include "TestDir.h"
+
 #include <string>
 
 // Whether the ffmpeg program can be run; tests without it skip, saying so.
@@ -29,4 +31,28 @@ struct TMediaSamples
     std::string Picture;   // 320x240 PNG
     std::string Truncated; // the first half of the long clip's bytes (its index is lost)
     std::string NotMedia;  // text in a file named .mp4
+};
+
+// A test fixture over Base whose suite shares one set of samples, made once in a folder of
+// their own (none without ffmpeg: s_samples stays null and the tests skip, saying so).
+template <class Base> class WithMediaSamples : public Base
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        if (FfmpegAvailable()) {
+            s_dir = new TestDir;
+            s_samples = new TMediaSamples(s_dir->path());
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_samples;
+        delete s_dir;
+        s_samples = nullptr;
+        s_dir = nullptr;
+    }
+
+    static inline TestDir *s_dir = nullptr;
+    static inline TMediaSamples *s_samples = nullptr;
 };

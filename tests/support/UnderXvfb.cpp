@@ -49,3 +49,11 @@ void RunUnderXvfb(const std::vector<const char *> &tools)
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
+
+void PressKeysWithXdotool(const char *keys)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"key", keys});
+    ASSERT_TRUE(xdotool.waitForFinished(30000));
+    ASSERT_EQ(xdotool.exitCode(), 0);
+}

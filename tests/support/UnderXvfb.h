@@ -13,3 +13,7 @@ bool ProgramFound(const char *program);
 // display cannot start. Call it only when not on xcb already (a test checks the platform
 // first); under xvfb-run it fails, as the child should not have come here.
 void RunUnderXvfb(const std::vector<const char *> &tools);
+
+// Presses keys ("ctrl+F5") through the X server, as a user would, with xdotool; a failure of
+// xdotool fails the test. For tests that run under RunUnderXvfb.
+void PressKeysWithXdotool(const char *keys);

@@ -158,7 +158,7 @@ double Fill(TFileLists &lists, size_t count)
     for (auto &size : commonSizes)
         size = std::int64_t(random() % 5000000000);
     TFileLists::TRecordMaker maker(lists);
-    std::vector<std::unique_ptr<TFileRec>> batch;
+    std::vector<TFileLists::TMadeRec> batch;
     std::string folder;
     double making = 0;
     auto addBatch = [&] {

@@ -4,6 +4,9 @@
 #include "core/Utf8Text.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -12,12 +15,20 @@
 #include <unordered_set>
 #include <utility>
 
+struct TKeyedRec
+{
+    std::uint64_t Key;
+    TFileRec *Rec;
+};
+
 namespace {
 
 // 64 KB: every record maker of a scan leaves one chunk partly used, and 65,536 chunks still
 // hold 4 GB of keys.
 constexpr size_t keyChunkBits = 16;
 constexpr size_t keyChunkSize = size_t(1) << keyChunkBits;
+// 72 KB of records a chunk.
+constexpr size_t recChunkSize = 1024;
 
 constexpr std::string_view fullWidthSpace = "\xE3\x80\x80";
 constexpr std::string_view fullWidthExclamation = "\xEF\xBC\x81";
@@ -69,77 +80,117 @@ std::int64_t EffectiveRound(std::int32_t roundSize)
     return std::max<std::int32_t>(roundSize, 1);
 }
 
-// A value of a record and the record's index.
-using TValued = std::pair<std::uint64_t, std::uint32_t>;
-
-// Sorts by value (least significant digit first, 11 bits a pass; a pass in which every value
-// has the same digit is skipped). Grouping a million sizes, times or hashes this way costs a
-// fraction of a comparison sort.
-void RadixSort(std::vector<TValued> &items)
+// Sorts items by key, ties in no particular order, in place. A large span is first parted by
+// the highest byte in which its keys differ (an in-place bucket pass, which keeps the order
+// of the keys between parts); the parts are then sorted on two threads, the largest first,
+// and each sorted part is handed to finish on the thread that sorted it. Items of equal keys
+// are always in one part.
+template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish finish)
 {
-    constexpr int digitBits = 11;
-    constexpr size_t buckets = size_t(1) << digitBits;
-    std::vector<TValued> sorted(items.size());
-    std::vector<size_t> starts(buckets);
-    for (int shift = 0; shift < 64; shift += digitBits) {
-        std::fill(starts.begin(), starts.end(), 0);
-        for (const TValued &item : items)
-            ++starts[item.first >> shift & (buckets - 1)];
-        if (std::find(starts.begin(), starts.end(), items.size()) != starts.end())
-            continue;
-        size_t start = 0;
-        for (size_t &bucket : starts)
-            start += std::exchange(bucket, start);
-        for (const TValued &item : items)
-            sorted[starts[item.first >> shift & (buckets - 1)]++] = item;
-        items.swap(sorted);
+    const auto byKey = [](const TKeyedRec &a, const TKeyedRec &b) { return a.Key < b.Key; };
+    constexpr size_t worthASecondThread = 65536;
+    std::uint64_t differing = 0;
+    for (const TKeyedRec &item : items)
+        differing |= item.Key ^ items.front().Key;
+    if (items.size() < worthASecondThread || differing == 0) {
+        std::sort(items.begin(), items.end(), byKey);
+        finish(items);
+        return;
     }
+    const int shift = std::max(0, int(std::bit_width(differing)) - 8);
+    const auto digit = [shift](const TKeyedRec &item) { return size_t(item.Key >> shift & 0xFF); };
+    std::array<size_t, 257> starts{};
+    for (const TKeyedRec &item : items)
+        ++starts[digit(item) + 1];
+    for (size_t d = 1; d < starts.size(); ++d)
+        starts[d] += starts[d - 1];
+    std::array<size_t, 256> next;
+    std::copy(starts.begin(), starts.end() - 1, next.begin());
+    for (size_t d = 0; d < 256; ++d) {
+        while (next[d] < starts[d + 1]) {
+            const size_t home = digit(items[next[d]]);
+            if (home == d)
+                ++next[d];
+            else
+                std::swap(items[next[d]], items[next[home]++]);
+        }
+    }
+    std::vector<std::span<TKeyedRec>> parts;
+    for (size_t d = 0; d < 256; ++d) {
+        if (starts[d + 1] > starts[d])
+            parts.push_back(items.subspan(starts[d], starts[d + 1] - starts[d]));
+    }
+    std::sort(parts.begin(), parts.end(),
+              [](const auto &a, const auto &b) { return a.size() > b.size(); });
+    std::atomic<size_t> taken = 0;
+    const auto work = [&] {
+        for (size_t part = taken++; part < parts.size(); part = taken++) {
+            std::sort(parts[part].begin(), parts[part].end(), byKey);
+            finish(parts[part]);
+        }
+    };
+    auto second = std::async(std::launch::async, work);
+    work();
+    second.get();
 }
 
-// Marks every record that shares its value with another record (equal) or whose value lies
-// close enough to a different one (near, asked of neighbouring distinct values only: the
-// nearest different values of a value are its neighbours in sorted order).
-template <typename Near>
-void MarkNumericTwins(std::vector<TValued> &byValue, std::uint16_t equalMark,
-                      std::uint16_t nearMark, Near near, std::vector<std::uint16_t> &marks)
+// Sorts items by key on two threads.
+void SortByKey(std::span<TKeyedRec> items)
 {
-    RadixSort(byValue);
+    SortByKey(items, [](std::span<TKeyedRec>) {});
+}
+
+// Gives every item a record of recs and its value, then sorts them by value.
+template <typename Value>
+void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value value)
+{
+    for (size_t i = 0; i < recs.size(); ++i)
+        items[i] = {value(*recs[i]), recs[i]};
+    SortByKey(items);
+}
+
+// Marks every record (sorted by value) that shares its value with another record (equal) or
+// whose value lies close enough to a different one (near, asked of neighbouring distinct
+// values only: the nearest different values of a value are its neighbours in sorted order).
+template <typename Near>
+void MarkNumericTwins(std::span<const TKeyedRec> byValue, std::uint16_t equalMark,
+                      std::uint16_t nearMark, Near near)
+{
     for (size_t first = 0; first < byValue.size();) {
-        const std::uint64_t value = byValue[first].first;
+        const std::uint64_t value = byValue[first].Key;
         size_t last = first + 1;
-        while (last < byValue.size() && byValue[last].first == value)
+        while (last < byValue.size() && byValue[last].Key == value)
             ++last;
         std::uint16_t bits = last - first >= 2 ? equalMark : 0;
-        if ((first > 0 && near(byValue[first - 1].first, value)) ||
-            (last < byValue.size() && near(value, byValue[last].first)))
+        if ((first > 0 && near(byValue[first - 1].Key, value)) ||
+            (last < byValue.size() && near(value, byValue[last].Key)))
             bits |= nearMark;
-        for (size_t i = first; i < last; ++i)
-            marks[byValue[i].second] |= bits;
+        for (size_t i = first; i < last && bits; ++i)
+            byValue[i].Rec->Marks |= bits;
         first = last;
     }
 }
 
-// Calls visit(indexes) for every group of two or more records that are equal(a, b). The
-// records come with hashes that equal records share; equal is asked only within runs of
+// Calls visit(records) for every group of two or more records that are equal(a, b). The
+// records come sorted by hashes that equal records share; equal is asked only within runs of
 // equal hashes, so unique names cost no comparison at all.
 template <typename Equal, typename Visit>
-void ForEachGroupOfEqual(std::vector<TValued> &byHash, Equal equal, Visit visit)
+void ForEachGroupOfEqual(std::span<const TKeyedRec> byHash, Equal equal, Visit visit)
 {
-    RadixSort(byHash);
-    std::vector<std::uint32_t> rest, group, others;
+    std::vector<TFileRec *> rest, group, others;
     for (size_t first = 0; first < byHash.size();) {
         size_t last = first + 1;
-        while (last < byHash.size() && byHash[last].first == byHash[first].first)
+        while (last < byHash.size() && byHash[last].Key == byHash[first].Key)
             ++last;
         rest.clear();
         for (size_t i = first; last - first >= 2 && i < last; ++i)
-            rest.push_back(byHash[i].second);
+            rest.push_back(byHash[i].Rec);
         // Nearly always one group; distinct texts with one hash split it.
         while (rest.size() >= 2) {
             group.assign(1, rest.front());
             others.clear();
             for (size_t i = 1; i < rest.size(); ++i)
-                (equal(rest.front(), rest[i]) ? group : others).push_back(rest[i]);
+                (equal(*rest.front(), *rest[i]) ? group : others).push_back(rest[i]);
             if (group.size() >= 2)
                 visit(group);
             rest.swap(others);
@@ -148,70 +199,41 @@ void ForEachGroupOfEqual(std::vector<TValued> &byHash, Equal equal, Visit visit)
     }
 }
 
-// Of a sort key without its terminating zero. 32 bits keep the radix sort at three passes
-// and the record at its size, and still make a collision rare among millions; a collision
-// costs only a comparison.
+// Of a sort key without its terminating zero. 32 bits keep the record at its size, and
+// still make a collision rare among millions; a collision costs only a comparison.
 std::uint32_t HashOf(std::string_view key)
 {
     return std::uint32_t(std::hash<std::string_view>()(key));
 }
 
-// The first 16 bytes of a sort key as two numbers that order as the bytes do; zeros after
-// the key's end.
-std::array<std::uint64_t, 2> KeyPrefix(const char *key)
+// Eight bytes of a sort key from text on as a number that orders as the bytes do; zeros
+// after the key's end.
+std::uint64_t KeyWord(const char *text)
 {
-    std::array<std::uint64_t, 2> prefix = {0, 0};
-    for (int i = 0; i < 16 && key[i]; ++i)
-        prefix[size_t(i / 8)] |= std::uint64_t(static_cast<unsigned char>(key[i]))
-                                 << (56 - 8 * (i % 8));
-    return prefix;
+    std::uint64_t word = 0;
+    for (int i = 0; i < 8 && text[i]; ++i)
+        word |= std::uint64_t(static_cast<unsigned char>(text[i])) << (56 - 8 * i);
+    return word;
 }
 
-// Calls visit(indexes) for every chain of two or more records, ascending by value, in which
-// each value lies less than step above the one before it (step 1: equal values only).
+// Calls visit(records) for every chain of two or more records (sorted by value), ascending
+// by value, in which each value lies less than step above the one before it (step 1: equal
+// values only).
 template <typename Visit>
-void ForEachChain(std::vector<TValued> &byValue, std::uint64_t step, Visit visit)
+void ForEachChain(std::span<const TKeyedRec> byValue, std::uint64_t step, Visit visit)
 {
-    RadixSort(byValue);
-    std::vector<std::uint32_t> chain;
+    std::vector<TFileRec *> chain;
     for (size_t first = 0; first < byValue.size();) {
         size_t last = first + 1;
-        while (last < byValue.size() && byValue[last].first - byValue[last - 1].first < step)
+        while (last < byValue.size() && byValue[last].Key - byValue[last - 1].Key < step)
             ++last;
         if (last - first >= 2) {
             chain.clear();
             for (size_t i = first; i < last; ++i)
-                chain.push_back(byValue[i].second);
+                chain.push_back(byValue[i].Rec);
             visit(chain);
         }
         first = last;
-    }
-}
-
-// Sorts the halves of a large vector on two threads, then hands the items to take in order,
-// merging the halves on the way: on two cores the sort takes little more than half its time,
-// and no merged copy of the items is made.
-template <typename T, typename Less, typename Take>
-void SortOnTwoThreads(std::vector<T> &items, Less less, Take take)
-{
-    constexpr size_t worthASecondThread = 65536;
-    auto middle = items.end();
-    if (items.size() < worthASecondThread) {
-        std::sort(items.begin(), items.end(), less);
-    } else {
-        middle = items.begin() + std::ptrdiff_t(items.size() / 2);
-        auto firstHalf =
-            std::async(std::launch::async, [&] { std::sort(items.begin(), middle, less); });
-        std::sort(middle, items.end(), less);
-        firstHalf.get();
-    }
-    auto first = items.begin(), second = middle;
-    while (first != middle || second != items.end()) {
-        // Of equal items the first half's goes first, as in a stable merge.
-        if (second == items.end() || (first != middle && !less(*second, *first)))
-            take(*first++);
-        else
-            take(*second++);
     }
 }
 
@@ -228,9 +250,9 @@ TFileLists::TRecordMaker::TRecordMaker(TFileLists &list)
 {
 }
 
-std::unique_ptr<TFileRec> TFileLists::TRecordMaker::Make(TDirEntry &&entry)
+TFileLists::TMadeRec TFileLists::TRecordMaker::Make(TDirEntry &&entry)
 {
-    auto rec = std::make_unique<TFileRec>();
+    TMadeRec rec(m_list.NewRec(m_recs));
     rec->Name = std::move(entry.Name);
     rec->Size = entry.Size;
     rec->Attr = entry.Attr;
@@ -255,6 +277,28 @@ void TFileLists::TRecordMaker::MakeKeys(TFileRec &rec)
 TFileLists::TFileLists() = default;
 TFileLists::~TFileLists() = default;
 
+void TFileLists::TRecReset::operator()(TFileRec *rec) const
+{
+    *rec = TFileRec();
+}
+
+TFileRec *TFileLists::NewRec(TRecWriter &writer)
+{
+    if (!writer.Chunk || writer.Used == recChunkSize) {
+        const std::lock_guard lock(m_chunksMutex);
+        m_recChunks.push_back(std::make_unique<TFileRec[]>(recChunkSize));
+        writer.Chunk = m_recChunks.back().get();
+        writer.Used = 0;
+    }
+    return &writer.Chunk[writer.Used++];
+}
+
+void TFileLists::Recycle(TFileRec *rec)
+{
+    TRecReset()(rec);
+    m_freeRecs.push_back(rec);
+}
+
 std::shared_ptr<const std::string> TFileLists::InternFolder(const std::string &folder)
 {
     if (m_lastFolder && *m_lastFolder == folder)
@@ -268,54 +312,65 @@ std::shared_ptr<const std::string> TFileLists::InternFolder(const std::string &f
     return m_lastFolder;
 }
 
-bool TFileLists::Adopt(std::unique_ptr<TFileRec> rec, std::shared_ptr<const std::string> folder)
+bool TFileLists::Adopt(TFileRec *rec, std::shared_ptr<const std::string> folder)
 {
     rec->Folder = std::move(folder);
-    if (!m_index.Insert(rec.get()))
+    if (!m_index.Insert(rec)) {
+        Recycle(rec);
         return false;
-    m_items.push_back(std::move(rec));
+    }
+    m_items.push_back(rec);
     return true;
 }
 
 int TFileLists::AddFile(TDirEntry entry, const std::string &folder)
 {
-    auto rec = std::make_unique<TFileRec>();
+    TFileRec *rec = nullptr;
+    if (m_freeRecs.empty()) {
+        rec = NewRec(m_ownRecs);
+    } else {
+        rec = m_freeRecs.back();
+        m_freeRecs.pop_back();
+    }
     rec->Name = std::move(entry.Name);
     rec->Size = entry.Size;
     rec->Attr = entry.Attr;
     rec->Time = entry.Time;
-    return Adopt(std::move(rec), InternFolder(folder)) ? int(m_items.size() - 1) : -1;
+    return Adopt(rec, InternFolder(folder)) ? int(m_items.size() - 1) : -1;
 }
 
-void TFileLists::AddRecords(const std::string &folder, std::span<std::unique_ptr<TFileRec>> recs)
+void TFileLists::AddRecords(const std::string &folder, std::span<TMadeRec> recs)
 {
     if (recs.empty())
         return;
     const std::shared_ptr<const std::string> interned = InternFolder(folder);
-    for (std::unique_ptr<TFileRec> &rec : recs)
-        Adopt(std::move(rec), interned);
+    for (TMadeRec &rec : recs)
+        Adopt(rec.release(), interned);
 }
 
 TFileRec *TFileLists::GetRec(int index) const
 {
-    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
+    return index >= 0 && index < Count() ? m_items[size_t(index)] : nullptr;
 }
 
 void TFileLists::Clear()
 {
     m_index.Clear();
     m_items.clear();
+    m_freeRecs.clear();
+    m_ownRecs = {};
     m_folders.clear();
     m_lastFolder.reset();
     m_maker.reset();
-    const std::lock_guard lock(m_keyChunksMutex);
+    const std::lock_guard lock(m_chunksMutex);
+    m_recChunks.clear();
     m_keyChunks.clear();
 }
 
 std::uint64_t TFileLists::TotalKB() const
 {
     std::uint64_t total = 0;
-    for (const auto &rec : m_items)
+    for (const TFileRec *rec : m_items)
         total += std::uint64_t(rec->Size);
     return total / 1024;
 }
@@ -323,7 +378,7 @@ std::uint64_t TFileLists::TotalKB() const
 std::string TFileLists::ListText(bool withFolder) const
 {
     std::string text;
-    for (const auto &rec : m_items) {
+    for (const TFileRec *rec : m_items) {
         std::string line = ExportName(rec->Name);
         if (withFolder) {
             line.resize(std::max<size_t>(line.size(), 60), ' ');
@@ -338,7 +393,7 @@ std::string TFileLists::ListText(bool withFolder) const
 void TFileLists::RenameFolder(const std::string &oldFolder, const std::string &newFolder)
 {
     bool changed = false;
-    for (const auto &rec : m_items) {
+    for (TFileRec *rec : m_items) {
         if (*rec->Folder == oldFolder) {
             rec->Folder = InternFolder(newFolder);
             changed = true;
@@ -359,28 +414,30 @@ void TFileLists::SetName(TFileRec *rec, const std::string &name)
 void TFileLists::RebuildIndex()
 {
     m_index.Clear();
-    for (const auto &rec : m_items)
-        m_index.Insert(rec.get());
+    for (TFileRec *rec : m_items)
+        m_index.Insert(rec);
 }
 
 bool TFileLists::Remove(const TFileRec *rec)
 {
-    auto found = std::find_if(m_items.begin(), m_items.end(),
-                              [rec](const auto &item) { return item.get() == rec; });
+    const auto found = std::find(m_items.begin(), m_items.end(), rec);
     if (found == m_items.end())
         return false;
     m_index.Erase(rec);
+    TFileRec *held = *found;
     m_items.erase(found);
+    Recycle(held);
     return true;
 }
 
 void TFileLists::Remove(const std::vector<const TFileRec *> &recs)
 {
     const std::unordered_set<const TFileRec *> doomed(recs.begin(), recs.end());
-    std::erase_if(m_items, [&](const std::unique_ptr<TFileRec> &item) {
-        if (!doomed.contains(item.get()))
+    std::erase_if(m_items, [&](TFileRec *item) {
+        if (!doomed.contains(item))
             return false;
-        m_index.Erase(item.get());
+        m_index.Erase(item);
+        Recycle(item);
         return true;
     });
 }
@@ -397,7 +454,7 @@ std::uint32_t TFileLists::StoreKey(TRecordMaker::TKeyWriter &writer, const std::
     // A chunk index in the high bits, the offset in the low bits; a key longer than a chunk
     // gets a chunk of its own.
     if (!writer.Chunk || writer.Used + key.size() > keyChunkSize) {
-        const std::lock_guard lock(m_keyChunksMutex);
+        const std::lock_guard lock(m_chunksMutex);
         if (m_keyChunks.size() >= (size_t(1) << (32 - keyChunkBits)))
             throw std::length_error("too many names to sort");
         m_keyChunks.push_back(std::make_unique<char[]>(std::max(keyChunkSize, key.size())));
@@ -419,9 +476,9 @@ const char *TFileLists::KeyAt(std::uint32_t ref) const
 void TFileLists::EnsureKeys()
 {
     std::vector<TFileRec *> missing;
-    for (const auto &rec : m_items) {
+    for (TFileRec *rec : m_items) {
         if (rec->m_nameKey == TFileRec::noKey)
-            missing.push_back(rec.get());
+            missing.push_back(rec);
     }
     if (missing.empty())
         return;
@@ -453,38 +510,34 @@ TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys()
 }
 
 void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
-                                      const TGroupVisit &visit) const
+                                      std::span<TKeyedRec> items, const TGroupVisit &visit) const
 {
-    const auto count = std::uint32_t(m_items.size());
-    std::vector<TValued> byValue(count);
-    auto nameKey = [this](std::uint32_t i) { return KeyAt(m_items[i]->m_nameKey); };
+    auto nameKey = [this](const TFileRec &rec) { return KeyAt(rec.m_nameKey); };
     if (mark == mkSameName) {
-        for (std::uint32_t i = 0; i < count; ++i)
-            byValue[i] = {HashOf(nameKey(i)), i};
+        SortByValue(items, m_items, [&](const TFileRec &rec) { return HashOf(nameKey(rec)); });
         ForEachGroupOfEqual(
-            byValue,
-            [&](std::uint32_t a, std::uint32_t b) {
+            items,
+            [&](const TFileRec &a, const TFileRec &b) {
                 return std::strcmp(nameKey(a), nameKey(b)) == 0;
             },
             visit);
         return;
     }
     // Without its blanks a name keeps its own key unless it has blanks, and so its hash.
-    for (std::uint32_t i = 0; i < count; ++i)
-        byValue[i] = {m_items[i]->m_blanklessHash, i};
+    SortByValue(items, m_items, [](const TFileRec &rec) { return rec.m_blanklessHash; });
     std::string strippedA, strippedB;
     ForEachGroupOfEqual(
-        byValue,
-        [&](std::uint32_t a, std::uint32_t b) {
-            StripBlanks(m_items[a]->Name, strippedA);
-            StripBlanks(m_items[b]->Name, strippedB);
+        items,
+        [&](const TFileRec &a, const TFileRec &b) {
+            StripBlanks(a.Name, strippedA);
+            StripBlanks(b.Name, strippedB);
             return strippedA == strippedB || keys.Blankless->Compare(strippedA, strippedB) == 0;
         },
-        [&](const std::vector<std::uint32_t> &group) {
+        [&](const std::vector<TFileRec *> &group) {
             // A twin needs a name that differs from its own: at least two distinct names.
             const bool distinctNames =
-                std::any_of(group.begin() + 1, group.end(), [&](std::uint32_t i) {
-                    return std::strcmp(nameKey(i), nameKey(group.front())) != 0;
+                std::any_of(group.begin() + 1, group.end(), [&](const TFileRec *rec) {
+                    return std::strcmp(nameKey(*rec), nameKey(*group.front())) != 0;
                 });
             if (distinctNames)
                 visit(group);
@@ -493,84 +546,70 @@ void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &k
 
 void TFileLists::ComputeMarks(std::string_view partName)
 {
-    const auto count = std::uint32_t(m_items.size());
     const TNameTwinKeys keys = MakeNameTwinKeys();
+    for (TFileRec *rec : m_items)
+        rec->Marks = 0;
+    // One buffer for every grouping: the memory of a record stays low.
+    std::vector<TKeyedRec> items(m_items.size());
 
-    // Sizes and times on a second thread, names on this one: the two halves share nothing but
-    // the records they read.
-    std::vector<std::uint16_t> numericMarks(count, 0);
-    auto numeric = std::async(std::launch::async, [&] {
-        std::vector<TValued> byValue(count);
-        const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
-        for (std::uint32_t i = 0; i < count; ++i)
-            byValue[i] = {Ordered(m_items[i]->Size), i};
-        MarkNumericTwins(
-            byValue, mkSameSize, mkNearSize,
-            [round](std::uint64_t lower, std::uint64_t higher) { return higher - lower < round; },
-            numericMarks);
-        for (std::uint32_t i = 0; i < count; ++i)
-            byValue[i] = {m_items[i]->Time, i};
-        MarkNumericTwins(
-            byValue, mkSameDate, mkSameDate,
-            [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; },
-            numericMarks);
-    });
-
-    std::vector<std::uint16_t> marks(count, 0);
+    const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
+    SortByValue(items, m_items, [](const TFileRec &rec) { return Ordered(rec.Size); });
+    MarkNumericTwins(
+        items, mkSameSize, mkNearSize,
+        [round](std::uint64_t lower, std::uint64_t higher) { return higher - lower < round; });
+    SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; });
+    MarkNumericTwins(items, mkSameDate, mkSameDate,
+                     [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; });
     for (const std::uint16_t mark : {mkSameName, mkSpaceName}) {
-        ForEachNameTwinGroup(mark, keys, [&](const std::vector<std::uint32_t> &group) {
-            for (const std::uint32_t i : group)
-                marks[i] |= mark;
+        ForEachNameTwinGroup(mark, keys, items, [&](const std::vector<TFileRec *> &group) {
+            for (TFileRec *rec : group)
+                rec->Marks |= mark;
         });
     }
 
-    numeric.get();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        TFileRec &rec = *m_items[i];
-        rec.Marks = (rec.Attr & faDirectory) ? 0 : marks[i] | numericMarks[i];
-        if (!partName.empty() && ContainsAtCharBoundary(rec.Name, partName))
-            rec.Marks |= mkPartName;
+    for (TFileRec *rec : m_items) {
+        if (rec->Attr & faDirectory)
+            rec->Marks = 0;
+        if (!partName.empty() && ContainsAtCharBoundary(rec->Name, partName))
+            rec->Marks |= mkPartName;
     }
 }
 
 std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
                                                             std::string_view partName)
 {
-    const auto count = std::uint32_t(m_items.size());
     std::vector<std::vector<TFileRec *>> groups;
-    auto keep = [&](const std::vector<std::uint32_t> &group) {
+    auto keep = [&](const std::vector<TFileRec *> &group) {
         std::vector<TFileRec *> files;
-        for (const std::uint32_t i : group) {
-            if (!(m_items[i]->Attr & faDirectory))
-                files.push_back(m_items[i].get());
+        for (TFileRec *rec : group) {
+            if (!(rec->Attr & faDirectory))
+                files.push_back(rec);
         }
         if (files.size() >= (kind == mkPartName ? 1u : 2u))
             groups.push_back(std::move(files));
     };
-    std::vector<TValued> byValue(count);
+    std::vector<TKeyedRec> items(m_items.size());
     switch (kind) {
     case mkSameSize:
     case mkNearSize: {
         const std::uint64_t round = kind == mkSameSize ? 1 : EffectiveRound(RoundSize);
-        for (std::uint32_t i = 0; i < count; ++i)
-            byValue[i] = {Ordered(m_items[i]->Size), i};
-        ForEachChain(byValue, round, keep);
+        SortByValue(items, m_items, [](const TFileRec &rec) { return Ordered(rec.Size); });
+        ForEachChain(items, round, keep);
         break;
     }
     case mkSameDate:
-        for (std::uint32_t i = 0; i < count; ++i)
-            byValue[i] = {m_items[i]->Time, i};
-        ForEachChain(byValue, 2, keep);
+        SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; });
+        ForEachChain(items, 2, keep);
         break;
     case mkSameName:
     case mkSpaceName:
-        ForEachNameTwinGroup(kind, MakeNameTwinKeys(), keep);
+        ForEachNameTwinGroup(kind, MakeNameTwinKeys(), items, keep);
         break;
     case mkPartName: {
-        std::vector<std::uint32_t> group;
-        for (std::uint32_t i = 0; i < count && !partName.empty(); ++i) {
-            if (ContainsAtCharBoundary(m_items[i]->Name, partName))
-                group.push_back(i);
+        std::vector<TFileRec *> group;
+        for (TFileRec *rec : m_items) {
+            if (!partName.empty() && ContainsAtCharBoundary(rec->Name, partName))
+                group.push_back(rec);
         }
         keep(group);
         break;
@@ -615,116 +654,133 @@ int TFileLists::SizeMark(int index) const
     return (rec->Marks & mkNearSize) ? 2 : 0;
 }
 
-void TFileLists::SortBy(std::int32_t key)
+// The chain of criteria of a sort key as a sequence of 64-bit words a record has at each
+// level: the key's numbers, then the name's sort key eight bytes a word, then the folder's
+// rank; records equal in all of them go by their bytes. Sorting by the first word and
+// sorting each run of equal words by the next (only where words tie) orders the records as
+// comparing the whole chain would, with 16 bytes a record.
+class TFileLists::TSortChain
 {
-    EnsureKeys();
-    const std::int64_t round = EffectiveRound(RoundSize);
-
-    // Folders equal under the comparison share a rank, so the folder criterion is a number.
-    std::unordered_map<const std::string *, std::uint32_t> folderRanks;
+  public:
+    TSortChain(const TFileLists &list, std::int32_t key, const TCollator &collator)
+        : m_list(list), m_key(key)
     {
+        m_round = EffectiveRound(list.RoundSize);
+        m_numbers = key == skSize ? 1 : key == skMarks || key == skDate || key == skFolder ? 2 : 0;
+        // Folders equal under the comparison share a rank, so the folder criterion is a number.
         std::vector<std::pair<std::string, const std::string *>> folders;
         // Every record's folder is interned there.
-        for (const auto &interned : m_folders) {
-            const std::string *folder = interned.second.get();
-            folderRanks.emplace(folder, 0);
-            folders.emplace_back(Collator().SortKey(*folder), folder);
-        }
+        for (const auto &interned : list.m_folders)
+            folders.emplace_back(collator.SortKey(*interned.second), interned.second.get());
         std::sort(folders.begin(), folders.end());
         std::uint32_t rank = 0;
         for (size_t i = 0; i < folders.size(); ++i) {
             if (i > 0 && folders[i].first != folders[i - 1].first)
                 ++rank;
-            folderRanks[folders[i].second] = rank;
+            m_ranks.emplace(folders[i].second, rank);
         }
     }
 
-    // Each key's criteria before the common tail (name, then folder) as two numbers; the
-    // first 16 bytes of the name key decide most comparisons without touching the key.
-    struct Item
+    static constexpr int firstLevel = 0;
+
+    std::uint64_t Word(const TFileRec &rec, int level) const
     {
-        std::uint64_t First;
-        std::uint64_t Second;
-        std::array<std::uint64_t, 2> NamePrefix;
-        const char *NameKey;
-        TFileRec *Rec;
-        std::uint32_t FolderRank;
-        bool IsFile; // folders first
-    };
-    // Records come in runs of one folder, so the rank is looked up once a run.
-    const std::string *runFolder = nullptr;
-    std::uint32_t runRank = 0;
-    auto rankOf = [&](const std::string *folder) {
-        if (folder != runFolder) {
-            runFolder = folder;
-            runRank = folderRanks.at(folder);
+        if (level < m_numbers) {
+            const std::uint64_t sizeGroup = Ordered(rec.Size / m_round);
+            if (level == 1)
+                return sizeGroup;
+            switch (m_key) {
+            case skMarks:
+                return 0xFFFF - rec.Marks;
+            case skDate:
+                return rec.Time;
+            case skFolder:
+                return std::uint64_t(Rank(rec)) << 32 | rec.Time;
+            default:
+                return sizeGroup;
+            }
         }
-        return runRank;
-    };
-    std::vector<Item> items;
-    items.reserve(m_items.size());
-    for (const auto &owned : m_items) {
-        TFileRec *rec = owned.get();
-        const std::uint64_t sizeGroup = Ordered(rec->Size / round);
-        const char *nameKey = KeyAt(rec->m_nameKey);
-        Item item{0,
-                  0,
-                  KeyPrefix(nameKey),
-                  nameKey,
-                  rec,
-                  rankOf(rec->Folder.get()),
-                  !(rec->Attr & faDirectory)};
-        switch (key) {
-        case skMarks:
-            item.First = 0xFFFF - rec->Marks;
-            item.Second = sizeGroup;
-            break;
-        case skSize:
-            item.First = sizeGroup;
-            break;
-        case skDate:
-            item.First = rec->Time;
-            item.Second = sizeGroup;
-            break;
-        case skFolder:
-            item.First = std::uint64_t(item.FolderRank) << 32 | rec->Time;
-            item.Second = sizeGroup;
-            break;
-        default:
-            break;
-        }
-        items.push_back(item);
+        if (level == rankLevel)
+            return Rank(rec);
+        return KeyWord(m_list.KeyAt(rec.m_nameKey) + 8 * size_t(level - m_numbers));
     }
-    const auto before = [](const Item &a, const Item &b) {
-        if (a.IsFile != b.IsFile)
-            return b.IsFile;
-        if (a.First != b.First)
-            return a.First < b.First;
-        if (a.Second != b.Second)
-            return a.Second < b.Second;
-        if (a.NamePrefix[0] != b.NamePrefix[0])
-            return a.NamePrefix[0] < b.NamePrefix[0];
-        if (a.NamePrefix[1] != b.NamePrefix[1])
-            return a.NamePrefix[1] < b.NamePrefix[1];
-        if (const int order = std::strcmp(a.NameKey, b.NameKey))
-            return order < 0;
-        if (a.FolderRank != b.FolderRank)
-            return a.FolderRank < b.FolderRank;
-        // Equal under the comparison, yet different bytes: keep a fixed order all the same.
-        if (const int order = a.Rec->Name.compare(b.Rec->Name))
-            return order < 0;
-        return *a.Rec->Folder < *b.Rec->Folder;
+
+    // Orders each run of equal words in items, sorted by their words at level.
+    void SortTies(std::span<TKeyedRec> items, int level) const
+    {
+        for (size_t first = 0; first < items.size();) {
+            size_t last = first + 1;
+            while (last < items.size() && items[last].Key == items[first].Key)
+                ++last;
+            if (last - first >= 2)
+                SortRun(items.subspan(first, last - first), Next(level, items[first].Key));
+            first = last;
+        }
+    }
+
+  private:
+    static constexpr int rankLevel = INT_MAX - 1;
+    static constexpr int bytesLevel = INT_MAX;
+
+    std::uint32_t Rank(const TFileRec &rec) const { return m_ranks.at(rec.Folder.get()); }
+
+    int Next(int level, std::uint64_t word) const
+    {
+        if (level == rankLevel)
+            return bytesLevel;
+        // A name's key ends in its zero byte, after which a word holds zeros only.
+        if (level >= m_numbers && (word & 0xFF) == 0)
+            return rankLevel;
+        return level + 1;
+    }
+
+    // Orders items that tie on every level before level.
+    void SortRun(std::span<TKeyedRec> items, int level) const
+    {
+        if (level == bytesLevel) {
+            // Equal under the comparison, yet different bytes: keep a fixed order all the same.
+            std::sort(items.begin(), items.end(), [](const TKeyedRec &a, const TKeyedRec &b) {
+                if (const int order = a.Rec->Name.compare(b.Rec->Name))
+                    return order < 0;
+                return *a.Rec->Folder < *b.Rec->Folder;
+            });
+            return;
+        }
+        for (TKeyedRec &item : items)
+            item.Key = Word(*item.Rec, level);
+        std::sort(items.begin(), items.end(),
+                  [](const TKeyedRec &a, const TKeyedRec &b) { return a.Key < b.Key; });
+        SortTies(items, level);
+    }
+
+    const TFileLists &m_list;
+    const std::int32_t m_key;
+    std::int64_t m_round = 1;
+    int m_numbers = 0; // of the key's own criteria before the name
+    std::unordered_map<const std::string *, std::uint32_t> m_ranks;
+};
+
+void TFileLists::SortBy(std::int32_t key)
+{
+    EnsureKeys();
+    const TSortChain chain(*this, key, Collator());
+    // Folders first, each part sorted on its own.
+    const auto folders = size_t(std::count_if(
+        m_items.begin(), m_items.end(), [](TFileRec *rec) { return rec->Attr & faDirectory; }));
+    std::vector<TKeyedRec> items(m_items.size());
+    size_t nextFolder = 0, nextFile = folders;
+    for (TFileRec *rec : m_items) {
+        items[(rec->Attr & faDirectory) ? nextFolder++ : nextFile++] = {
+            chain.Word(*rec, TSortChain::firstLevel), rec};
+    }
+    const auto sortTies = [&](std::span<TKeyedRec> part) {
+        chain.SortTies(part, TSortChain::firstLevel);
     };
-    // The records go into their owners' slots in the new order, from the end when reversed.
-    // Each slot's record is in the items and gets a slot of its own, so it is let go, not freed.
+    SortByKey(std::span(items).first(folders), sortTies);
+    SortByKey(std::span(items).subspan(folders), sortTies);
     const bool reverse = key == SortKey;
-    size_t next = 0;
-    SortOnTwoThreads(items, before, [&](const Item &item) {
-        std::unique_ptr<TFileRec> &slot = m_items[reverse ? items.size() - 1 - next : next];
-        ++next;
-        (void)slot.release();
-        slot.reset(item.Rec);
-    });
+    for (size_t i = 0; i < items.size(); ++i)
+        m_items[i] = items[reverse ? items.size() - 1 - i : i].Rec;
     SortKey = reverse ? -1 : key;
 }
 
@@ -732,9 +788,9 @@ std::vector<TFileRec *> TFileLists::ViewRows(std::uint8_t filterKind) const
 {
     std::vector<TFileRec *> rows;
     rows.reserve(m_items.size());
-    for (const auto &rec : m_items) {
+    for (TFileRec *rec : m_items) {
         if (PassesFilter(*rec, filterKind))
-            rows.push_back(rec.get());
+            rows.push_back(rec);
     }
     return rows;
 }

@@ -55,7 +55,7 @@ inline constexpr std::array<std::uint8_t, 5> FilterKindOfTag = {fkNone, fkSize, 
 inline constexpr std::array<std::int32_t, 5> SortKeyOfTag = {-1, skSize, skName, skDate, skName};
 
 // One directory entry. The fields are ordered so that a record takes 72 bytes: with a
-// million records every padding byte counts.
+// million records every padding byte counts. Records live in chunks their list owns.
 struct TFileRec
 {
     // Shared by every record of the folder; a path ending in "/".
@@ -79,12 +79,30 @@ struct TFileRec
 };
 static_assert(sizeof(void *) != 8 || sizeof(TFileRec) == 72);
 
+// A record with a number to order it by: what the marks and the sort sort.
+struct TKeyedRec;
+
 // The ordered list that owns its records. Views hold TFileRec pointers, which stay valid
 // until the record is removed or the list is cleared. Used from one thread, but for the
 // record makers of a scan.
 class TFileLists
 {
+    // Where a record maker (or the list itself) puts its next records: a chunk of its own.
+    struct TRecWriter
+    {
+        TFileRec *Chunk = nullptr;
+        size_t Used = 0;
+    };
+
   public:
+    // Empties a made record that never joined the list (a cancelled scan), keeping its slot.
+    struct TRecReset
+    {
+        void operator()(TFileRec *rec) const;
+    };
+    // A record made for the list, not yet added to it.
+    using TMadeRec = std::unique_ptr<TFileRec, TRecReset>;
+
     // Makes records with their sort keys and name hashes ready, on a scanning thread, so
     // that after the scan only grouping and sorting remain. One per thread, made on the
     // list's thread; each writes keys into key chunks of its own.
@@ -92,8 +110,9 @@ class TFileLists
     {
       public:
         explicit TRecordMaker(TFileLists &list);
-        // A record of the entry, without its folder (AddRecords gives it).
-        std::unique_ptr<TFileRec> Make(TDirEntry &&entry);
+        // A record of the entry, without its folder (AddRecords gives it), in a chunk of
+        // the list's records that this maker fills.
+        TMadeRec Make(TDirEntry &&entry);
         // Gives the record its name's sort key and blankless hash.
         void MakeKeys(TFileRec &rec);
 
@@ -107,6 +126,7 @@ class TFileLists
             size_t Used = 0;
             std::uint32_t Index = 0;
         } m_writer;
+        TRecWriter m_recs;
         std::string m_key, m_stripped;
         friend class TFileLists;
     };
@@ -124,8 +144,8 @@ class TFileLists
     // record of exactly this folder and name exists. Constant time on average.
     int AddFile(TDirEntry entry, const std::string &folder);
     // Appends the records a TRecordMaker made for entries of folder, in order, with the same
-    // duplicate test; refused records are freed. Constant time a record on average.
-    void AddRecords(const std::string &folder, std::span<std::unique_ptr<TFileRec>> recs);
+    // duplicate test; refused records are emptied. Constant time a record on average.
+    void AddRecords(const std::string &folder, std::span<TMadeRec> recs);
     // Nothing for an index out of range.
     TFileRec *GetRec(int index) const;
     int Count() const { return int(m_items.size()); }
@@ -152,8 +172,9 @@ class TFileLists
     // (folders are compared against but get only mkPartName), clearing all other bits; the
     // part name is case-sensitive and matches only at character boundaries. A RoundSize
     // below 1 counts as 1. O(n log n); the keys that records lack (made by a record maker
-    // during a scan otherwise) are made first, on two threads; sizes and times are grouped
-    // on a second thread beside the names.
+    // during a scan otherwise) are made first, on two threads; sizes, times, names and
+    // blankless names are grouped one after the other, each sorted on two threads in one
+    // buffer of 16 bytes a record.
     void ComputeMarks(std::string_view partName);
     // The groups of files (folders left out) that are twins of one kind, each ordered by
     // value where the kind has one: mkSameSize equal sizes; mkNearSize sizes chained by steps
@@ -172,7 +193,8 @@ class TFileLists
     // Names and folders compare in the user's locale with letter case ignored; records
     // equal in all that keep a fixed order by their bytes. When key equals SortKey the whole
     // order is reversed (folders last) and SortKey becomes -1, otherwise key. Pointers to
-    // the records stay valid. O(n log n), a large list's halves sorted on two threads.
+    // the records stay valid. O(n log n) on two threads, with 16 bytes a record beside the
+    // list.
     void SortBy(std::int32_t key);
     void ResetSort() { SortKey = -1; }
     // The records that pass the filter, in list order: the rows of the view.
@@ -181,8 +203,9 @@ class TFileLists
     std::vector<TFileRec *> ViewRows(std::uint8_t filterKind) const;
 
   private:
+    class TSortChain;
     static bool PassesFilter(const TFileRec &rec, std::uint8_t filterKind);
-    using TGroupVisit = std::function<void(const std::vector<std::uint32_t> &)>;
+    using TGroupVisit = std::function<void(const std::vector<TFileRec *> &)>;
     // What the name rules compare beside the records' keys and blankless hashes: the
     // collator of the names without blanks.
     struct TNameTwinKeys
@@ -191,12 +214,17 @@ class TFileLists
     };
     // Makes the keys records lack first.
     TNameTwinKeys MakeNameTwinKeys();
-    // Visits each group of mkSameName or mkSpaceName twins (folders included) by index.
+    // Visits each group of mkSameName or mkSpaceName twins (folders included); items is a
+    // buffer of a record each.
     void ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
-                              const TGroupVisit &visit) const;
+                              std::span<TKeyedRec> items, const TGroupVisit &visit) const;
     std::shared_ptr<const std::string> InternFolder(const std::string &folder);
     void RebuildIndex();
-    bool Adopt(std::unique_ptr<TFileRec> rec, std::shared_ptr<const std::string> folder);
+    bool Adopt(TFileRec *rec, std::shared_ptr<const std::string> folder);
+    // A default record in the writer's chunk, taking a new chunk when it is full.
+    TFileRec *NewRec(TRecWriter &writer);
+    // Empties a record the list let go of, for AddFile to use again.
+    void Recycle(TFileRec *rec);
     TCollator &Collator();
     // Gives every record without them its name's sort key and blankless hash.
     void EnsureKeys();
@@ -204,15 +232,20 @@ class TFileLists
     std::uint32_t StoreKey(TRecordMaker::TKeyWriter &writer, const std::string &key);
     const char *KeyAt(std::uint32_t ref) const;
 
-    std::vector<std::unique_ptr<TFileRec>> m_items;
-    TRecordIndex m_index; // duplicate test
+    std::vector<TFileRec *> m_items;
+    // Every record, held or empty, in chunks that never move (no allocation per record);
+    // each record maker fills chunks of its own, taken under the mutex.
+    std::vector<std::unique_ptr<TFileRec[]>> m_recChunks;
+    TRecWriter m_ownRecs;               // for AddFile
+    std::vector<TFileRec *> m_freeRecs; // emptied by removals and refusals
+    TRecordIndex m_index;               // duplicate test
     std::unordered_map<std::string_view, std::shared_ptr<const std::string>> m_folders;
     std::shared_ptr<const std::string> m_lastFolder;
     std::unique_ptr<TCollator> m_collator;
     // Sort keys of the names, zero-terminated, in chunks that never move; each record maker
     // fills chunks of its own, taken under the mutex.
     std::vector<std::unique_ptr<char[]>> m_keyChunks;
-    std::mutex m_keyChunksMutex;
+    std::mutex m_chunksMutex;              // of the record and the key chunks
     std::unique_ptr<TRecordMaker> m_maker; // for records added without keys
 };
 

@@ -21,7 +21,7 @@ struct TFolderNode
     std::string Path; // ends in "/"
     bool Listed = false;
     bool Unlistable = false;
-    std::vector<std::unique_ptr<TFileRec>> Recs;
+    std::vector<TFileLists::TMadeRec> Recs;
     // In listing order, each with the number of records listed before it.
     std::vector<std::pair<size_t, std::unique_ptr<TFolderNode>>> Subfolders;
 };

@@ -325,21 +325,38 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Records of random names (blanks, letter case and accents varied), sizes, times and,
-// with folders, some folders.
-void AddRandomRecords(TFileLists &lists, std::mt19937 &random, bool folders)
+// with folders, some folders. A copy above 0 has folders, sizes and times of its own, far
+// from those of every other copy.
+void AddRandomRecords(TFileLists &lists, std::mt19937 &random, bool folders, int copy = 0)
 {
     const std::vector<std::string> &stems = TwinNameStems();
     const std::vector<std::string> &exts = TwinNameExtensions();
+    const std::string top = copy ? "/copy" + std::to_string(copy) : "";
     for (int i = 0; i < 2500; ++i) {
         TEntrySpec spec;
-        spec.Folder = "/f" + std::to_string(random() % 40) + "/";
+        spec.Folder = top + "/f" + std::to_string(random() % 40) + "/";
         spec.Name = stems[random() % stems.size()] + exts[random() % exts.size()];
         spec.Size = std::int64_t(random() % 200000) * 5;
         spec.Time = noon + std::uint32_t(random() % 6000);
         spec.Attr = random() % 10 == 0 && folders ? faDirectory : 0;
         if (spec.Attr & faDirectory)
             spec.Size = 0;
+        spec.Size += std::int64_t(copy) * 2000000;
+        spec.Time += std::uint32_t(copy) * 10000;
         Add(lists, spec);
+    }
+}
+
+// Copies of one list of random records: large enough (over 65,536 files) for the marks and
+// the sort to part their keys and sort the parts on two threads.
+constexpr int largeCopies = 48;
+constexpr std::uint32_t largeSeed = 15;
+
+void AddLargeList(TFileLists &lists)
+{
+    for (int copy = 0; copy < largeCopies; ++copy) {
+        std::mt19937 random(largeSeed);
+        AddRandomRecords(lists, random, true, copy);
     }
 }
 
@@ -378,15 +395,38 @@ TEST(ComputeMarks, AgreesWithThePairwiseRulesOnRandomRecords)
     }
 }
 
-// A list large enough to be sorted in two halves on two threads must come out whole, each
-// record once, in name order, and reversed by the same key again (guards the merge of the
-// halves, which the small lists above never reach).
+// A large list gets the marks each of its copies gets alone (guards the parting of the keys
+// and the parts sorted on two threads, which the small lists above never reach).
+TEST(ComputeMarks, ALargeListMarksEachCopyAsTheCopyAlone)
+{
+    TFileLists one, many;
+    std::mt19937 random(largeSeed);
+    AddRandomRecords(one, random, true);
+    AddLargeList(many);
+    ASSERT_EQ(many.Count(), largeCopies * one.Count());
+    ASSERT_GT(many.Count(), 70000);
+    one.ComputeMarks("lip");
+    many.ComputeMarks("lip");
+    int wrong = 0;
+    for (int i = 0; i < many.Count() && wrong < 5; ++i) {
+        const TFileRec &rec = *many.GetRec(i);
+        const std::uint16_t expected = one.GetRec(i % one.Count())->Marks;
+        if (rec.Marks != expected) {
+            ++wrong;
+            ADD_FAILURE() << *rec.Folder << rec.Name << " size " << rec.Size << " marks "
+                          << rec.Marks << " expected " << expected;
+        }
+    }
+}
+
+// A list large enough to be sorted on two threads must come out whole, each record once,
+// in name order, and reversed by the same key again (guards the parting of the keys and the
+// parts sorted on two threads, which the small lists above never reach).
 TEST(SortBy, ALargeListSortedOnTwoThreadsKeepsEveryRecordInOrderAndReverses)
 {
-    std::mt19937 random(15);
     TFileLists lists;
-    for (int i = 0; i < 28; ++i) // 70,000 records
-        AddRandomRecords(lists, random, true);
+    AddLargeList(lists);
+    ASSERT_GT(lists.Count(), 70000);
     std::vector<const TFileRec *> before;
     for (int i = 0; i < lists.Count(); ++i)
         before.push_back(lists.GetRec(i));

@@ -299,22 +299,23 @@ void TFileLists::Recycle(TFileRec *rec)
     m_freeRecs.push_back(rec);
 }
 
-std::shared_ptr<const std::string> TFileLists::InternFolder(const std::string &folder)
+const std::string *TFileLists::InternFolder(const std::string &folder)
 {
     if (m_lastFolder && *m_lastFolder == folder)
         return m_lastFolder;
     auto found = m_folders.find(folder);
     if (found == m_folders.end()) {
-        auto text = std::make_shared<const std::string>(folder);
-        found = m_folders.emplace(*text, text).first;
+        auto text = std::make_unique<const std::string>(folder);
+        const std::string_view key = *text;
+        found = m_folders.emplace(key, std::move(text)).first;
     }
-    m_lastFolder = found->second;
+    m_lastFolder = found->second.get();
     return m_lastFolder;
 }
 
-bool TFileLists::Adopt(TFileRec *rec, std::shared_ptr<const std::string> folder)
+bool TFileLists::Adopt(TFileRec *rec, const std::string *folder)
 {
-    rec->Folder = std::move(folder);
+    rec->Folder = folder;
     if (!m_index.Insert(rec)) {
         Recycle(rec);
         return false;
@@ -343,7 +344,7 @@ void TFileLists::AddRecords(const std::string &folder, std::span<TMadeRec> recs)
 {
     if (recs.empty())
         return;
-    const std::shared_ptr<const std::string> interned = InternFolder(folder);
+    const std::string *interned = InternFolder(folder);
     for (TMadeRec &rec : recs)
         Adopt(rec.release(), interned);
 }
@@ -360,7 +361,7 @@ void TFileLists::Clear()
     m_freeRecs.clear();
     m_ownRecs = {};
     m_folders.clear();
-    m_lastFolder.reset();
+    m_lastFolder = nullptr;
     m_maker.reset();
     const std::lock_guard lock(m_chunksMutex);
     m_recChunks.clear();
@@ -722,7 +723,7 @@ class TFileLists::TSortChain
     static constexpr int rankLevel = INT_MAX - 1;
     static constexpr int bytesLevel = INT_MAX;
 
-    std::uint32_t Rank(const TFileRec &rec) const { return m_ranks.at(rec.Folder.get()); }
+    std::uint32_t Rank(const TFileRec &rec) const { return m_ranks.at(rec.Folder); }
 
     int Next(int level, std::uint64_t word) const
     {

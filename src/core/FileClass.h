@@ -54,12 +54,13 @@ inline constexpr std::array<std::uint8_t, 5> FilterKindOfTag = {fkNone, fkSize, 
                                                                 fkSpaceName};
 inline constexpr std::array<std::int32_t, 5> SortKeyOfTag = {-1, skSize, skName, skDate, skName};
 
-// One directory entry. The fields are ordered so that a record takes 72 bytes: with a
+// One directory entry. The fields are ordered so that a record takes 64 bytes: with a
 // million records every padding byte counts. Records live in chunks their list owns.
 struct TFileRec
 {
-    // Shared by every record of the folder; a path ending in "/".
-    std::shared_ptr<const std::string> Folder;
+    // A path ending in "/", shared by every record of the folder and owned by the list, so
+    // valid as long as the record.
+    const std::string *Folder = nullptr;
     // Exact file-system bytes. Change it only through TFileLists::SetName.
     std::string Name;
     std::int64_t Size = 0;   // bytes; 0 for folders
@@ -77,7 +78,7 @@ struct TFileRec
     // has none); made with m_nameKey.
     std::uint32_t m_blanklessHash = 0;
 };
-static_assert(sizeof(void *) != 8 || sizeof(TFileRec) == 72);
+static_assert(sizeof(void *) != 8 || sizeof(TFileRec) == 64);
 
 // A record with a number to order it by: what the marks and the sort sort.
 struct TKeyedRec;
@@ -218,9 +219,9 @@ class TFileLists
     // buffer of a record each.
     void ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
                               std::span<TKeyedRec> items, const TGroupVisit &visit) const;
-    std::shared_ptr<const std::string> InternFolder(const std::string &folder);
+    const std::string *InternFolder(const std::string &folder);
     void RebuildIndex();
-    bool Adopt(TFileRec *rec, std::shared_ptr<const std::string> folder);
+    bool Adopt(TFileRec *rec, const std::string *folder);
     // A default record in the writer's chunk, taking a new chunk when it is full.
     TFileRec *NewRec(TRecWriter &writer);
     // Empties a record the list let go of, for AddFile to use again.
@@ -239,8 +240,9 @@ class TFileLists
     TRecWriter m_ownRecs;               // for AddFile
     std::vector<TFileRec *> m_freeRecs; // emptied by removals and refusals
     TRecordIndex m_index;               // duplicate test
-    std::unordered_map<std::string_view, std::shared_ptr<const std::string>> m_folders;
-    std::shared_ptr<const std::string> m_lastFolder;
+    // Every folder text records have had since the list was cleared.
+    std::unordered_map<std::string_view, std::unique_ptr<const std::string>> m_folders;
+    const std::string *m_lastFolder = nullptr;
     std::unique_ptr<TCollator> m_collator;
     // Sort keys of the names, zero-terminated, in chunks that never move; each record maker
     // fills chunks of its own, taken under the mutex.

@@ -9,7 +9,7 @@
 std::uint64_t TRecordIndex::HashOf(const TFileRec *rec)
 {
     const std::uint64_t name = std::hash<std::string_view>()(rec->Name);
-    const auto folder = std::uint64_t(reinterpret_cast<std::uintptr_t>(rec->Folder.get()));
+    const auto folder = std::uint64_t(reinterpret_cast<std::uintptr_t>(rec->Folder));
     return (name ^ (folder * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull >> 16;
 }
 

@@ -11,14 +11,13 @@ namespace {
 // in the set: a wrong backward shift or probe stop shows as a lost or doubled record.
 TEST(TRecordIndex, AgreesWithAPlainMapThroughGrowthAndErasure)
 {
-    const std::vector<std::shared_ptr<const std::string>> folders = {
-        std::make_shared<const std::string>("/a/"), std::make_shared<const std::string>("/b/"),
-        std::make_shared<const std::string>("/a/")}; // the same text, another folder object
+    const std::vector<std::string> folders = {"/a/", "/b/",
+                                              "/a/"}; // the same text, another folder object
     std::vector<std::unique_ptr<TFileRec>> recs;
     std::mt19937 random(77);
     for (int i = 0; i < 6000; ++i) {
         auto rec = std::make_unique<TFileRec>();
-        rec->Folder = folders[random() % folders.size()];
+        rec->Folder = &folders[random() % folders.size()];
         rec->Name = "n" + std::to_string(random() % 2500);
         recs.push_back(std::move(rec));
     }
@@ -27,7 +26,7 @@ TEST(TRecordIndex, AgreesWithAPlainMapThroughGrowthAndErasure)
     std::map<std::pair<const std::string *, std::string>, const TFileRec *> expected;
     for (int round = 0; round < 3; ++round) {
         for (const auto &rec : recs) {
-            const auto key = std::make_pair(rec->Folder.get(), rec->Name);
+            const auto key = std::make_pair(rec->Folder, rec->Name);
             const bool free = !expected.count(key);
             ASSERT_EQ(index.Insert(rec.get()), free) << rec->Name;
             if (free)
@@ -35,7 +34,7 @@ TEST(TRecordIndex, AgreesWithAPlainMapThroughGrowthAndErasure)
         }
         // Erase about half of what is held; erasing a record not held fails.
         for (const auto &rec : recs) {
-            const auto key = std::make_pair(rec->Folder.get(), rec->Name);
+            const auto key = std::make_pair(rec->Folder, rec->Name);
             const auto found = expected.find(key);
             const bool held = found != expected.end() && found->second == rec.get();
             if (random() % 2 == 0) {
@@ -52,12 +51,12 @@ TEST(TRecordIndex, AgreesWithAPlainMapThroughGrowthAndErasure)
 
 TEST(TRecordIndex, ErasesARecordRenamedBehindItsBack)
 {
-    auto folder = std::make_shared<const std::string>("/a/");
+    const std::string folder = "/a/";
     std::vector<std::unique_ptr<TFileRec>> recs;
     TRecordIndex index;
     for (int i = 0; i < 3000; ++i) {
         recs.push_back(std::make_unique<TFileRec>());
-        recs.back()->Folder = folder;
+        recs.back()->Folder = &folder;
         recs.back()->Name = std::to_string(i);
         ASSERT_TRUE(index.Insert(recs.back().get()));
     }

@@ -11,7 +11,9 @@
 #include <functional>
 #include <future>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 #include <utility>
 
@@ -22,6 +24,30 @@ struct TKeyedRec
 };
 
 namespace {
+
+// Room for count items, its pages mapped at once: a fresh buffer of a million items would
+// otherwise take thousands of page faults, each far dearer than mapping all in one call
+// (where the kernel cannot, the faults come as usual).
+class TItemBuffer
+{
+  public:
+    explicit TItemBuffer(size_t count)
+        : m_items(std::make_unique_for_overwrite<TKeyedRec[]>(count)), m_count(count)
+    {
+        const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        const auto start = reinterpret_cast<std::uintptr_t>(m_items.get());
+        const std::uintptr_t first = (start + pageSize - 1) & ~(pageSize - 1);
+        const std::uintptr_t end = (start + count * sizeof(TKeyedRec)) & ~(pageSize - 1);
+        if (end > first)
+            ::madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+    }
+
+    std::span<TKeyedRec> Items() const { return {m_items.get(), m_count}; }
+
+  private:
+    std::unique_ptr<TKeyedRec[]> m_items;
+    size_t m_count;
+};
 
 // 64 KB: every record maker of a scan leaves one chunk partly used, and 65,536 chunks still
 // hold 4 GB of keys.
@@ -142,7 +168,7 @@ void SortByKey(std::span<TKeyedRec> items)
 
 // Gives every item a record of recs and its value, then sorts them by value.
 template <typename Value>
-void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value value)
+void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value &&value)
 {
     for (size_t i = 0; i < recs.size(); ++i)
         items[i] = {value(*recs[i]), recs[i]};
@@ -156,7 +182,12 @@ template <typename Near>
 void MarkNumericTwins(std::span<const TKeyedRec> byValue, std::uint16_t equalMark,
                       std::uint16_t nearMark, Near near)
 {
+    // The records lie anywhere in memory: asking for them some items ahead hides most of
+    // the waiting.
+    constexpr size_t ahead = 16;
     for (size_t first = 0; first < byValue.size();) {
+        if (first + ahead < byValue.size())
+            __builtin_prefetch(byValue[first + ahead].Rec, 1);
         const std::uint64_t value = byValue[first].Key;
         size_t last = first + 1;
         while (last < byValue.size() && byValue[last].Key == value)
@@ -527,10 +558,13 @@ void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &k
     // Without its blanks a name keeps its own key unless it has blanks, and so its hash.
     SortByValue(items, m_items, [](const TFileRec &rec) { return rec.m_blanklessHash; });
     std::string strippedA, strippedB;
+    const TFileRec *lastA = nullptr;
     ForEachGroupOfEqual(
         items,
         [&](const TFileRec &a, const TFileRec &b) {
-            StripBlanks(a.Name, strippedA);
+            // a is the same record for the whole group.
+            if (&a != std::exchange(lastA, &a))
+                StripBlanks(a.Name, strippedA);
             StripBlanks(b.Name, strippedB);
             return strippedA == strippedB || keys.Blankless->Compare(strippedA, strippedB) == 0;
         },
@@ -548,13 +582,15 @@ void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &k
 void TFileLists::ComputeMarks(std::string_view partName)
 {
     const TNameTwinKeys keys = MakeNameTwinKeys();
-    for (TFileRec *rec : m_items)
-        rec->Marks = 0;
     // One buffer for every grouping: the memory of a record stays low.
-    std::vector<TKeyedRec> items(m_items.size());
+    const TItemBuffer buffer(m_items.size());
+    const std::span items = buffer.Items();
 
     const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
-    SortByValue(items, m_items, [](const TFileRec &rec) { return Ordered(rec.Size); });
+    SortByValue(items, m_items, [](TFileRec &rec) {
+        rec.Marks = 0;
+        return Ordered(rec.Size);
+    });
     MarkNumericTwins(
         items, mkSameSize, mkNearSize,
         [round](std::uint64_t lower, std::uint64_t higher) { return higher - lower < round; });
@@ -589,7 +625,8 @@ std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
         if (files.size() >= (kind == mkPartName ? 1u : 2u))
             groups.push_back(std::move(files));
     };
-    std::vector<TKeyedRec> items(m_items.size());
+    const TItemBuffer buffer(m_items.size());
+    const std::span items = buffer.Items();
     switch (kind) {
     case mkSameSize:
     case mkNearSize: {
@@ -747,8 +784,18 @@ class TFileLists::TSortChain
             });
             return;
         }
-        for (TKeyedRec &item : items)
-            item.Key = Word(*item.Rec, level);
+        // The records of a run lie anywhere in memory: asking for them (and for their keys)
+        // some items ahead hides most of the waiting.
+        constexpr size_t ahead = 8;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i + 2 * ahead < items.size())
+                __builtin_prefetch(items[i + 2 * ahead].Rec);
+            if (i + ahead < items.size() && level >= m_numbers && level < rankLevel) {
+                const TFileRec &rec = *items[i + ahead].Rec;
+                __builtin_prefetch(m_list.KeyAt(rec.m_nameKey) + 8 * size_t(level - m_numbers));
+            }
+            items[i].Key = Word(*items[i].Rec, level);
+        }
         std::sort(items.begin(), items.end(),
                   [](const TKeyedRec &a, const TKeyedRec &b) { return a.Key < b.Key; });
         SortTies(items, level);
@@ -765,23 +812,26 @@ void TFileLists::SortBy(std::int32_t key)
 {
     EnsureKeys();
     const TSortChain chain(*this, key, Collator());
-    // Folders first, each part sorted on its own.
-    const auto folders = size_t(std::count_if(
-        m_items.begin(), m_items.end(), [](TFileRec *rec) { return rec->Attr & faDirectory; }));
-    std::vector<TKeyedRec> items(m_items.size());
-    size_t nextFolder = 0, nextFile = folders;
+    // Folders first: they gather at the end of the items, files at the start, and each part
+    // is sorted on its own.
+    const size_t count = m_items.size();
+    const TItemBuffer buffer(count);
+    const std::span items = buffer.Items();
+    size_t files = 0, folders = count;
     for (TFileRec *rec : m_items) {
-        items[(rec->Attr & faDirectory) ? nextFolder++ : nextFile++] = {
+        items[(rec->Attr & faDirectory) ? --folders : files++] = {
             chain.Word(*rec, TSortChain::firstLevel), rec};
     }
     const auto sortTies = [&](std::span<TKeyedRec> part) {
         chain.SortTies(part, TSortChain::firstLevel);
     };
-    SortByKey(std::span(items).first(folders), sortTies);
-    SortByKey(std::span(items).subspan(folders), sortTies);
+    SortByKey(items.first(files), sortTies);
+    SortByKey(items.subspan(files), sortTies);
     const bool reverse = key == SortKey;
-    for (size_t i = 0; i < items.size(); ++i)
-        m_items[i] = items[reverse ? items.size() - 1 - i : i].Rec;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = reverse ? count - 1 - i : i;
+        m_items[i] = items[at < count - files ? files + at : at - (count - files)].Rec;
+    }
     SortKey = reverse ? -1 : key;
 }
 

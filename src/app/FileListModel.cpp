@@ -74,7 +74,7 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
     case colName:
         return ToDisplay(rec->Name);
     case colAttr:
-        return ToDisplay(AttrText(rec->Attr, SizeMarkOf(*rec))) +
+        return ToDisplay(AttrText(rec->Attr, m_sizeMarksHidden ? 0 : SizeMarkOf(*rec))) +
                (group && group->Link ? QString(" L") : QString());
     case colSize:
         return ToDisplay(SizeCellText(rec->Attr, rec->Size));
@@ -243,6 +243,15 @@ void TFileListModel::SortRowsByType()
     for (size_t row = 0; row < m_rows.size(); ++row)
         order[start[rankOfRow[row]]++] = int(row);
     Reorder(order);
+}
+
+void TFileListModel::HideSizeMarks(bool hidden)
+{
+    if (hidden == m_sizeMarksHidden)
+        return;
+    m_sizeMarksHidden = hidden;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, colAttr), index(rowCount() - 1, colAttr), {Qt::DisplayRole});
 }
 
 QString TFileListModel::TypeText(const TFileRec &rec) const

@@ -104,6 +104,10 @@ class TFileListModel : public QAbstractTableModel
     // The Type cell of a record.
     QString TypeText(const TFileRec &rec) const;
 
+    // While the worker makes the marks anew, the ATTR cells show no size mark: the records'
+    // marks are the worker's to write then.
+    void HideSizeMarks(bool hidden);
+
   private:
     friend class TRowSelectionModel;
     // Sets one row's flag; whether it changed. O(1).
@@ -121,5 +125,6 @@ class TFileListModel : public QAbstractTableModel
     std::uint64_t m_selectedKB = 0;
     TMediaFactsFeed *m_media = nullptr;
     TRowGroups m_groups; // empty unless the rows are grouped
+    bool m_sizeMarksHidden = false;
     mutable TFileTypes m_types;
 };

@@ -342,7 +342,7 @@ void TFileListPane::ShowFileList(int sortKey)
 {
     const TBusyCursor busy;
     // Rows on their way are asked for again in the new order.
-    const std::uint8_t filter = StopGrouping() ? m_groupFilter : m_files->FilterKind;
+    const std::uint8_t filter = ReleaseRecords() ? m_groupFilter : m_files->FilterKind;
     if (sortKey >= 0)
         m_files->SortBy(sortKey);
     ShowRows(filter);
@@ -358,9 +358,11 @@ void TFileListPane::SetFilter(std::uint8_t kind, int sortKey, std::string_view p
         m_panels[0]->setText(m_totalText);
         StopWork();
     }
-    StopGrouping();
-    if (kind == fkPartName)
-        m_files->ComputeMarks(partName);
+    ReleaseRecords();
+    if (kind == fkPartName) {
+        m_partName = partName;
+        m_partNameMarked = false;
+    }
     const TBusyCursor busy;
     if (sortKey >= 0)
         m_files->SortBy(sortKey);
@@ -369,12 +371,10 @@ void TFileListPane::SetFilter(std::uint8_t kind, int sortKey, std::string_view p
 
 void TFileListPane::ShowRows(std::uint8_t filter)
 {
-    const bool scanRunning = m_scanning && !m_contentProgress && !m_grouping;
+    const bool scanRunning = m_scanning && !m_contentProgress && !m_lengthProgress && !m_grouping;
     const bool checked = filter == fkContent || filter == fkLength;
-    if (checked && m_contentKnown && m_provenFilter == filter) {
-        m_files->FilterKind = filter;
-        ShowContentGroups();
-    } else if (filter == fkNone || checked || scanRunning) {
+    const bool proven = checked && m_contentKnown && m_provenFilter == filter;
+    if (filter == fkNone || (checked && !proven) || scanRunning) {
         // Under a scan the twin groups wait for its rows.
         m_files->FilterKind = filter;
         m_model->ResetFrom(*m_files);
@@ -397,8 +397,17 @@ void TFileListPane::StartGrouping(std::uint8_t filter)
     request.ListInUse = m_listInUse;
     request.Files = m_files;
     request.FilterKind = filter;
+    if (filter == fkPartName && !m_partNameMarked) {
+        request.MarksFor = m_partName;
+        m_marksGeneration = request.Generation;
+        m_model->HideSizeMarks(true);
+    }
+    if (filter == fkContent || filter == fkLength)
+        request.Proven = m_contentGroups;
     m_groupFilter = filter;
     m_contentProgress.reset();
+    m_lengthProgress.reset();
+    m_listRead.reset();
     BeginWork();
     m_grouping = true;
     ShowProgress();
@@ -407,67 +416,51 @@ void TFileListPane::StartGrouping(std::uint8_t filter)
         Qt::QueuedConnection);
 }
 
-bool TFileListPane::StopGrouping()
+bool TFileListPane::ReleaseRecords()
 {
     const bool grouping = m_grouping;
-    if (grouping) {
+    const bool checkReading = m_listRead && !*m_listRead;
+    if (grouping || checkReading) {
         *m_cancel = true;
         ++m_generation;
         m_panels[0]->setText(m_totalText);
         StopWork();
     }
-    // A grouping cancelled (also by Escape or a newer request) may still be reading the
-    // records: the worker lets go of them at its next look at the cancel flag.
+    // Work cancelled (also by Escape or a newer request) may still be reading the records:
+    // the worker lets go of them at its next look at the cancel flag.
     {
         const std::lock_guard waitForWorker(*m_listInUse);
     }
+    m_model->HideSizeMarks(false);
+    if (checkReading)
+        emit ScanEnded();
     return grouping;
 }
 
 void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result)
 {
+    // The worker has let go of the marks it made.
+    if (result->Generation == m_marksGeneration)
+        m_model->HideSizeMarks(false);
     if (result->Generation != m_generation || !m_grouping)
         return;
     m_panels[0]->setText(m_totalText);
     m_files->FilterKind = m_groupFilter;
+    if (m_groupFilter == fkPartName)
+        m_partNameMarked = true;
     m_model->ResetGrouped(std::move(result->Rows), std::move(result->Groups));
-    m_groupPanel->setText(GroupCountText(result->GroupCount));
+    QString text = GroupCountText(result->GroupCount);
+    if (m_groupFilter == fkContent) {
+        text += tr(", %1 to free").arg(ToDisplay(SizeText(m_contentGain / 1024)));
+        if (m_unreadableCount > 0)
+            text += ", " + CountedText(m_unreadableCount, tr("1 file could not be read: %2"),
+                                       tr("%1 files could not be read, the first: %2"))
+                               .arg(ToDisplay(m_firstUnreadable));
+    }
+    m_groupPanel->setText(text);
     ShowTotals();
     EndScan();
     RefreshSelectionSummary();
-}
-
-void TFileListPane::ShowContentGroups()
-{
-    std::vector<TFileRec *> rows;
-    TRowGroups rowGroups;
-    for (TFileRec *rec : m_files->ViewRows()) {
-        const auto found = m_contentGroups.find(rec);
-        if (found != m_contentGroups.end()) {
-            rows.push_back(rec);
-            rowGroups.insert(*found);
-        }
-    }
-    // By size (the groups are numbered so), then group, then name; lengths by the duration
-    // order their groups and files are numbered in.
-    const bool byLength = m_provenFilter == fkLength;
-    std::sort(rows.begin(), rows.end(), [&](const TFileRec *a, const TFileRec *b) {
-        const TRowGroup &groupA = rowGroups[a], &groupB = rowGroups[b];
-        if (groupA.Group != groupB.Group)
-            return groupA.Group < groupB.Group;
-        if (byLength)
-            return groupA.File < groupB.File;
-        return std::tie(a->Name, *a->Folder) < std::tie(b->Name, *b->Folder);
-    });
-    m_model->ResetGrouped(std::move(rows), std::move(rowGroups));
-    QString text = GroupCountText(m_contentGroupCount);
-    if (!byLength)
-        text += tr(", %1 to free").arg(ToDisplay(SizeText(m_contentGain / 1024)));
-    if (m_unreadableCount > 0)
-        text += ", " + CountedText(m_unreadableCount, tr("1 file could not be read: %2"),
-                                   tr("%1 files could not be read, the first: %2"))
-                           .arg(ToDisplay(m_firstUnreadable));
-    m_groupPanel->setText(text);
 }
 
 void TFileListPane::SelectCopies(
@@ -496,7 +489,7 @@ void TFileListPane::SelectCopies(
 
 void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
 {
-    const bool regroup = StopGrouping();
+    const bool regroup = ReleaseRecords();
     const std::unordered_set<const TFileRec *> doomed(recs.begin(), recs.end());
     std::vector<int> rows;
     for (int row = 0; row < m_model->rowCount(); ++row) {
@@ -506,7 +499,7 @@ void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
     // The view lets go of the records before they are freed.
     m_model->RemoveRows(rows);
     for (const TFileRec *rec : recs)
-        m_contentGroups.erase(rec);
+        m_contentGroups->erase(rec);
     ::RemoveRecs(*m_files, recs);
     ++m_listVersion;
     m_totalKB = m_files->TotalKB();
@@ -531,7 +524,7 @@ void TFileListPane::RemoveGone()
 
 void TFileListPane::SetName(TFileRec &rec, const std::string &name)
 {
-    const bool regroup = StopGrouping();
+    const bool regroup = ReleaseRecords();
     m_files->SetName(&rec, name);
     m_view->viewport()->update();
     if (regroup)
@@ -540,7 +533,7 @@ void TFileListPane::SetName(TFileRec &rec, const std::string &name)
 
 void TFileListPane::RenameFolder(const std::string &oldFolder, const std::string &newFolder)
 {
-    const bool regroup = StopGrouping();
+    const bool regroup = ReleaseRecords();
     m_files->RenameFolder(oldFolder, newFolder);
     if (regroup)
         StartGrouping(m_groupFilter);
@@ -604,6 +597,7 @@ void TFileListPane::Start(TScanRequest request, Source source)
     m_grouping = false;
     m_contentProgress.reset();
     m_lengthProgress.reset();
+    m_listRead.reset();
     BeginWork();
     m_folders = 0;
     m_filesFound = 0;
@@ -630,122 +624,101 @@ void TFileListPane::BeginWork()
     m_stopButton->setVisible(true);
 }
 
-void TFileListPane::CheckContent()
+template <typename Request>
+void TFileListPane::StartCheck(Request request, void (TScanWorker::*check)(const Request &))
 {
     if (m_cancel)
         *m_cancel = true;
-    TContentRequest request;
     request.Generation = ++m_generation;
     m_cancel = request.Cancel;
+    request.ListInUse = m_listInUse;
+    request.Files = m_files;
+    m_listRead = request.ListRead;
     m_grouping = false;
-    m_contentProgress = request.Progress;
-    m_lengthProgress.reset();
-    m_checkedRecs.clear();
-    for (int i = 0; i < m_files->Count(); ++i) {
-        TFileRec *rec = m_files->GetRec(i);
-        if (!(rec->Attr & faDirectory)) {
-            m_checkedRecs.push_back(rec);
-            request.Inputs.push_back({rec->FullPath(), rec->Size});
-        }
-    }
     m_checkedVersion = m_listVersion;
     BeginWork();
     ShowProgress();
     QMetaObject::invokeMethod(
         m_worker,
-        [worker = m_worker, request = std::move(request)] { worker->CheckContent(request); },
+        [worker = m_worker, check, request = std::move(request)] { (worker->*check)(request); },
         Qt::QueuedConnection);
 }
 
-void TFileListPane::ContentChecked(quint64 generation, const std::shared_ptr<TTwinResult> &result)
+void TFileListPane::CheckContent()
+{
+    TContentRequest request;
+    m_contentProgress = request.Progress;
+    m_lengthProgress.reset();
+    StartCheck(std::move(request), &TScanWorker::CheckContent);
+}
+
+void TFileListPane::ContentChecked(quint64 generation,
+                                   const std::shared_ptr<TContentResult> &result)
 {
     if (generation != m_generation || !m_scanning)
         return;
     // Records removed meanwhile: the result no longer answers the list. (A filter chosen
     // meanwhile has cancelled the check.)
-    if (!result->Cancelled && m_listVersion == m_checkedVersion) {
-        m_contentGroups.clear();
-        for (size_t group = 0; group < result->Groups.size(); ++group) {
-            const std::vector<TTwinFile> &files = result->Groups[group].Files;
-            for (size_t file = 0; file < files.size(); ++file) {
-                for (size_t path = 0; path < files[file].Paths.size(); ++path)
-                    m_contentGroups[m_checkedRecs[files[file].Paths[path]]] = {int(group),
-                                                                               int(file), path > 0};
-            }
-        }
-        m_contentKnown = true;
-        m_provenFilter = fkContent;
-        m_contentGroupCount = int(result->Groups.size());
-        m_contentGain = result->BytesToGain;
-        m_unreadableCount = qint64(result->Unreadable.size());
-        m_firstUnreadable.clear();
-        if (!result->Unreadable.empty()) {
-            const TUnreadable &first = result->Unreadable.front();
-            m_firstUnreadable = m_checkedRecs[first.Input]->FullPath() + " (" + first.Reason + ")";
-        }
-        ShowRows(fkContent);
-        RefreshSelectionSummary();
+    const TTwinResult &twins = result->Twins;
+    if (twins.Cancelled || m_listVersion != m_checkedVersion) {
+        EndScan();
+        return;
     }
-    m_checkedRecs.clear();
-    EndScan();
+    auto groups = std::make_shared<TRowGroups>();
+    for (size_t group = 0; group < twins.Groups.size(); ++group) {
+        const std::vector<TTwinFile> &files = twins.Groups[group].Files;
+        for (size_t file = 0; file < files.size(); ++file) {
+            for (size_t path = 0; path < files[file].Paths.size(); ++path)
+                (*groups)[result->Recs[files[file].Paths[path]]] = {int(group), int(file),
+                                                                    path > 0};
+        }
+    }
+    m_contentGroups = std::move(groups);
+    m_contentKnown = true;
+    m_provenFilter = fkContent;
+    m_contentGain = twins.BytesToGain;
+    m_unreadableCount = qint64(twins.Unreadable.size());
+    m_firstUnreadable.clear();
+    if (!twins.Unreadable.empty()) {
+        const TUnreadable &first = twins.Unreadable.front();
+        m_firstUnreadable = result->Recs[first.Input]->FullPath() + " (" + first.Reason + ")";
+    }
+    // The check's work goes on as the grouping of its rows on the worker.
+    StopWork();
+    ShowRows(fkContent);
 }
 
 void TFileListPane::CheckLengths()
 {
-    if (m_cancel)
-        *m_cancel = true;
     TLengthRequest request;
-    request.Generation = ++m_generation;
-    m_cancel = request.Cancel;
-    m_grouping = false;
+    request.Step = InitParam.LengthStep;
     m_contentProgress.reset();
     m_lengthProgress = request.Progress;
-    request.Step = InitParam.LengthStep;
-    m_checkedRecs.clear();
-    for (int i = 0; i < m_files->Count(); ++i) {
-        TFileRec *rec = m_files->GetRec(i);
-        if (!(rec->Attr & faDirectory) && HasMediaExtension(rec->Name)) {
-            m_checkedRecs.push_back(rec);
-            request.Paths.push_back(rec->FullPath());
-            request.Names.push_back(rec->Name);
-        }
-    }
-    m_checkedVersion = m_listVersion;
-    BeginWork();
-    ShowProgress();
-    QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker, request = std::move(request)] { worker->CheckLengths(request); },
-        Qt::QueuedConnection);
+    StartCheck(std::move(request), &TScanWorker::CheckLengths);
 }
 
 void TFileListPane::LengthsChecked(quint64 generation, const std::shared_ptr<TLengthResult> &result)
 {
     if (generation != m_generation || !m_scanning)
         return;
-    m_panels[0]->setText(m_totalText);
     // Records removed meanwhile: the result no longer answers the list. (A filter chosen
     // meanwhile has cancelled the check.)
-    if (!result->Cancelled && m_listVersion == m_checkedVersion) {
-        std::vector<std::string> paths;
-        for (const TFileRec *rec : m_checkedRecs)
-            paths.push_back(rec->FullPath());
-        m_mediaFacts->Add(paths, result->Facts);
-        m_contentGroups.clear();
-        for (size_t group = 0; group < result->Groups.size(); ++group) {
-            for (size_t file = 0; file < result->Groups[group].size(); ++file)
-                m_contentGroups[m_checkedRecs[result->Groups[group][file]]] = {int(group),
-                                                                               int(file), false};
-        }
-        m_contentKnown = true;
-        m_provenFilter = fkLength;
-        m_contentGroupCount = int(result->Groups.size());
-        m_unreadableCount = 0;
-        ShowRows(fkLength);
-        RefreshSelectionSummary();
+    if (result->Cancelled || m_listVersion != m_checkedVersion) {
+        EndScan();
+        return;
     }
-    m_checkedRecs.clear();
-    EndScan();
+    m_mediaFacts->Add(result->Paths, result->Facts);
+    auto groups = std::make_shared<TRowGroups>();
+    for (size_t group = 0; group < result->Groups.size(); ++group) {
+        for (size_t file = 0; file < result->Groups[group].size(); ++file)
+            (*groups)[result->Recs[result->Groups[group][file]]] = {int(group), int(file), false};
+    }
+    m_contentGroups = std::move(groups);
+    m_contentKnown = true;
+    m_provenFilter = fkLength;
+    m_unreadableCount = 0;
+    StopWork();
+    ShowRows(fkLength);
 }
 
 void TFileListPane::CancelScan()
@@ -829,8 +802,11 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     std::shared_ptr<TFileLists> old = std::move(m_files);
     m_files = std::move(result->Files);
     ++m_listVersion;
-    m_contentGroups.clear();
+    m_contentGroups = std::make_shared<TRowGroups>();
     m_contentKnown = false;
+    m_partNameMarked = false;
+    // The worker is done with the old records and their marks.
+    m_model->HideSizeMarks(false);
     m_mediaFacts->Forget();
     // The view lets go of the old records before they are freed; the twin groups of the new
     // rows come from the worker in turn. All records in list order are made on the worker.
@@ -872,6 +848,7 @@ void TFileListPane::StopWork()
     m_contentProgress.reset();
     m_panels[0]->setText(m_totalText);
     m_lengthProgress.reset();
+    m_listRead.reset();
     m_progressTimer.stop();
     m_stop->setEnabled(false);
     m_stopButton->setVisible(false);

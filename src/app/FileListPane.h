@@ -98,10 +98,10 @@ class TFileListPane : public QObject
     // group panel tells the groups (content twins: also the files that could not be read).
     void ShowFileList(int sortKey);
     // Shows the rows under this filter, sorted first by sortKey when it is 0 or more; the
-    // part-name filter makes its marks for partName first. A content check still running is
-    // cancelled: its result would answer another filter. The twin groups of a same-file
-    // filter are made on the worker: the filter holds once they are shown; cancelled
-    // (Escape, Stop, a newer scan) the rows and the filter stay as they were.
+    // part-name filter's marks are made for partName first, on the worker. A content check
+    // still running is cancelled: its result would answer another filter. The twin groups of
+    // a same-file filter are made on the worker: the filter holds once they are shown;
+    // cancelled (Escape, Stop, a newer scan) the rows and the filter stay as they were.
     void SetFilter(std::uint8_t kind, int sortKey, std::string_view partName = {});
     // Takes these records' rows out of the view and the records out of the file list.
     void RemoveRecs(const std::vector<const TFileRec *> &recs);
@@ -170,7 +170,7 @@ class TFileListPane : public QObject
     void ScanProgress(quint64 generation, qint64 folders, qint64 files);
     void ExtractProgress(quint64 generation, qint64 done, qint64 total);
     void ScanFinished(const std::shared_ptr<TScanResult> &result);
-    void ContentChecked(quint64 generation, const std::shared_ptr<TTwinResult> &result);
+    void ContentChecked(quint64 generation, const std::shared_ptr<TContentResult> &result);
     void LengthsChecked(quint64 generation, const std::shared_ptr<TLengthResult> &result);
     void BuildHeaderMenu();
     // Starts showing progress and enables Stop, unless work runs already.
@@ -178,12 +178,16 @@ class TFileListPane : public QObject
     // The rows of the file list in its present order under this filter, grouped under a
     // same-file filter (but during a scan, whose rows are grouped when they come).
     void ShowRows(std::uint8_t filter);
+    // The rows under a same-file filter, grouped on the worker; the part-name filter's marks
+    // are made there first when not made yet, a check's twins (content, length) sorted there.
     void StartGrouping(std::uint8_t filter);
     void Grouped(const std::shared_ptr<TGroupResult> &result);
-    // Before the window changes records: ends a grouping (true when one ran) and waits
-    // until the worker has let go of the records.
-    bool StopGrouping();
-    void ShowContentGroups();
+    // A content or length check of the list on the worker, which reads the records first.
+    template <typename Request>
+    void StartCheck(Request request, void (TScanWorker::*check)(const Request &));
+    // Before the window changes records: ends a grouping (true when one ran) or a check that
+    // has not read the list yet, and waits until the worker has let go of the records.
+    bool ReleaseRecords();
     void ShowProgress();
     void EndScan();
     // EndScan without announcing it.
@@ -223,6 +227,10 @@ class TFileListPane : public QObject
     bool m_grouping = false;             // the running work is a grouping
     std::uint8_t m_groupFilter = fkNone; // the filter of the newest grouping
     std::shared_ptr<std::mutex> m_listInUse = std::make_shared<std::mutex>(); // see TGroupRequest
+    std::shared_ptr<std::atomic<bool>> m_listRead; // of the running check (see TListCheck)
+    std::string m_partName;                        // of the part-name filter
+    bool m_partNameMarked = false;                 // the records' marks are made for m_partName
+    std::uint64_t m_marksGeneration = 0;           // of the newest grouping that makes the marks
     std::string m_archive;     // the archive the newest tree request extracts, "" for a folder
     bool m_extracting = false; // until the scan of the extracted files reports
     qint64 m_extractDone = 0, m_extractTotal = 0;
@@ -231,19 +239,16 @@ class TFileListPane : public QObject
     int m_holds = 0;                     // RecordsHold objects alive
     std::shared_ptr<TScanResult> m_held; // the newest result, waiting for the holds to end
 
-    // The running content check: the records its inputs stand for, and what must be
-    // unchanged for its result to hold.
+    // The running content check, and what must be unchanged for its result to hold.
     std::shared_ptr<TTwinProgress> m_contentProgress; // null while a scan runs
     std::shared_ptr<TMediaProgress> m_lengthProgress; // null unless a length check runs
-    std::vector<TFileRec *> m_checkedRecs;
     std::uint64_t m_listVersion = 0; // counts changes of which records the list holds
     std::uint64_t m_checkedVersion = 0;
     // The content (or length) twins of the list, valid while FilterKind is fkContent (or
-    // fkLength).
-    TRowGroups m_contentGroups;
+    // fkLength). A grouping on the worker reads them under m_listInUse.
+    std::shared_ptr<TRowGroups> m_contentGroups = std::make_shared<TRowGroups>();
     bool m_contentKnown = false;
     std::uint8_t m_provenFilter = fkNone; // which of the two the groups are
-    int m_contentGroupCount = 0;
     std::uint64_t m_contentGain = 0;
     // Files the check could not read: never twins, but the status line names them.
     qint64 m_unreadableCount = 0;

@@ -241,14 +241,10 @@ void TFindCommands::PopupMenu3Popup(const QMenu &menu)
     enable("Open1", IsPlayerFileName(rec->Name, InitParam.MediaType));
 }
 
-template <typename Keep> void TFindCommands::SelectRows(Keep keep)
+void TFindCommands::SelectRows(const std::function<bool(const TFileRec &, bool)> &keep)
 {
     const TBulkUpdate bulk(m_files.View());
-    const std::vector<TFileRec *> &rows = m_model.Rows();
-    std::vector<bool> selected(rows.size(), false);
-    for (size_t row = 0; row < rows.size(); ++row)
-        selected[row] = keep(*rows[row], m_model.IsSelected(int(row)));
-    m_files.Selection().SetRows(selected);
+    m_files.Selection().SetRowsWhere(keep);
     m_files.RefreshSelectionSummary();
 }
 

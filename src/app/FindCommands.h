@@ -5,6 +5,7 @@
 // items of the file-list popup menu when it opens.
 
 #include <QObject>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -76,9 +77,9 @@ class TFindCommands : public QObject
     // Puts the find box's text at the top of the history unless an entry equals it with
     // letter case ignored; false for an empty text, which ends a find command.
     bool AddFindHistory();
-    // Sets every row's selection from keep(row, record, selected now) in one change of the
+    // Sets every row's selection from keep(record, selected now) in one change of the
     // selection, then refreshes the selection summary.
-    template <typename Keep> void SelectRows(Keep keep);
+    void SelectRows(const std::function<bool(const TFileRec &, bool)> &keep);
     // Exactly the rows top to bottom selected; none for a top of -1.
     void SelectRange(int top, int bottom);
     void FocusRow(int row);

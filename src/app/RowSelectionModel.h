@@ -16,9 +16,11 @@
 // a change of many emits ManyRowsChanged once, and the view repaints what it shows.
 
 #include <QItemSelectionModel>
+#include <functional>
 #include <vector>
 
 class TFileListModel;
+struct TFileRec;
 
 class TRowSelectionModel : public QItemSelectionModel
 {
@@ -34,6 +36,9 @@ class TRowSelectionModel : public QItemSelectionModel
     // Every row selected where selected says so (one flag per row, in view order), as one
     // change. O(n).
     void SetRows(const std::vector<bool> &selected);
+    // Every row selected where keep(its record, selected now) says so, as one change: one
+    // pass that reads each record once. O(n).
+    void SetRowsWhere(const std::function<bool(const TFileRec &, bool)> &keep);
     // No row selected. O(n) at most.
     void ClearRows();
 

@@ -3,11 +3,13 @@
 #include "core/Scan.h"
 #include "media/LengthTwins.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <sys/stat.h>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -79,6 +81,95 @@ std::uint16_t TwinKindOf(std::uint8_t filter)
     default:
         return 0;
     }
+}
+
+// The files (folders left out) of the check's list that keep passes, each handed to take
+// while the worker holds the list; then the list is let go of. Nothing when cancelled.
+template <typename Keep, typename Take>
+std::vector<TFileRec *> ReadListFiles(const TListCheck &check, Keep keep, Take take)
+{
+    std::vector<TFileRec *> recs;
+    {
+        const std::lock_guard inUse(*check.ListInUse);
+        const TFileLists &list = *check.Files;
+        for (int i = 0; i < list.Count() && !*check.Cancel; ++i) {
+            TFileRec *rec = list.GetRec(i);
+            if (!(rec->Attr & faDirectory) && keep(*rec)) {
+                recs.push_back(rec);
+                take(*rec);
+            }
+        }
+        *check.ListRead = true;
+    }
+    if (*check.Cancel)
+        recs.clear();
+    return recs;
+}
+
+// The rows of a check's twins in the list: group by group, by size (the groups are
+// numbered so), then name; lengths by the duration order their groups and files are
+// numbered in.
+void ProvenRows(const TFileLists &list, const TRowGroups &proven, bool byLength,
+                const std::atomic<bool> &cancel, TGroupResult &result)
+{
+    for (TFileRec *rec : list.ViewRows(fkNone)) {
+        const auto found = proven.find(rec);
+        if (found != proven.end()) {
+            result.Rows.push_back(rec);
+            result.Groups.insert(*found);
+        }
+    }
+    if (cancel)
+        return;
+    std::sort(result.Rows.begin(), result.Rows.end(), [&](const TFileRec *a, const TFileRec *b) {
+        const TRowGroup &groupA = result.Groups.at(a), &groupB = result.Groups.at(b);
+        if (groupA.Group != groupB.Group)
+            return groupA.Group < groupB.Group;
+        if (byLength)
+            return groupA.File < groupB.File;
+        return std::tie(a->Name, *a->Folder) < std::tie(b->Name, *b->Folder);
+    });
+    for (size_t row = 0; row < result.Rows.size(); ++row) {
+        if (row == 0 || result.Groups.at(result.Rows[row]).Group !=
+                            result.Groups.at(result.Rows[row - 1]).Group)
+            ++result.GroupCount;
+    }
+}
+
+// The rows of the list under a same-file filter, group by group, each group where its first
+// record stands.
+void FilteredRows(TFileLists &list, std::uint8_t filterKind, const std::atomic<bool> &cancel,
+                  TGroupResult &result)
+{
+    // The list's group of each record (the part-name filter has one group of all).
+    std::unordered_map<const TFileRec *, size_t> listGroupOf;
+    if (const std::uint16_t kind = TwinKindOf(filterKind); kind) {
+        const auto groups = list.TwinGroups(kind, {});
+        for (size_t group = 0; group < groups.size(); ++group) {
+            for (const TFileRec *rec : groups[group])
+                listGroupOf.try_emplace(rec, group);
+        }
+    }
+    // Groups numbered in the order their first records stand in the list.
+    std::unordered_map<size_t, size_t> numberOf;
+    std::vector<std::vector<TFileRec *>> shown;
+    if (!cancel) {
+        for (TFileRec *rec : list.ViewRows(filterKind)) {
+            const auto found = listGroupOf.find(rec);
+            const size_t listGroup = found == listGroupOf.end() ? SIZE_MAX : found->second;
+            const auto [number, added] = numberOf.try_emplace(listGroup, shown.size());
+            if (added)
+                shown.emplace_back();
+            shown[number->second].push_back(rec);
+        }
+    }
+    for (size_t group = 0; group < shown.size() && !cancel; ++group) {
+        for (size_t file = 0; file < shown[group].size(); ++file) {
+            result.Rows.push_back(shown[group][file]);
+            result.Groups[shown[group][file]] = {int(group), int(file), false};
+        }
+    }
+    result.GroupCount = int(shown.size());
 }
 
 } // namespace
@@ -202,11 +293,17 @@ void TScanWorker::Run(const TScanRequest &request)
 void TScanWorker::CheckContent(const TContentRequest &request)
 {
     TWorkerGate::Pass(*request.Cancel);
+    auto result = std::make_shared<TContentResult>();
+    std::vector<TTwinInput> inputs;
+    result->Recs = ReadListFiles(
+        request, [](const TFileRec &) { return true; },
+        [&inputs](const TFileRec &rec) {
+            inputs.push_back({rec.FullPath(), rec.Size});
+        });
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     TTwinOptions options;
     options.Cache = &cache;
-    auto result = std::make_shared<TTwinResult>(
-        FindContentTwins(request.Inputs, options, *request.Progress, *request.Cancel));
+    result->Twins = FindContentTwins(inputs, options, *request.Progress, *request.Cancel);
     emit ContentChecked(request.Generation, std::move(result));
 }
 
@@ -219,35 +316,12 @@ void TScanWorker::Group(const TGroupRequest &request)
     {
         const std::lock_guard inUse(*request.ListInUse);
         TFileLists &list = *request.Files;
-        // The list's group of each record (the part-name filter has one group of all).
-        std::unordered_map<const TFileRec *, size_t> listGroupOf;
-        if (const std::uint16_t kind = TwinKindOf(request.FilterKind); kind && !cancel) {
-            const auto groups = list.TwinGroups(kind, {});
-            for (size_t group = 0; group < groups.size(); ++group) {
-                for (const TFileRec *rec : groups[group])
-                    listGroupOf.try_emplace(rec, group);
-            }
-        }
-        // Groups numbered in the order their first records stand in the list.
-        std::unordered_map<size_t, size_t> numberOf;
-        std::vector<std::vector<TFileRec *>> shown;
-        if (!cancel) {
-            for (TFileRec *rec : list.ViewRows(request.FilterKind)) {
-                const auto found = listGroupOf.find(rec);
-                const size_t listGroup = found == listGroupOf.end() ? SIZE_MAX : found->second;
-                const auto [number, added] = numberOf.try_emplace(listGroup, shown.size());
-                if (added)
-                    shown.emplace_back();
-                shown[number->second].push_back(rec);
-            }
-        }
-        for (size_t group = 0; group < shown.size() && !cancel; ++group) {
-            for (size_t file = 0; file < shown[group].size(); ++file) {
-                result->Rows.push_back(shown[group][file]);
-                result->Groups[shown[group][file]] = {int(group), int(file), false};
-            }
-        }
-        result->GroupCount = int(shown.size());
+        if (request.MarksFor && !cancel)
+            list.ComputeMarks(*request.MarksFor);
+        if (request.Proven && !cancel)
+            ProvenRows(list, *request.Proven, request.FilterKind == fkLength, cancel, *result);
+        else if (!cancel)
+            FilteredRows(list, request.FilterKind, cancel, *result);
     }
     result->Cancelled = cancel;
     if (result->Cancelled) {
@@ -261,16 +335,25 @@ void TScanWorker::CheckLengths(const TLengthRequest &request)
 {
     TWorkerGate::Pass(*request.Cancel);
     auto result = std::make_shared<TLengthResult>();
+    std::vector<std::string> names;
+    result->Recs = ReadListFiles(
+        request, [](const TFileRec &rec) { return HasMediaExtension(rec.Name); },
+        [&](const TFileRec &rec) {
+            result->Paths.push_back(rec.FullPath());
+            names.push_back(rec.Name);
+        });
     TFileFactCache cache(TFileFactCache::DefaultFileName());
-    result->Facts = ReadMediaFacts(request.Paths, {0, &cache}, *request.Progress, *request.Cancel);
+    if (!request.Cancel->load())
+        result->Facts =
+            ReadMediaFacts(result->Paths, {0, &cache}, *request.Progress, *request.Cancel);
     result->Cancelled = request.Cancel->load();
     if (!result->Cancelled) {
         std::vector<double> seconds;
         for (const TMediaFacts &facts : result->Facts)
             seconds.push_back(facts.Seconds);
+        const std::vector<std::string> &paths = result->Paths;
         result->Groups = LengthTwinGroups(seconds, request.Step, [&](size_t a, size_t b) {
-            return std::tie(request.Names[a], request.Paths[a]) <
-                   std::tie(request.Names[b], request.Paths[b]);
+            return std::tie(names[a], paths[a]) < std::tie(names[b], paths[b]);
         });
     }
     emit LengthsChecked(request.Generation, std::move(result));

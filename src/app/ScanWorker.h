@@ -8,8 +8,8 @@
 #include "FileListModel.h"
 #include "core/FileClass.h"
 #include "core/FolderLists.h"
-#include "tree/Archive.h"
 #include "media/MediaFacts.h"
+#include "tree/Archive.h"
 #include "twins/ContentTwins.h"
 
 #include <QObject>
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,18 +53,35 @@ struct TScanResult
     std::string CutShort; // why the extraction of an archive stopped early (TArchiveFile)
 };
 
-// A content check of the listed files, by index into Inputs.
-struct TContentRequest
+// A check over the list's files (folders left out) that runs long. The worker reads the
+// records only at its start, under ListInUse, and sets ListRead once it has let go of them;
+// until then the window must not change them: it sets Cancel and locks ListInUse to wait.
+struct TListCheck
 {
     std::uint64_t Generation = 0;
     std::shared_ptr<std::atomic<bool>> Cancel = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<TTwinProgress> Progress = std::make_shared<TTwinProgress>();
-    std::vector<TTwinInput> Inputs;
+    std::shared_ptr<std::mutex> ListInUse;
+    std::shared_ptr<TFileLists> Files;
+    std::shared_ptr<std::atomic<bool>> ListRead = std::make_shared<std::atomic<bool>>(false);
 };
 
-// The rows of a same-file filter but content, group by group. The worker reads the list's
-// records (never its FilterKind), so the window must not change them meanwhile: it sets
-// Cancel and locks ListInUse to wait until the worker has let go of them.
+// A content check of the list's files.
+struct TContentRequest : TListCheck
+{
+    std::shared_ptr<TTwinProgress> Progress = std::make_shared<TTwinProgress>();
+};
+
+// The content twins among Recs, the files checked (Twins' inputs index them); Twins.Cancelled
+// when cancelled.
+struct TContentResult
+{
+    std::vector<TFileRec *> Recs;
+    TTwinResult Twins;
+};
+
+// The rows of a same-file filter, group by group. The worker reads the list's records (never
+// its FilterKind), so the window must not change them meanwhile: it sets Cancel and locks
+// ListInUse to wait until the worker has let go of them.
 struct TGroupRequest
 {
     std::uint64_t Generation = 0;
@@ -71,10 +89,15 @@ struct TGroupRequest
     std::shared_ptr<std::mutex> ListInUse;
     std::shared_ptr<TFileLists> Files;
     std::uint8_t FilterKind = fkNone; // of the rows asked for
+    // When set, the list's marks are made first, for this part name (the part-name filter).
+    std::optional<std::string> MarksFor;
+    // Under fkContent or fkLength: the twins the check found, which the rows are.
+    std::shared_ptr<const TRowGroups> Proven;
 };
 
 // The rows of the list under its filter, group by group (each group where its first record
-// stands), each with its group; nothing when cancelled.
+// stands; the twins of a check by size, then name, or lengths by their order), each with its
+// group; nothing when cancelled.
 struct TGroupResult
 {
     std::uint64_t Generation = 0;
@@ -84,21 +107,20 @@ struct TGroupResult
     int GroupCount = 0;
 };
 
-// A check of the listed files' media lengths, by index into Paths.
-struct TLengthRequest
+// A check of the media lengths of the list's media files.
+struct TLengthRequest : TListCheck
 {
-    std::uint64_t Generation = 0;
-    std::shared_ptr<std::atomic<bool>> Cancel = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<TMediaProgress> Progress = std::make_shared<TMediaProgress>();
-    std::vector<std::string> Paths;
-    std::vector<std::string> Names; // equal lengths are ordered by name, then path
-    double Step = 2;                // seconds
+    double Step = 2; // seconds
 };
 
-// The facts of each path of the request and the groups of its length twins (indexes into
-// Paths, each group ordered by duration, then name); nothing when cancelled.
+// The facts of each media file checked (Recs, at Paths) and the groups of its length twins
+// (indexes into Recs, each group ordered by duration, then name, then path); nothing when
+// cancelled.
 struct TLengthResult
 {
+    std::vector<TFileRec *> Recs;
+    std::vector<std::string> Paths;
     std::vector<TMediaFacts> Facts;
     std::vector<std::vector<size_t>> Groups;
     bool Cancelled = false;
@@ -150,7 +172,7 @@ class TScanWorker : public QObject
     // Bytes of the archive read so far, of its size.
     void Extracting(quint64 generation, qint64 done, qint64 total);
     void Finished(std::shared_ptr<TScanResult> result);
-    void ContentChecked(quint64 generation, std::shared_ptr<TTwinResult> result);
+    void ContentChecked(quint64 generation, std::shared_ptr<TContentResult> result);
     void Grouped(std::shared_ptr<TGroupResult> result);
     void LengthsChecked(quint64 generation, std::shared_ptr<TLengthResult> result);
 };

@@ -545,7 +545,16 @@ TEST_F(TwinGroupsView, UnprivilegedUnreadableFileIsNamedInTheStatusLineAndNeverA
                                                    (dir / "H/q.txt") + " (Permission denied)"));
 }
 
-enum class Interrupt { AnotherFilterThenTheFirstAgain, Escape, ANewScan, AnEntrySelected };
+// A sort and a removal come before the check has read the list: the worker never reads
+// records the window changes.
+enum class Interrupt {
+    AnotherFilterThenTheFirstAgain,
+    Escape,
+    ANewScan,
+    AnEntrySelected,
+    ASort,
+    ARemoval
+};
 
 class InterruptedContentCheck : public TwinGroupsView,
                                 public ::testing::WithParamInterface<Interrupt>
@@ -567,6 +576,17 @@ class InterruptedContentCheck : public TwinGroupsView,
             break;
         case Interrupt::AnEntrySelected:
             List().topLevelItem(0)->setSelected(true);
+            break;
+        case Interrupt::ASort:
+            Pane().ShowFileList(skName);
+            break;
+        case Interrupt::ARemoval:
+            for (int i = 0; i < Files().Count(); ++i) {
+                if (Relative(*Files().GetRec(i)) == "H/yz.txt") {
+                    Pane().RemoveRecs({Files().GetRec(i)});
+                    break;
+                }
+            }
             break;
         }
     }
@@ -597,15 +617,20 @@ TEST_P(InterruptedContentCheck, EndsTheCheckAndItsResultNeverShows)
 
 std::string InterruptName(const ::testing::TestParamInfo<Interrupt> &info)
 {
-    const char *const names[] = {"AnotherFilterThenTheFirstAgain", "Escape", "ANewScan",
-                                 "AnEntrySelected"};
+    const char *const names[] = {"AnotherFilterThenTheFirstAgain",
+                                 "Escape",
+                                 "ANewScan",
+                                 "AnEntrySelected",
+                                 "ASort",
+                                 "ARemoval"};
     return names[int(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedContentCheck,
                          ::testing::Values(Interrupt::AnotherFilterThenTheFirstAgain,
                                            Interrupt::Escape, Interrupt::ANewScan,
-                                           Interrupt::AnEntrySelected),
+                                           Interrupt::AnEntrySelected, Interrupt::ASort,
+                                           Interrupt::ARemoval),
                          InterruptName);
 
 // Guards against twin groups made on the window's thread, a cancelled grouping that leaves
@@ -736,6 +761,86 @@ TEST_F(TwinGroupsView, PartNameShowsOneGroup)
     Filter("NameFilter2");
     EXPECT_EQ(ShownPaths().size(), 5u);
     EXPECT_EQ(GroupPanel(), "1 group");
+}
+
+// Guards against the part-name marks made on the window's thread (a pass over every record
+// before the worker starts), a cancelled part name that leaves its filter behind, and a
+// superseded one whose rows show up later.
+TEST_F(TwinGroupsView, PartNameMarksAreMadeOnTheWorkerAndASupersededOneNeverShows)
+{
+    const std::vector<std::string> before = ShownPaths();
+    const auto anyPartMark = [&] {
+        for (int i = 0; i < Files().Count(); ++i) {
+            if (Files().GetRec(i)->Marks & mkPartName)
+                return true;
+        }
+        return false;
+    };
+    TWorkerGate gate;
+    Prompt::SetNextInput(QString("bin"));
+    Action("NameFilter2").trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+    // Held before the marks: none is made yet, the rows are as they were, events are handled.
+    EXPECT_FALSE(anyPartMark());
+    EXPECT_TRUE(Pane().Scanning());
+    EXPECT_EQ(ShownPaths(), before);
+    bool fired = false;
+    QTimer::singleShot(10, [&] { fired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, kWaitMs));
+    PressInList(Qt::Key_Escape);
+    EXPECT_FALSE(Pane().Scanning());
+    EXPECT_EQ(ShownPaths(), before);
+    EXPECT_EQ(Files().FilterKind, fkNone);
+    EXPECT_FALSE(Action("NameFilter2").isChecked());
+
+    Prompt::SetNextInput(QString("bin"));
+    Action("NameFilter2").trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 2; }, kWaitMs));
+    Action("N_NmFilter").trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 3; }, kWaitMs));
+    gate.Open();
+    WaitForScan();
+    EXPECT_EQ(Files().FilterKind, fkName);
+    const std::vector<std::string> shown = ShownPaths();
+    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()),
+              (std::set<std::string>{"F/p.txt", "G/p.txt", "G/d.bin", "H/d.bin"}));
+    EXPECT_TRUE(Action("N_NmFilter").isChecked());
+    EXPECT_FALSE(Action("NameFilter2").isChecked());
+}
+
+// Guards against the content twins' rows gathered and sorted on the window's thread, and a
+// superseded sort of them showing up later.
+TEST_F(TwinGroupsView, ContentTwinsAreSortedOnTheWorkerAndASupersededSortNeverShows)
+{
+    Filter("N_CtFilter");
+    const std::vector<std::string> twins = ShownPaths();
+    ASSERT_EQ(twins.size(), 5u);
+    {
+        TWorkerGate gate;
+        Pane().ShowFileList(skDate);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+        EXPECT_TRUE(Pane().Scanning());
+        EXPECT_TRUE(StatusText(0).startsWith("Grouping twins")) << StatusText(0).toStdString();
+        EXPECT_EQ(ShownPaths(), twins);
+        bool fired = false;
+        QTimer::singleShot(10, [&] { fired = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, kWaitMs));
+        Action("N_SzFilter").trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 2; }, kWaitMs));
+        gate.Open();
+        WaitForScan();
+    }
+    EXPECT_EQ(Files().FilterKind, fkSize);
+    const std::vector<std::string> shown = ShownPaths();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "G/d.bin"), shown.end());
+
+    // Sorted under the content filter, its rows come in their groups as the check made them.
+    Filter("N_CtFilter");
+    Pane().ShowFileList(skDate);
+    WaitForScan();
+    EXPECT_EQ(ShownPaths(), twins);
+    EXPECT_EQ(GroupPanel(), "2 groups, 3 KB to free");
+    EXPECT_EQ(Files().FilterKind, fkContent);
 }
 
 struct CopiesCase

@@ -115,4 +115,40 @@ TEST(RowSelectionModel, ManyRowsChangedAreToldOnceAndFewRowByRow)
     EXPECT_EQ(std::make_pair(many, few), std::make_pair(2, 1)) << "nothing changed, nothing told";
 }
 
+// Guards against a pass that decides a row from another row's record or its flag before the
+// pass (the records are read ahead), leaves out the last rows, or miscounts the KB selected.
+TEST(RowSelectionModel, SetRowsWhereDecidesEachRowFromItsOwnRecordAndFlag)
+{
+    TFileLists list;
+    const int rowCount = 40;
+    for (int i = 0; i < rowCount; ++i)
+        list.AddFile({"f" + std::to_string(i), std::int64_t(i) * 1024, 0, 0, false}, "/x/");
+    TFileListModel model;
+    model.ResetFrom(list);
+    TRowSelectionModel selection(model);
+    const auto number = [](const TFileRec &rec) { return std::stoi(rec.Name.substr(1)); };
+    const auto expectRows = [&](const auto &selected) {
+        std::vector<int> expected;
+        std::uint64_t kb = 0;
+        for (int row = 0; row < rowCount; ++row) {
+            const int n = number(*model.RecAt(row));
+            if (selected(n)) {
+                expected.push_back(row);
+                kb += std::uint64_t(n);
+            }
+        }
+        EXPECT_EQ(model.SelectedRows(), expected);
+        EXPECT_EQ(model.SelectedKB(), kb);
+    };
+    selection.SetRowsWhere([&](const TFileRec &rec, bool) { return number(rec) % 3 == 0; });
+    expectRows([](int n) { return n % 3 == 0; });
+    // The flag handed on is the row's own before this pass.
+    selection.SetRowsWhere([](const TFileRec &, bool selected) { return !selected; });
+    expectRows([](int n) { return n % 3 != 0; });
+    selection.SetRowsWhere([&](const TFileRec &rec, bool selected) {
+        return selected && number(rec) >= rowCount - 2;
+    });
+    expectRows([](int n) { return n == rowCount - 2; });
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 // Find+Select and Reverse on a view of 1,000,000 rows in the real main window (offscreen),
 // each timed with the repaint that follows it, and with every other row selected Reverse and
-// one scroll step. Prints the times; the goals are under one second for each command, and
-// with every other row selected at most 100 ms for Reverse and 20 ms for a scroll step.
+// one scroll step; then the sort by type, Media Files, and the window's part of By Content
+// and PartNameAs.. (their passes over the records run on the worker). Prints the times; the goals
+// are under one second for each command, and with every other row selected at most 100 ms for
+// Reverse and 20 ms for a scroll step.
 
 #include "app/FileListPane.h"
 #include "app/FindCommands.h"
@@ -145,6 +147,19 @@ int main(int argc, char **argv)
             [&] { view.selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear); },
             [&] { find.MediaFiles1Click(); });
         std::printf("Media Files (%d selected): %.0f ms\n", SelectedCount(pane), mediaFiles);
+
+        // The window's part of the commands whose pass over the records runs on the worker:
+        // from the command until the worker has it (the worker's part is cancelled).
+        const auto idle = [&] {
+            pane.CancelScan();
+            pane.SetFilter(fkNone, -1);
+        };
+        const double contentStart = MedianMs(idle, [&] { pane.CheckContent(); });
+        std::printf("By Content, the window's part of its start: %.0f ms\n", contentStart);
+        const double partNameStart =
+            MedianMs(idle, [&] { pane.SetFilter(fkPartName, -1, "Rain"); });
+        std::printf("PartNameAs.., the window's part of its start: %.0f ms\n", partNameStart);
+        idle();
 
         if (matches != RowCount / 97 + 1 || std::max(findSelect, reverseGathered) >= 1000 ||
             reverseAlternate > 100 || scrollStep > 20)

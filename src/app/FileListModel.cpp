@@ -211,47 +211,53 @@ void TFileListModel::MoveRowsToTop(const std::vector<int> &rows)
 
 void TFileListModel::SortRowsByType()
 {
-    // Rows share the few type entries of the cache: rank those once with the collator, then
-    // sort the rows by rank.
-    std::vector<const TFileTypes::Info *> typeOfRow(m_rows.size());
-    std::unordered_map<const TFileTypes::Info *, int> ranks;
+    // Rows share the few type entries of the cache: number those as they come (rows of one
+    // type mostly follow each other), rank them once with the collator, then sort the rows
+    // by rank.
+    std::vector<const TFileTypes::Info *> types;
+    std::unordered_map<const TFileTypes::Info *, std::uint32_t> numberOf;
+    std::vector<std::uint32_t> typeOfRow(m_rows.size());
+    const TFileTypes::Info *last = nullptr;
+    std::uint32_t lastNumber = 0;
     for (size_t row = 0; row < m_rows.size(); ++row) {
-        typeOfRow[row] = &m_types.Lookup(m_rows[row]->Name, IsFolder(*m_rows[row]));
-        ranks.emplace(typeOfRow[row], 0);
+        FetchAhead(row);
+        const TFileTypes::Info *type = &m_types.Lookup(m_rows[row]->Name, IsFolder(*m_rows[row]));
+        if (type != last) {
+            const auto [found, added] = numberOf.try_emplace(type, std::uint32_t(types.size()));
+            if (added)
+                types.push_back(type);
+            last = type;
+            lastNumber = found->second;
+        }
+        typeOfRow[row] = lastNumber;
     }
-    std::vector<std::pair<std::string, int *>> keyed;
+    std::vector<std::pair<std::string, std::uint32_t>> keyed;
     const TCollator collator;
-    for (auto &[type, rank] : ranks)
-        keyed.emplace_back(collator.SortKey(type->TypeName.toStdString()), &rank);
+    for (std::uint32_t number = 0; number < types.size(); ++number)
+        keyed.emplace_back(collator.SortKey(types[number]->TypeName.toStdString()), number);
     std::sort(keyed.begin(), keyed.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
     // Texts equal to the collator share a rank, so their rows keep their order.
+    std::vector<size_t> rankOf(types.size());
     for (size_t i = 0; i < keyed.size(); ++i)
-        *keyed[i].second =
-            (i > 0 && keyed[i].first == keyed[i - 1].first) ? *keyed[i - 1].second : int(i);
+        rankOf[keyed[i].second] =
+            (i > 0 && keyed[i].first == keyed[i - 1].first) ? rankOf[keyed[i - 1].second] : i;
 
     // A counting sort by rank: linear, and stable.
-    std::vector<size_t> rankOfRow(m_rows.size());
-    for (size_t row = 0; row < m_rows.size(); ++row)
-        rankOfRow[row] = size_t(ranks.at(typeOfRow[row]));
     std::vector<size_t> start(keyed.size() + 1, 0);
-    for (size_t rank : rankOfRow)
-        ++start[rank + 1];
+    for (std::uint32_t type : typeOfRow)
+        ++start[rankOf[type] + 1];
     for (size_t rank = 1; rank < start.size(); ++rank)
         start[rank] += start[rank - 1];
     std::vector<int> order(m_rows.size());
     for (size_t row = 0; row < m_rows.size(); ++row)
-        order[start[rankOfRow[row]]++] = int(row);
+        order[start[rankOf[typeOfRow[row]]]++] = int(row);
     Reorder(order);
 }
 
 void TFileListModel::HideSizeMarks(bool hidden)
 {
-    if (hidden == m_sizeMarksHidden)
-        return;
     m_sizeMarksHidden = hidden;
-    if (!m_rows.empty())
-        emit dataChanged(index(0, colAttr), index(rowCount() - 1, colAttr), {Qt::DisplayRole});
 }
 
 QString TFileListModel::TypeText(const TFileRec &rec) const

@@ -75,6 +75,20 @@ class TFileListModel : public QAbstractTableModel
     // Nothing for a row out of range.
     TFileRec *RecAt(int row) const;
     const std::vector<TFileRec *> &Rows() const { return m_rows; }
+    // In a pass over every row, at each row: asks the memory for the record of a row further
+    // on, and for the name of a nearer one (whose record has come by then). The records and
+    // names lie scattered in memory; a pass over a million that waits for each in turn takes
+    // several times as long.
+    void FetchAhead(size_t row) const
+    {
+        if (row + RecordsAhead < m_rows.size()) {
+            const char *rec = reinterpret_cast<const char *>(m_rows[row + RecordsAhead]);
+            Prefetch(rec);
+            Prefetch(rec + sizeof(TFileRec) - 1);
+        }
+        if (row + NamesAhead < m_rows.size())
+            Prefetch(m_rows[row + NamesAhead]->Name.data());
+    }
 
     // --- the selection flags --------------------------------------------------------------
     // False for a row out of range. O(1).
@@ -105,10 +119,24 @@ class TFileListModel : public QAbstractTableModel
     QString TypeText(const TFileRec &rec) const;
 
     // While the worker makes the marks anew, the ATTR cells show no size mark: the records'
-    // marks are the worker's to write then.
+    // marks are the worker's to write then. The view is not told (a change of every row
+    // costs a tree view a pass over them all): the caller repaints it.
     void HideSizeMarks(bool hidden);
+    bool SizeMarksHidden() const { return m_sizeMarksHidden; }
 
   private:
+    static constexpr size_t RecordsAhead = 32, NamesAhead = 16;
+    // GCC 12 drops __builtin_prefetch from these passes (none is left in the object code), so
+    // on x86-64 the instruction is asked for itself.
+    static void Prefetch(const char *address)
+    {
+#if defined(__x86_64__)
+        asm volatile("prefetcht0 %0" : : "m"(*address));
+#else
+        __builtin_prefetch(address);
+#endif
+    }
+
     friend class TRowSelectionModel;
     // Sets one row's flag; whether it changed. O(1).
     bool SetSelected(int row, bool selected);

@@ -400,7 +400,7 @@ void TFileListPane::StartGrouping(std::uint8_t filter)
     if (filter == fkPartName && !m_partNameMarked) {
         request.MarksFor = m_partName;
         m_marksGeneration = request.Generation;
-        m_model->HideSizeMarks(true);
+        HideSizeMarks(true);
     }
     if (filter == fkContent || filter == fkLength)
         request.Proven = m_contentGroups;
@@ -431,17 +431,25 @@ bool TFileListPane::ReleaseRecords()
     {
         const std::lock_guard waitForWorker(*m_listInUse);
     }
-    m_model->HideSizeMarks(false);
+    HideSizeMarks(false);
     if (checkReading)
         emit ScanEnded();
     return grouping;
+}
+
+void TFileListPane::HideSizeMarks(bool hidden)
+{
+    if (m_model->SizeMarksHidden() == hidden)
+        return;
+    m_model->HideSizeMarks(hidden);
+    m_view->viewport()->update();
 }
 
 void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result)
 {
     // The worker has let go of the marks it made.
     if (result->Generation == m_marksGeneration)
-        m_model->HideSizeMarks(false);
+        HideSizeMarks(false);
     if (result->Generation != m_generation || !m_grouping)
         return;
     m_panels[0]->setText(m_totalText);
@@ -806,7 +814,7 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     m_contentKnown = false;
     m_partNameMarked = false;
     // The worker is done with the old records and their marks.
-    m_model->HideSizeMarks(false);
+    HideSizeMarks(false);
     m_mediaFacts->Forget();
     // The view lets go of the old records before they are freed; the twin groups of the new
     // rows come from the worker in turn. All records in list order are made on the worker.

@@ -182,6 +182,8 @@ class TFileListPane : public QObject
     // are made there first when not made yet, a check's twins (content, length) sorted there.
     void StartGrouping(std::uint8_t filter);
     void Grouped(const std::shared_ptr<TGroupResult> &result);
+    // The ATTR cells' size marks, hidden while the worker makes the marks, and repainted.
+    void HideSizeMarks(bool hidden);
     // A content or length check of the list on the worker, which reads the records first.
     template <typename Request>
     void StartCheck(Request request, void (TScanWorker::*check)(const Request &));

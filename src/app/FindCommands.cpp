@@ -147,6 +147,7 @@ void TFindCommands::FindBtnClick()
     const std::vector<TFileRec *> &rows = m_model.Rows();
     int found = -1;
     for (size_t row = size_t(m_model.FirstSelectedRow() + 1); row < rows.size(); ++row) {
+        m_model.FetchAhead(row);
         if (ContainsAtCharBoundary(rows[row]->Name, text)) {
             found = int(row);
             break;
@@ -173,6 +174,7 @@ void TFindCommands::FindSelectBtnClick()
     const std::vector<TFileRec *> &rows = m_model.Rows();
     std::vector<int> matches;
     for (size_t row = 0; row < rows.size(); ++row) {
+        m_model.FetchAhead(row);
         if (ContainsAtCharBoundary(rows[row]->Name, text))
             matches.push_back(int(row));
     }

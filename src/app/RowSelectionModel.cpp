@@ -9,10 +9,6 @@ namespace {
 // Up to this many rows changed are told row by row; beyond, the view repaints what it shows.
 constexpr size_t FewRows = 64;
 
-// Records lie scattered in memory: a pass over a million rows fetches the records this many
-// rows ahead while it decides on the present one, instead of waiting for each in turn.
-constexpr size_t FetchAhead = 16;
-
 } // namespace
 
 TRowSelectionModel::TRowSelectionModel(TFileListModel &model, QObject *parent)
@@ -83,8 +79,7 @@ void TRowSelectionModel::SetRowsWhere(const std::function<bool(const TFileRec &,
     ForgetCurrent();
     const std::vector<TFileRec *> &rows = m_model.Rows();
     for (size_t row = 0; row < rows.size(); ++row) {
-        if (row + FetchAhead < rows.size())
-            __builtin_prefetch(rows[row + FetchAhead]);
+        m_model.FetchAhead(row);
         Set(int(row), keep(*rows[row], m_model.IsSelected(int(row))), changes);
     }
     Announce(changes);

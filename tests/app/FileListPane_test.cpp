@@ -754,11 +754,16 @@ INSTANTIATE_TEST_SUITE_P(
         GroupCase{"N_DtFilter", {{"F/p.txt", "G/p.txt"}, {"F/a.bin", "G/b.bin", "H/c.bin"}}},
         GroupCase{"N_NSPFilter", {{"F/x dat.txt", "G/xdat.txt"}, {"F/y z.txt", "H/yz.txt"}}}));
 
-// The part-name filter shows one group of every name holding the text.
-TEST_F(TwinGroupsView, PartNameShowsOneGroup)
+// The part-name filter shows one group of every name holding the text, also after a new scan
+// (guards against its marks lost with the list they were made for).
+TEST_F(TwinGroupsView, PartNameShowsOneGroupAlsoAfterANewScan)
 {
     Prompt::SetNextInput(QString("bin"));
     Filter("NameFilter2");
+    EXPECT_EQ(ShownPaths().size(), 5u);
+    EXPECT_EQ(GroupPanel(), "1 group");
+    Rescan();
+    EXPECT_EQ(Files().FilterKind, fkPartName);
     EXPECT_EQ(ShownPaths().size(), 5u);
     EXPECT_EQ(GroupPanel(), "1 group");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -152,35 +153,57 @@ int OpenFolder(int atFd, const std::string &path, bool followLink)
                         (followLink ? 0 : O_NOFOLLOW));
 }
 
-TDirNames::TDirNames(int fd)
+namespace {
+
+// Large enough for a folder of a hundred entries in one call, small enough to take afresh
+// for each folder.
+constexpr size_t dirBufferSize = 32 * 1024;
+
+// The buffer of the last reader done on this thread, kept for the next one: a buffer taken
+// afresh for each folder makes the allocator give memory back and take it again each time.
+thread_local std::unique_ptr<char[]> spareDirBuffer;
+
+// The records getdents64 writes are handed out as glibc's dirent, which must be dirent64.
+static_assert(sizeof(dirent) == sizeof(dirent64) &&
+              offsetof(dirent, d_reclen) == offsetof(dirent64, d_reclen) &&
+              offsetof(dirent, d_type) == offsetof(dirent64, d_type) &&
+              offsetof(dirent, d_name) == offsetof(dirent64, d_name));
+
+} // namespace
+
+TDirNames::TDirNames(int fd) : m_fd(fd)
 {
-    const int own = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    m_dir = own < 0 ? nullptr : ::fdopendir(own);
-    if (!m_dir) {
-        if (own >= 0)
-            ::close(own);
+    // An earlier reading may have moved the descriptor's position.
+    if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
         m_failed = true;
         return;
     }
-    // The copy shares the descriptor's position, which an earlier reading may have moved.
-    ::rewinddir(m_dir);
+    m_buffer = spareDirBuffer ? std::move(spareDirBuffer)
+                              : std::make_unique_for_overwrite<char[]>(dirBufferSize);
 }
 
 TDirNames::~TDirNames()
 {
-    if (m_dir)
-        ::closedir(m_dir);
+    if (!spareDirBuffer)
+        spareDirBuffer = std::move(m_buffer);
 }
 
 const dirent *TDirNames::Next()
 {
-    while (m_dir) {
-        errno = 0;
-        const dirent *entry = ::readdir(m_dir);
-        if (!entry) {
-            m_failed = m_failed || errno != 0;
-            return nullptr;
+    while (m_buffer && !m_ended) {
+        if (m_next >= m_used) {
+            const ssize_t got = ::getdents64(m_fd, m_buffer.get(), dirBufferSize);
+            if (got <= 0) {
+                m_failed = m_failed || got < 0;
+                m_ended = true;
+                return nullptr;
+            }
+            m_used = size_t(got);
+            m_next = 0;
         }
+        // Records of d_reclen bytes each, aligned for the type.
+        const auto *entry = reinterpret_cast<const dirent *>(m_buffer.get() + m_next);
+        m_next += entry->d_reclen;
         const char *name = entry->d_name;
         if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
             return entry;
@@ -188,34 +211,32 @@ const dirent *TDirNames::Next()
     return nullptr;
 }
 
-bool ListDirectory(int dirFd, TLocalTimePacker &packer, std::vector<TDirEntry> &entries)
+TEntryReader::TEntryReader(int dirFd, TLocalTimePacker &packer) : m_dirFd(dirFd), m_packer(packer)
 {
-    TDirNames names(dirFd);
     struct statvfs volume;
-    const bool readOnlyVolume = ::fstatvfs(dirFd, &volume) == 0 && (volume.f_flag & ST_RDONLY);
-    static const TWriter writer;
+    m_readOnlyVolume = ::fstatvfs(dirFd, &volume) == 0 && (volume.f_flag & ST_RDONLY);
+}
 
-    const size_t start = entries.size();
-    while (const dirent *entry = names.Next()) {
-        const char *name = entry->d_name;
-        struct stat st;
-        bool isLink = false;
-        if (!StatEntry(dirFd, *entry, st, isLink))
-            continue; // removed while we list
-        TDirEntry &added = entries.emplace_back();
-        added.Name = name;
-        added.IsLink = isLink;
-        if (S_ISDIR(st.st_mode))
-            added.Attr |= faDirectory;
-        else
-            added.Size = st.st_size;
-        if (name[0] == '.')
-            added.Attr |= faHidden;
-        if (readOnlyVolume || !writer.MayWrite(st))
-            added.Attr |= faReadOnly;
-        added.Time = packer.Pack(st.st_mtim.tv_sec);
-    }
-    if (names.Failed())
-        entries.resize(start);
-    return !names.Failed();
+bool TEntryReader::Read(const dirent &entry, TDirEntry &out) const
+{
+    static const TWriter writer;
+    struct stat st;
+    bool isLink = false;
+    if (!StatEntry(m_dirFd, entry, st, isLink))
+        return false;
+    const char *name = entry.d_name;
+    out.Name = name;
+    out.IsLink = isLink;
+    out.Attr = 0;
+    out.Size = 0;
+    if (S_ISDIR(st.st_mode))
+        out.Attr |= faDirectory;
+    else
+        out.Size = st.st_size;
+    if (name[0] == '.')
+        out.Attr |= faHidden;
+    if (m_readOnlyVolume || !writer.MayWrite(st))
+        out.Attr |= faReadOnly;
+    out.Time = m_packer.Pack(st.st_mtim.tv_sec);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <dirent.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,9 @@ int OpenFolder(int atFd, const std::string &path, bool followLink = true);
 
 // The program's one directory reader: the entries of an open folder in the order the file
 // system gives them, "." and ".." left out. Every listing (scan, folder tree, archive
-// folder, file operation) reads through it.
+// folder, file operation) reads through it. It reads the descriptor itself with getdents64
+// into a buffer of its own: a DIR stream would cost a dup, its checks and a close per
+// folder, which a scan of a million files pays a few thousand times.
 class TDirNames
 {
   public:
@@ -80,11 +83,27 @@ class TDirNames
     bool Failed() const { return m_failed; }
 
   private:
-    DIR *m_dir = nullptr;
+    int m_fd;
     bool m_failed = false;
+    bool m_ended = false;
+    size_t m_used = 0; // bytes of the buffer holding entries
+    size_t m_next = 0; // offset of the next entry in the buffer
+    std::unique_ptr<char[]> m_buffer;
 };
 
-// Appends the entries of the open folder dirFd with their sizes, attributes and times, one
-// fstatat each relative to the folder. Returns false, adding nothing, when the folder cannot
-// be read to its end.
-bool ListDirectory(int dirFd, TLocalTimePacker &packer, std::vector<TDirEntry> &entries);
+// Reads the status of the entries of one open folder, one fstatat each relative to the
+// folder, into the sizes, attribute bits and packed times the file list keeps.
+class TEntryReader
+{
+  public:
+    // dirFd stays the caller's and must stay open while entries are read.
+    TEntryReader(int dirFd, TLocalTimePacker &packer);
+
+    // Fills every field of out for the entry TDirNames gave; false when the entry is gone.
+    bool Read(const dirent &entry, TDirEntry &out) const;
+
+  private:
+    int m_dirFd;
+    TLocalTimePacker &m_packer;
+    bool m_readOnlyVolume;
+};

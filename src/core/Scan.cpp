@@ -109,32 +109,59 @@ class TScanner
     {
         if (Stopped())
             return;
-        std::vector<TDirEntry> &entries = ThreadEntries();
-        entries.clear();
         // The root may be reached through a link; below it a link is never followed.
         const int fd = OpenFolder(AT_FDCWD, node.Path, &node == m_root);
-        const bool listed = fd >= 0 && ListDirectory(fd, ThreadPacker(), entries);
-        if (fd >= 0)
-            ::close(fd);
-        if (!listed) {
+        if (fd < 0) {
             node.Unlistable = true;
             return;
         }
+        if (!ListOpen(fd, node, maker)) {
+            node.Recs.clear();
+            node.Subfolders.clear();
+            node.Unlistable = true;
+        }
+        ::close(fd);
+    }
+
+    // Lists the open folder into node; false when it cannot be read to its end. With a
+    // folder record, folders are never records, so an entry the file system marks a folder
+    // is entered without reading its status, and one that is no folder by its type and
+    // whose extension is not wanted is left unread.
+    bool ListOpen(int fd, TFolderNode &node, TFileLists::TRecordMaker &maker)
+    {
+        TDirNames names(fd);
+        const TEntryReader reader(fd, ThreadPacker());
+        TDirEntry entry;
         size_t done = 0;
-        for (TDirEntry &entry : entries) {
+        while (const dirent *found = names.Next()) {
             // A folder of a million entries must not hold up a cancel for long.
             if (++done % 4096 == 0 && Stopped())
-                return;
+                return true;
+            if (m_rec && found->d_type == DT_DIR) {
+                if (m_rec->Recursive)
+                    AddSubfolder(node, found->d_name);
+                continue;
+            }
+            const bool typeKnown = found->d_type != DT_UNKNOWN;
+            if (m_rec && typeKnown && !PassesFilter(found->d_name))
+                continue;
+            if (!reader.Read(*found, entry))
+                continue; // removed while we list
             if (!m_rec)
                 node.Recs.push_back(maker.Make(std::move(entry)));
             else if (entry.Attr & faDirectory) {
                 if (m_rec->Recursive && !entry.IsLink)
-                    node.Subfolders.emplace_back(
-                        node.Recs.size(),
-                        std::make_unique<TFolderNode>(node.Path + entry.Name + "/"));
-            } else if (PassesFilter(entry.Name))
+                    AddSubfolder(node, entry.Name);
+            } else if (typeKnown || PassesFilter(entry.Name))
                 node.Recs.push_back(maker.Make(std::move(entry)));
         }
+        return !names.Failed();
+    }
+
+    static void AddSubfolder(TFolderNode &node, std::string_view name)
+    {
+        node.Subfolders.emplace_back(
+            node.Recs.size(), std::make_unique<TFolderNode>(node.Path + std::string(name) + "/"));
     }
 
     // Hands the records to the list in depth-first order, each folder as soon as it and all
@@ -187,18 +214,12 @@ class TScanner
 
     bool Stopped() const { return m_watch && m_watch->Stopped(); }
 
-    bool PassesFilter(const std::string &name) const
+    bool PassesFilter(std::string_view name) const
     {
         if (m_filter.empty())
             return true;
         const std::string_view ext = ExtOf(name);
         return !ext.empty() && ContainsAtCharBoundary(m_filter, AsciiUpper(ext));
-    }
-
-    static std::vector<TDirEntry> &ThreadEntries()
-    {
-        thread_local std::vector<TDirEntry> entries;
-        return entries;
     }
 
     static TLocalTimePacker &ThreadPacker()

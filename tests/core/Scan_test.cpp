@@ -331,6 +331,27 @@ TEST(FolderListScan, LinksToFoldersAreNeverEntered)
     EXPECT_TRUE(tree.GetRec(0)->Attr & faDirectory);
 }
 
+// Guards against the entries a filtered scan leaves unread by their names: folders are
+// entered whatever their names, links are told by their targets, and only files are
+// filtered.
+TEST(FolderListScan, FilteredRecursiveScanFiltersFilesOnly)
+{
+    TestDir dir;
+    dir.file("A/clips/a.wmv", "123");
+    dir.file("A/clips/note.txt");
+    dir.file("A/b.wmv/c.wmv");
+    dir.file("A/b.wmv/d.avi");
+    ASSERT_EQ(::symlink("clips", (dir / "A/folder.wmv").c_str()), 0);
+    ASSERT_EQ(::symlink("clips/a.wmv", (dir / "A/file.wmv").c_str()), 0);
+    ASSERT_EQ(::symlink("clips/note.txt", (dir / "A/text.link").c_str()), 0);
+
+    TFileLists lists;
+    ScanFolderEntry(lists, Entry(dir / "A/", true, ".wmv"));
+    EXPECT_EQ(Sorted(Paths(lists)),
+              Sorted({dir / "A/clips/a.wmv", dir / "A/b.wmv/c.wmv", dir / "A/file.wmv"}));
+    EXPECT_EQ(Find(lists, "file.wmv")->Size, 3); // the target's size
+}
+
 // The files of a folder-list scan by a plain depth-first walk: each folder's entries in the
 // order the file system gives them, a subfolder's files where the subfolder is listed.
 void DepthFirstFiles(const std::string &folder, std::vector<std::string> &paths)

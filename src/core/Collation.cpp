@@ -50,10 +50,16 @@ void TCollator::AppendSortKey(std::string_view text, std::string &keys) const
     // names cost no allocation and no clearing each.
     if (m_utf16.size() < text.size() + 1)
         m_utf16.resize(text.size() + 1);
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(m_utf16.data(), int32_t(m_utf16.size()), &length, text.data(),
-                         int32_t(text.size()), replacementChar, nullptr, &status);
+    // Most names are ASCII, which widens byte by byte at a fraction of the converter's cost.
+    auto length = int32_t(text.size());
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(text.begin(), text.end(), ascii))
+        std::copy(text.begin(), text.end(), m_utf16.begin());
+    else {
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(m_utf16.data(), int32_t(m_utf16.size()), &length, text.data(),
+                             int32_t(text.size()), replacementChar, nullptr, &status);
+    }
     for (;;) {
         const int32_t needed = ucol_getSortKey(m_collator, m_utf16.data(), length, m_key.data(),
                                                int32_t(m_key.size()));

@@ -84,20 +84,24 @@ std::string ExportName(std::string_view name)
     return ReplaceAll(text, fullWidthQuestion, "?");
 }
 
-// The name without its blanks and full-width blanks into text; false when it has none.
+// The name without its blanks and full-width blanks into text; false when it has none. Made
+// for every name a scan lists, so it writes in place instead of appending byte by byte.
 bool StripBlanks(std::string_view name, std::string &text)
 {
-    text.clear();
+    text.resize(name.size());
+    size_t kept = 0;
     for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == ' ')
+        const char c = name[i];
+        if (c == ' ')
             continue;
-        if (name.compare(i, fullWidthSpace.size(), fullWidthSpace) == 0) {
+        if (c == fullWidthSpace[0] && name.substr(i, fullWidthSpace.size()) == fullWidthSpace) {
             i += fullWidthSpace.size() - 1;
             continue;
         }
-        text += name[i];
+        text[kept++] = c;
     }
-    return text.size() != name.size();
+    text.resize(kept);
+    return kept != name.size();
 }
 
 // The size step; below 1 it would divide by zero, so such values count as 1.
@@ -489,7 +493,8 @@ std::uint32_t TFileLists::StoreKey(TRecordMaker::TKeyWriter &writer, const std::
         const std::lock_guard lock(m_chunksMutex);
         if (m_keyChunks.size() >= (size_t(1) << (32 - keyChunkBits)))
             throw std::length_error("too many names to sort");
-        m_keyChunks.push_back(std::make_unique<char[]>(std::max(keyChunkSize, key.size())));
+        m_keyChunks.push_back(
+            std::make_unique_for_overwrite<char[]>(std::max(keyChunkSize, key.size())));
         writer.Chunk = m_keyChunks.back().get();
         writer.Index = std::uint32_t(m_keyChunks.size() - 1);
         writer.Used = 0;

@@ -171,10 +171,10 @@ static_assert(sizeof(dirent) == sizeof(dirent64) &&
 
 } // namespace
 
-TDirNames::TDirNames(int fd) : m_fd(fd)
+TDirNames::TDirNames(int fd, TFrom from) : m_fd(fd)
 {
     // An earlier reading may have moved the descriptor's position.
-    if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+    if (fd < 0 || (from == TFrom::Start && ::lseek(fd, 0, SEEK_SET) != 0)) {
         m_failed = true;
         return;
     }

@@ -72,8 +72,12 @@ int OpenFolder(int atFd, const std::string &path, bool followLink = true);
 class TDirNames
 {
   public:
-    // Reads the folder fd refers to from its start; fd stays the caller's.
-    explicit TDirNames(int fd);
+    // Where reading begins: the folder's start, or where the descriptor stands, which for a
+    // descriptor just opened is the start too and saves a seek.
+    enum class TFrom { Start, Position };
+
+    // Reads the folder fd refers to; fd stays the caller's.
+    explicit TDirNames(int fd, TFrom from = TFrom::Start);
     ~TDirNames();
     TDirNames(const TDirNames &) = delete;
     TDirNames &operator=(const TDirNames &) = delete;

@@ -101,7 +101,10 @@ class TScanner
                 m_queue.push_back(sub->second.get());
             if (!node->Subfolders.empty())
                 m_queued.notify_all();
-            m_listed.notify_all();
+            // Only the folder the merge waits for wakes it: waking it for every folder would
+            // cost the walkers a core's share for nothing.
+            if (node == m_awaited)
+                m_listed.notify_one();
         }
     }
 
@@ -123,13 +126,13 @@ class TScanner
         ::close(fd);
     }
 
-    // Lists the open folder into node; false when it cannot be read to its end. With a
+    // Lists the folder just opened into node; false when it cannot be read to its end. With a
     // folder record, folders are never records, so an entry the file system marks a folder
     // is entered without reading its status, and one that is no folder by its type and
     // whose extension is not wanted is left unread.
     bool ListOpen(int fd, TFolderNode &node, TFileLists::TRecordMaker &maker)
     {
-        TDirNames names(fd);
+        TDirNames names(fd, TDirNames::TFrom::Position);
         const TEntryReader reader(fd, ThreadPacker());
         TDirEntry entry;
         size_t done = 0;
@@ -207,7 +210,9 @@ class TScanner
     void WaitListed(TFolderNode &node)
     {
         std::unique_lock lock(m_mutex);
+        m_awaited = &node;
         m_listed.wait(lock, [&] { return node.Listed; });
+        m_awaited = nullptr;
         if (m_error)
             std::rethrow_exception(m_error);
     }
@@ -235,8 +240,9 @@ class TScanner
     const TFolderNode *m_root = nullptr;
 
     std::mutex m_mutex;
-    std::condition_variable m_queued; // a folder to list, or the stop
-    std::condition_variable m_listed; // a folder listed
+    std::condition_variable m_queued;       // a folder to list, or the stop
+    std::condition_variable m_listed;       // the awaited folder listed
+    const TFolderNode *m_awaited = nullptr; // the folder the merge waits for
     std::vector<TFolderNode *> m_queue;
     bool m_stop = false;
     std::exception_ptr m_error;

@@ -25,12 +25,16 @@ if [ "$part" != scan ]; then
 fi
 [ "$part" = marks ] && exit 0
 
-# "wall-ms cpu-ms" of one run of the command (cpu: user + system), its output discarded. The
-# CPU time varies less than the wall time when other work shares the machine.
+# "wall-ms cpu-ms inside-ms" of one run of the command (cpu: user + system; inside: the scan
+# as timed inside the process, without its start and exit, or - for find), its output
+# discarded. The CPU time varies less than the wall time when other work shares the machine.
 measure() {
-  local TIMEFORMAT='%R %U %S' times
-  times=$({ time "$@" >/dev/null; } 2>&1)
-  awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }' <<<"$times"
+  local TIMEFORMAT='%R %U %S' times output
+  output=$(mktemp)
+  times=$({ time "$@" >"$output"; } 2>&1)
+  inside=$(sed -n 's/.* records, scan \([0-9]*\) ms.*/\1/p' "$output")
+  rm -f "$output"
+  awk -v inside="${inside:--}" '{ printf "%d %d %s\n", $1 * 1000, ($2 + $3) * 1000, inside }' <<<"$times"
 }
 
 for files in 200000 1000000; do
@@ -58,18 +62,24 @@ for files in 200000 1000000; do
 import os, statistics, sys
 runs = {}
 for line in sys.stdin:
-    tool, wall, cpu = line.split()
-    runs.setdefault(tool, []).append((int(wall), int(cpu)))
+    tool, wall, cpu, inside = line.split()
+    runs.setdefault(tool, []).append((int(wall), int(cpu), None if inside == "-" else int(inside)))
 for tool, values in runs.items():
-    walls, cpus = [w for w, _ in values], [c for _, c in values]
+    walls, cpus = [v[0] for v in values], [v[1] for v in values]
     print(f"{tool}: wall best {min(walls)} ms, median {statistics.median(walls)} ms; "
           f"cpu best {min(cpus)} ms, median {statistics.median(cpus)} ms")
+insides = [v[2] for v in runs["scan"]]
+print(f"scan inside the process (no start, no exit): best {min(insides)} ms, "
+      f"median {statistics.median(insides)} ms")
 find, scan = runs["find"], runs["scan"]
 limit = os.environ["LIMIT"]
 for label, index in (("wall", 0), ("cpu", 1)):
     best = min(v[index] for v in scan) / min(v[index] for v in find)
     median = statistics.median(v[index] for v in scan) / statistics.median(v[index] for v in find)
     print(f"scan / find ({label}): best {best:.2f}, median {median:.2f} (limit {limit}, wall)")
+findWalls = [v[0] for v in find]
+print(f"scan inside / find (wall): best {min(insides) / min(findWalls):.2f}, "
+      f"median {statistics.median(insides) / statistics.median(findWalls):.2f}")
 '
 done
 

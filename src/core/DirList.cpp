@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -68,35 +69,50 @@ struct TWriter
         }
     }
 
-    bool MayWrite(const struct stat &st) const
+    bool MayWrite(const struct statx &st) const
     {
         if (Uid == 0)
             return true;
-        if (st.st_uid == Uid)
-            return st.st_mode & S_IWUSR;
-        if (st.st_gid == Gid || std::find(Groups.begin(), Groups.end(), st.st_gid) != Groups.end())
-            return st.st_mode & S_IWGRP;
-        return st.st_mode & S_IWOTH;
+        if (st.stx_uid == Uid)
+            return st.stx_mode & S_IWUSR;
+        if (st.stx_gid == Gid ||
+            std::find(Groups.begin(), Groups.end(), st.stx_gid) != Groups.end())
+            return st.stx_mode & S_IWGRP;
+        return st.stx_mode & S_IWOTH;
     }
 };
 
+// What a listing reads of an entry; the mount id tells its volume without a call per folder.
+constexpr unsigned entryFields =
+    STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_MTIME | STATX_MNT_ID;
+
 // The entry's own status, following a link to its target; a link whose target is missing
 // keeps the link's own status. False when the entry is gone.
-bool StatEntry(int dirFd, const dirent &entry, struct stat &st, bool &isLink)
+bool StatEntry(int dirFd, const dirent &entry, struct statx &st, bool &isLink)
 {
     if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
         isLink = false;
-        return ::fstatat(dirFd, entry.d_name, &st, 0) == 0;
+        return ::statx(dirFd, entry.d_name, AT_STATX_SYNC_AS_STAT, entryFields, &st) == 0;
     }
-    if (::fstatat(dirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::statx(dirFd, entry.d_name, AT_SYMLINK_NOFOLLOW, entryFields, &st) != 0)
         return false;
-    isLink = S_ISLNK(st.st_mode);
+    isLink = S_ISLNK(st.stx_mode);
     if (isLink) {
-        struct stat target;
-        if (::fstatat(dirFd, entry.d_name, &target, 0) == 0)
+        struct statx target;
+        if (::statx(dirFd, entry.d_name, AT_STATX_SYNC_AS_STAT, entryFields, &target) == 0)
             st = target;
     }
     return true;
+}
+
+// Whether the volume the open descriptor lies on is mounted read-only; nullopt when it
+// cannot be told.
+std::optional<bool> IsOnReadOnlyVolume(int fd)
+{
+    struct statvfs volume;
+    if (::fstatvfs(fd, &volume) != 0)
+        return std::nullopt;
+    return (volume.f_flag & ST_RDONLY) != 0;
 }
 
 } // namespace
@@ -211,16 +227,15 @@ const dirent *TDirNames::Next()
     return nullptr;
 }
 
-TEntryReader::TEntryReader(int dirFd, TLocalTimePacker &packer) : m_dirFd(dirFd), m_packer(packer)
+TEntryReader::TEntryReader(int dirFd, TLocalTimePacker &packer, TKnownVolumes &volumes)
+    : m_dirFd(dirFd), m_packer(packer), m_volumes(volumes)
 {
-    struct statvfs volume;
-    m_readOnlyVolume = ::fstatvfs(dirFd, &volume) == 0 && (volume.f_flag & ST_RDONLY);
 }
 
-bool TEntryReader::Read(const dirent &entry, TDirEntry &out) const
+bool TEntryReader::Read(const dirent &entry, TDirEntry &out)
 {
     static const TWriter writer;
-    struct stat st;
+    struct statx st;
     bool isLink = false;
     if (!StatEntry(m_dirFd, entry, st, isLink))
         return false;
@@ -229,14 +244,40 @@ bool TEntryReader::Read(const dirent &entry, TDirEntry &out) const
     out.IsLink = isLink;
     out.Attr = 0;
     out.Size = 0;
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(st.stx_mode))
         out.Attr |= faDirectory;
     else
-        out.Size = st.st_size;
+        out.Size = std::int64_t(st.stx_size);
     if (name[0] == '.')
         out.Attr |= faHidden;
-    if (m_readOnlyVolume || !writer.MayWrite(st))
+    if (!writer.MayWrite(st) || OnReadOnlyVolume(entry, st, isLink))
         out.Attr |= faReadOnly;
-    out.Time = m_packer.Pack(st.st_mtim.tv_sec);
+    out.Time = m_packer.Pack(st.stx_mtime.tv_sec);
     return true;
+}
+
+bool TEntryReader::OnReadOnlyVolume(const dirent &entry, const struct statx &st, bool followed)
+{
+    if (st.stx_mask & STATX_MNT_ID) {
+        for (const auto &[mount, readOnly] : m_volumes) {
+            if (mount == st.stx_mnt_id)
+                return readOnly;
+        }
+        // Asked through the entry itself, which may be the root of another volume than its
+        // folder's, or a link to one.
+        const int fd =
+            ::openat(m_dirFd, entry.d_name, O_PATH | O_CLOEXEC | (followed ? 0 : O_NOFOLLOW));
+        const std::optional<bool> readOnly = fd < 0 ? std::nullopt : IsOnReadOnlyVolume(fd);
+        if (fd >= 0)
+            ::close(fd);
+        if (readOnly) {
+            m_volumes.emplace_back(st.stx_mnt_id, *readOnly);
+            return *readOnly;
+        }
+    }
+    // Without a mount id (kernels before 5.8), or the entry gone meanwhile: the folder's
+    // volume, asked once per folder.
+    if (!m_folderReadOnly)
+        m_folderReadOnly = IsOnReadOnlyVolume(m_dirFd).value_or(false);
+    return *m_folderReadOnly;
 }

@@ -6,7 +6,10 @@
 #include <ctime>
 #include <dirent.h>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 // Attribute bits of a listed entry.
@@ -95,19 +98,28 @@ class TDirNames
     std::unique_ptr<char[]> m_buffer;
 };
 
-// Reads the status of the entries of one open folder, one fstatat each relative to the
-// folder, into the sizes, attribute bits and packed times the file list keeps.
+// The volumes the listings of one thread have met, by mount id, each with whether it is
+// mounted read-only. Kept for one scan: asking each volume once instead of each folder's
+// saves a call per folder, and a volume may be remounted between scans.
+using TKnownVolumes = std::vector<std::pair<std::uint64_t, bool>>;
+
+// Reads the status of the entries of one open folder, one statx each relative to the folder,
+// into the sizes, attribute bits and packed times the file list keeps.
 class TEntryReader
 {
   public:
     // dirFd stays the caller's and must stay open while entries are read.
-    TEntryReader(int dirFd, TLocalTimePacker &packer);
+    TEntryReader(int dirFd, TLocalTimePacker &packer, TKnownVolumes &volumes);
 
     // Fills every field of out for the entry TDirNames gave; false when the entry is gone.
-    bool Read(const dirent &entry, TDirEntry &out) const;
+    // faReadOnly comes from the entry's own volume (a link's: its target's) and its mode.
+    bool Read(const dirent &entry, TDirEntry &out);
 
   private:
+    bool OnReadOnlyVolume(const dirent &entry, const struct statx &st, bool followed);
+
     int m_dirFd;
     TLocalTimePacker &m_packer;
-    bool m_readOnlyVolume;
+    TKnownVolumes &m_volumes;
+    std::optional<bool> m_folderReadOnly; // asked only where no mount id is told
 };

@@ -41,7 +41,8 @@ class TScanner
         m_root = &root;
         if (!m_rec || !m_rec->Recursive) {
             TFileLists::TRecordMaker maker(m_lists);
-            List(root, maker);
+            TKnownVolumes volumes;
+            List(root, maker, volumes);
             root.Listed = true;
             Merge(root);
             return;
@@ -79,6 +80,7 @@ class TScanner
     // first one listed on top, so folders come roughly in the order the merge needs them.
     void Walk(TFileLists::TRecordMaker &maker)
     {
+        TKnownVolumes volumes;
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_queued.wait(lock, [this] { return m_stop || !m_queue.empty(); });
@@ -89,7 +91,7 @@ class TScanner
             lock.unlock();
             std::exception_ptr error;
             try {
-                List(*node, maker);
+                List(*node, maker, volumes);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -108,7 +110,7 @@ class TScanner
         }
     }
 
-    void List(TFolderNode &node, TFileLists::TRecordMaker &maker)
+    void List(TFolderNode &node, TFileLists::TRecordMaker &maker, TKnownVolumes &volumes)
     {
         if (Stopped())
             return;
@@ -118,7 +120,7 @@ class TScanner
             node.Unlistable = true;
             return;
         }
-        if (!ListOpen(fd, node, maker)) {
+        if (!ListOpen(fd, node, maker, volumes)) {
             node.Recs.clear();
             node.Subfolders.clear();
             node.Unlistable = true;
@@ -130,10 +132,11 @@ class TScanner
     // folder record, folders are never records, so an entry the file system marks a folder
     // is entered without reading its status, and one that is no folder by its type and
     // whose extension is not wanted is left unread.
-    bool ListOpen(int fd, TFolderNode &node, TFileLists::TRecordMaker &maker)
+    bool ListOpen(int fd, TFolderNode &node, TFileLists::TRecordMaker &maker,
+                  TKnownVolumes &volumes)
     {
         TDirNames names(fd, TDirNames::TFrom::Position);
-        const TEntryReader reader(fd, ThreadPacker());
+        TEntryReader reader(fd, ThreadPacker(), volumes);
         TDirEntry entry;
         size_t done = 0;
         while (const dirent *found = names.Next()) {

@@ -1,5 +1,7 @@
 #include "SafeWrite.h"
 
+#include "core/DirList.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -187,10 +189,11 @@ void RemoveLeftoverTemporaries(const std::string &fileName)
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string prefix = target.substr(folder.size()) + std::string(kTemporaryInfix);
-    DIR *entries = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!entries)
+    const int fd = OpenFolder(AT_FDCWD, folder.empty() ? "." : folder);
+    if (fd < 0)
         return;
-    while (const dirent *entry = ::readdir(entries)) {
+    TDirNames entries(fd, TDirNames::TFrom::Position);
+    while (const dirent *entry = entries.Next()) {
         const pid_t writer = WriterOfTemporary(entry->d_name, prefix);
         struct stat st;
         const std::string path = folder + entry->d_name;
@@ -198,5 +201,5 @@ void RemoveLeftoverTemporaries(const std::string &fileName)
             S_ISREG(st.st_mode))
             ::unlink(path.c_str());
     }
-    ::closedir(entries);
+    ::close(fd);
 }

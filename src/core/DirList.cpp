@@ -85,6 +85,9 @@ struct TWriter
 // What a listing reads of an entry; the mount id tells its volume without a call per folder.
 constexpr unsigned entryFields =
     STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_MTIME | STATX_MNT_ID;
+// As fstatat reads: exact sizes on network volumes, and an automount point is not mounted by
+// being listed.
+constexpr int statFlags = AT_STATX_SYNC_AS_STAT | AT_NO_AUTOMOUNT;
 
 // The entry's own status, following a link to its target; a link whose target is missing
 // keeps the link's own status. False when the entry is gone.
@@ -92,14 +95,14 @@ bool StatEntry(int dirFd, const dirent &entry, struct statx &st, bool &isLink)
 {
     if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
         isLink = false;
-        return ::statx(dirFd, entry.d_name, AT_STATX_SYNC_AS_STAT, entryFields, &st) == 0;
+        return ::statx(dirFd, entry.d_name, statFlags, entryFields, &st) == 0;
     }
-    if (::statx(dirFd, entry.d_name, AT_SYMLINK_NOFOLLOW, entryFields, &st) != 0)
+    if (::statx(dirFd, entry.d_name, statFlags | AT_SYMLINK_NOFOLLOW, entryFields, &st) != 0)
         return false;
     isLink = S_ISLNK(st.stx_mode);
     if (isLink) {
         struct statx target;
-        if (::statx(dirFd, entry.d_name, AT_STATX_SYNC_AS_STAT, entryFields, &target) == 0)
+        if (::statx(dirFd, entry.d_name, statFlags, entryFields, &target) == 0)
             st = target;
     }
     return true;
@@ -250,34 +253,29 @@ bool TEntryReader::Read(const dirent &entry, TDirEntry &out)
         out.Size = std::int64_t(st.stx_size);
     if (name[0] == '.')
         out.Attr |= faHidden;
-    if (!writer.MayWrite(st) || OnReadOnlyVolume(entry, st, isLink))
+    if (!writer.MayWrite(st) || OnReadOnlyVolume(st, isLink))
         out.Attr |= faReadOnly;
     out.Time = m_packer.Pack(st.stx_mtime.tv_sec);
     return true;
 }
 
-bool TEntryReader::OnReadOnlyVolume(const dirent &entry, const struct statx &st, bool followed)
+bool TEntryReader::OnReadOnlyVolume(const struct statx &st, bool followed)
 {
-    if (st.stx_mask & STATX_MNT_ID) {
+    const bool mountTold = st.stx_mask & STATX_MNT_ID;
+    if (mountTold) {
         for (const auto &[mount, readOnly] : m_volumes) {
             if (mount == st.stx_mnt_id)
                 return readOnly;
         }
-        // Asked through the entry itself, which may be the root of another volume than its
-        // folder's, or a link to one.
-        const int fd =
-            ::openat(m_dirFd, entry.d_name, O_PATH | O_CLOEXEC | (followed ? 0 : O_NOFOLLOW));
-        const std::optional<bool> readOnly = fd < 0 ? std::nullopt : IsOnReadOnlyVolume(fd);
-        if (fd >= 0)
-            ::close(fd);
-        if (readOnly) {
-            m_volumes.emplace_back(st.stx_mnt_id, *readOnly);
-            return *readOnly;
-        }
     }
-    // Without a mount id (kernels before 5.8), or the entry gone meanwhile: the folder's
-    // volume, asked once per folder.
+    // The folder's volume, asked once per folder, is the entry's own unless the entry is the
+    // root of another volume or a link followed elsewhere, so it is remembered for the
+    // entry's mount only when neither. No entry is opened to ask its own volume: that could
+    // mount an automount point.
     if (!m_folderReadOnly)
         m_folderReadOnly = IsOnReadOnlyVolume(m_dirFd).value_or(false);
+    const bool rootTold = st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT;
+    if (mountTold && rootTold && !followed && !(st.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+        m_volumes.emplace_back(st.stx_mnt_id, *m_folderReadOnly);
     return *m_folderReadOnly;
 }

@@ -112,11 +112,11 @@ class TEntryReader
     TEntryReader(int dirFd, TLocalTimePacker &packer, TKnownVolumes &volumes);
 
     // Fills every field of out for the entry TDirNames gave; false when the entry is gone.
-    // faReadOnly comes from the entry's own volume (a link's: its target's) and its mode.
+    // faReadOnly comes from the entry's mode and its folder's volume.
     bool Read(const dirent &entry, TDirEntry &out);
 
   private:
-    bool OnReadOnlyVolume(const dirent &entry, const struct statx &st, bool followed);
+    bool OnReadOnlyVolume(const struct statx &st, bool followed);
 
     int m_dirFd;
     TLocalTimePacker &m_packer;

@@ -121,5 +121,5 @@ class TEntryReader
     int m_dirFd;
     TLocalTimePacker &m_packer;
     TKnownVolumes &m_volumes;
-    std::optional<bool> m_folderReadOnly; // asked only where no mount id is told
+    std::optional<bool> m_folderReadOnly; // asked at most once, where the mount is not known
 };

@@ -120,12 +120,18 @@ class TScanner
             node.Unlistable = true;
             return;
         }
+        // Closed however the listing ends: making a record can throw (no memory, too many
+        // names).
+        struct TClose
+        {
+            int Fd;
+            ~TClose() { ::close(Fd); }
+        } const closer{fd};
         if (!ListOpen(fd, node, maker, volumes)) {
             node.Recs.clear();
             node.Subfolders.clear();
             node.Unlistable = true;
         }
-        ::close(fd);
     }
 
     // Lists the folder just opened into node; false when it cannot be read to its end. With a

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QScrollBar>
-#include <QTreeView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -93,7 +92,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         Fill(pane.Files());
         pane.ShowFileList(-1);
-        QTreeView &view = pane.View();
+        TFileListView &view = pane.View();
         TFindCommands &find = *form.findChild<TFindCommands *>("FindCommands");
         const auto rebuild = [&] { pane.ShowFileList(-1); };
         std::printf("rows: %d\n", pane.Model().rowCount());

@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>

@@ -45,7 +45,7 @@ TFileListCommands::TFileListCommands(QWidget &window, TFileListPane &files, TFol
 {
     setObjectName("FileListCommands");
     BuildActions();
-    connect(files.View().header(), &QHeaderView::sectionClicked, this,
+    connect(files.View().horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TFileListCommands::ListView1ColumnClick);
     connect(&tree, &TFolderTree::OnChange, this, &TFileListCommands::FolderTree1Change);
     connect(&tree, &TFolderTree::OnFolderChanged, this,

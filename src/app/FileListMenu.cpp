@@ -14,7 +14,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QTreeView>
 #include <vector>
 
 namespace {
@@ -113,7 +112,7 @@ void BindShortcutsToView(QMenu &menu, QWidget &view)
 
 QMenu *BuildFileListMenu(TFileListPane &pane, const TFileListMenuUnits &units)
 {
-    QTreeView &view = pane.View();
+    TFileListView &view = pane.View();
     QMenu *menu = new QMenu(&view);
     menu->setObjectName("PopupMenu1");
     const TFileListCommands &fileList = units.fileList;

@@ -19,9 +19,7 @@
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QTreeView>
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -95,19 +93,6 @@ QString LengthProgressText(const TMediaProgress &progress)
 
 namespace {
 
-class TMiddleElided : public QStyledItemDelegate
-{
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-  protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->textElideMode = Qt::ElideMiddle;
-    }
-};
-
 // The filter panel's name of a filter, as the popup menu names it.
 QString FilterName(std::uint8_t filter)
 {
@@ -140,17 +125,13 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolder
 {
     setObjectName("FileListPane");
     m_view->setObjectName("ListView1");
-    m_view->setRootIsDecorated(false);
-    m_view->setUniformRowHeights(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_model->SetMediaFacts(m_mediaFacts);
     m_view->setIconSize(QSize(16, 16));
     SetColumnWidths();
-    // The end of a long path tells folders apart.
-    m_view->setItemDelegateForColumn(TFileListModel::colFolder, new TMiddleElided(m_view));
-    m_view->header()->setStretchLastSection(true);
-    m_view->header()->setSectionsClickable(true);
-    m_view->header()->setSortIndicatorShown(false);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->horizontalHeader()->setSectionsClickable(true);
+    m_view->horizontalHeader()->setSortIndicatorShown(false);
     BuildHeaderMenu();
     SetTag(srcTreeFolder);
     // Every change of the selection by mouse, keyboard or command refreshes the summary; a
@@ -225,7 +206,7 @@ void TFileListPane::SetColumnWidths()
                      WidthForText(*m_view, types.Lookup(file, false).TypeName));
     for (int column = 0; column < TFileListModel::colFolder; ++column) {
         const int scaled = ScaledWidth(*m_view, TFileListModel::ColumnWidths[column]);
-        m_view->header()->resizeSection(column, std::max(scaled, wanted[column]));
+        m_view->horizontalHeader()->resizeSection(column, std::max(scaled, wanted[column]));
     }
 }
 
@@ -236,13 +217,13 @@ int TFileListPane::WidthShowingEveryColumn() const
     int width = ScaledWidth(*m_view, folderRoom) + 2 * m_view->frameWidth() +
                 m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
     for (int column = 0; column < TFileListModel::colFolder; ++column)
-        width += m_view->header()->sectionSize(column);
+        width += m_view->horizontalHeader()->sectionSize(column);
     return width;
 }
 
 void TFileListPane::BuildHeaderMenu()
 {
-    QHeaderView &header = *m_view->header();
+    QHeaderView &header = *m_view->horizontalHeader();
     auto *menu = new QMenu(&header);
     menu->setObjectName("ColumnMenu");
     m_lengthColumn = menu->addAction(tr("Length"));
@@ -270,8 +251,8 @@ void TFileListPane::ShowMediaColumns(bool length, bool resolution)
 {
     m_lengthColumn->setChecked(length);
     m_resolutionColumn->setChecked(resolution);
-    m_view->header()->setSectionHidden(TFileListModel::colLength, !length);
-    m_view->header()->setSectionHidden(TFileListModel::colResolution, !resolution);
+    m_view->horizontalHeader()->setSectionHidden(TFileListModel::colLength, !length);
+    m_view->horizontalHeader()->setSectionHidden(TFileListModel::colResolution, !resolution);
 }
 
 TFileListPane::~TFileListPane()

@@ -64,7 +64,7 @@ class TFileListPane : public QObject
     // second.
     ~TFileListPane() override;
 
-    QTreeView &View() const { return *m_view; }
+    TFileListView &View() const { return *m_view; }
     // The view's width that shows every column of its default layout, the Folder column
     // with room for a good part of a path, in the font in use.
     int WidthShowingEveryColumn() const;

@@ -3,10 +3,44 @@
 #include "FileListModel.h"
 #include "RowSelectionModel.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Paints each cell as part of its row: selected by the row's flag (the view would ask the
+// base selection model, which holds nothing), and without a focus frame of its own, as the
+// view frames the current row whole.
+class TRowCellDelegate : public QStyledItemDelegate
+{
+  public:
+    TRowCellDelegate(const TFileListModel &model, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model)
+    {
+    }
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state.setFlag(QStyle::State_Selected, m_model.IsSelected(index.row()));
+        option->state &= ~QStyle::State_HasFocus;
+        // The end of a long path tells folders apart.
+        if (index.column() == TFileListModel::colFolder)
+            option->textElideMode = Qt::ElideMiddle;
+    }
+
+  private:
+    const TFileListModel &m_model;
+};
+
+} // namespace
 
 TFileListView::TFileListView(TFileListModel &model, QWidget *parent)
-    : QTreeView(parent), m_model(model)
+    : QTableView(parent), m_model(model)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -18,6 +52,45 @@ TFileListView::TFileListView(TFileListModel &model, QWidget *parent)
     delete own;
     connect(m_selection, &TRowSelectionModel::ManyRowsChanged, viewport(),
             qOverload<>(&QWidget::update));
+    setItemDelegate(new TRowCellDelegate(model, this));
+
+    // A list, not a grid of cells: Tab leaves the view, text stays on one line, the columns
+    // scroll by pixels, and the header is a list's (left-aligned, movable but for the name,
+    // no section lit up by the selection).
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView &columns = *horizontalHeader();
+    columns.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns.setHighlightSections(false);
+    columns.setSectionsMovable(true);
+    columns.setFirstSectionMovable(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FitRowHeight();
+    connect(this, &QAbstractItemView::iconSizeChanged, this, &TFileListView::FitRowHeight);
+}
+
+void TFileListView::FitRowHeight()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.text = QStringLiteral("Xg");
+    const int height =
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    QHeaderView &rows = *verticalHeader();
+    rows.setMinimumSectionSize(height);
+    rows.setDefaultSectionSize(height);
+}
+
+void TFileListView::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitRowHeight();
 }
 
 QModelIndexList TFileListView::selectedIndexes() const
@@ -32,26 +105,16 @@ QModelIndexList TFileListView::selectedIndexes() const
     return indexes;
 }
 
-void TFileListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
-                            const QModelIndex &index) const
-{
-    // The view passes this state on to every cell of the row.
-    QStyleOptionViewItem rowOption = option;
-    if (m_model.IsSelected(index.row()))
-        rowOption.state |= QStyle::State_Selected;
-    QTreeView::drawRow(painter, rowOption, index);
-}
-
 void TFileListView::mousePressEvent(QMouseEvent *event)
 {
     m_pressedRow = indexAt(event->position().toPoint()).row();
-    QTreeView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 QItemSelectionModel::SelectionFlags TFileListView::selectionCommand(const QModelIndex &index,
                                                                     const QEvent *event) const
 {
-    QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
+    QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
     if (!event || !index.isValid())
         return command;
     // Where Qt's view decides by the base selection model, decide by the row's flag instead.
@@ -87,4 +150,75 @@ QItemSelectionModel::SelectionFlags TFileListView::selectionCommand(const QModel
     default:
         return command;
     }
+}
+
+QModelIndex TFileListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = m_model.rowCount();
+    switch (cursorAction) {
+    // A table's Home and End go to the row's first and last cell; a list's to its first
+    // and last row.
+    case MoveHome:
+        return m_model.index(0, TFileListModel::colName);
+    case MoveEnd:
+        return m_model.index(rows - 1, TFileListModel::colName);
+    // There is no cell cursor: Left and Right show the columns further left or right.
+    case MoveLeft:
+    case MoveRight:
+        horizontalScrollBar()->triggerAction(cursorAction == MoveLeft
+                                                 ? QAbstractSlider::SliderSingleStepSub
+                                                 : QAbstractSlider::SliderSingleStepAdd);
+        return currentIndex();
+    default:
+        return QTableView::moveCursor(cursorAction, modifiers);
+    }
+}
+
+QRect TFileListView::RowRect(int row) const
+{
+    return {-horizontalOffset(), rowViewportPosition(row), horizontalHeader()->length(),
+            rowHeight(row)};
+}
+
+void TFileListView::UpdateRow(int row)
+{
+    if (row >= 0)
+        viewport()->update(RowRect(row));
+}
+
+void TFileListView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    // One focus frame around the current row, as a list has, where a table frames one cell.
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !(hasFocus() || viewport()->hasFocus()))
+        return;
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = RowRect(current.row());
+    frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+    frame.backgroundColor = palette().color(
+        m_model.IsSelected(current.row()) ? QPalette::Highlight : QPalette::Base);
+    QPainter painter(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+// The view repaints the current cell on these; the frame is the row's.
+void TFileListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    UpdateRow(previous.row());
+    UpdateRow(current.row());
+}
+
+void TFileListView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    UpdateRow(currentIndex().row());
+}
+
+void TFileListView::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    UpdateRow(currentIndex().row());
 }

@@ -1,21 +1,26 @@
 #pragma once
 
-// ListView1: the tree view of the file list's rows, whose selection is the model's flag per
+// ListView1: the table view of the file list's rows, whose selection is the model's flag per
 // row (see RowSelectionModel.h). Qt's view asks the base selection model, which holds
-// nothing here, whether a row is selected when it paints a row and when a mouse press
+// nothing here, whether a cell is selected when it paints a cell and when a mouse press
 // decides what to select; this view answers those questions from the flags, so a click, a
 // Ctrl-click on a selected row, a press that starts a drag of the selection and a right-click
 // for the popup menu do what they do in any list.
 //
+// A table view, not a tree view: a tree view lays out every row after each reset of the
+// model (a fifth of a second and more for a million rows, with the window frozen), a table
+// view of rows of one fixed height does not. It is made to look and act as a list: whole
+// rows selected and framed, no grid, Home/End to the first/last row, Left/Right scrolling.
+//
 // Clear the selection through Selection().ClearRows(), not clearSelection() (which Qt does
 // not let a selection model take over).
 
-#include <QTreeView>
+#include <QTableView>
 
 class TFileListModel;
 class TRowSelectionModel;
 
-class TFileListView : public QTreeView
+class TFileListView : public QTableView
 {
     Q_OBJECT
 
@@ -28,13 +33,24 @@ class TFileListView : public QTreeView
     QModelIndexList selectedIndexes() const override;
 
   protected:
-    void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
-                 const QModelIndex &index) const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
   private:
+    // Every row as high as a line of the font or an icon, whichever is higher, with the
+    // style's margins: the height a list's row has.
+    void FitRowHeight();
+    // The row across all columns, in viewport coordinates.
+    QRect RowRect(int row) const;
+    void UpdateRow(int row);
+
     TFileListModel &m_model;
     TRowSelectionModel *m_selection;
     int m_pressedRow = -1;

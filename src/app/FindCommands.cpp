@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTreeView>
 #include <string>
 
 namespace {
@@ -166,7 +165,7 @@ void TFindCommands::FindSelectBtnClick()
     if (!AddFindHistory())
         return;
     const std::string text = ToBytes(m_findStr.currentText());
-    QTreeView &view = m_files.View();
+    TFileListView &view = m_files.View();
     const TBulkUpdate bulk(view);
     // Cleared before the rows move, so the reordering has no selected rows to carry along.
     m_files.Selection().ClearRows();

@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -81,7 +80,7 @@ void TFolderListCommands::AddFolderToList(const std::string &path)
 
 bool TFolderListCommands::EditFolderProperty(TFolderRec &rec)
 {
-    const QTreeView &view = m_files.View();
+    const TFileListView &view = m_files.View();
     const QPoint clientTopLeft = view.mapToGlobal(view.contentsRect().topLeft());
     return TPropForm::Execute(&m_window, clientTopLeft, rec, InitParam.ExtHistory);
 }
@@ -107,7 +106,7 @@ void TFolderListCommands::SyncFolderTree1Click()
 void TFolderListCommands::N13Click()
 {
     QTreeWidget *list = &m_folders.View();
-    QTreeView *files = &m_files.View();
+    TFileListView *files = &m_files.View();
     list->setUpdatesEnabled(false);
     files->setUpdatesEnabled(false);
     // One entry at a time: each newly selected entry scans the selection, as a click does.

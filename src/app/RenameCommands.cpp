@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTreeView>
 #include <vector>
 
 std::optional<std::string> PrefixedName(const std::string &name, const std::string &prefix,

@@ -63,6 +63,11 @@ void TRowSelectionModel::clear()
     clearCurrentIndex();
 }
 
+void TRowSelectionModel::setCurrentIndex(const QModelIndex &index, SelectionFlags command)
+{
+    QItemSelectionModel::setCurrentIndex(index.siblingAtColumn(TFileListModel::colName), command);
+}
+
 void TRowSelectionModel::SetRows(const std::vector<bool> &selected)
 {
     TChanges changes;

@@ -32,6 +32,9 @@ class TRowSelectionModel : public QItemSelectionModel
     void select(const QItemSelection &selection, SelectionFlags command) override;
     using QItemSelectionModel::select;
     void clear() override;
+    // The current index is always the row's Name cell, whichever cell was clicked: moves go
+    // by rows and type-ahead searches the names.
+    void setCurrentIndex(const QModelIndex &index, SelectionFlags command) override;
 
     // Every row selected where selected says so (one flag per row, in view order), as one
     // change. O(n).

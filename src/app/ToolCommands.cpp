@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
-#include <QTreeView>
 #include <iterator>
 #include <stdexcept>
 

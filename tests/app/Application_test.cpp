@@ -1,5 +1,6 @@
 #include "TestDir.h"
 #include "app/Application.h"
+#include "app/FileListView.h"
 #include "app/Main.h"
 #include "platform/ConfigLocation.h"
 #include "platform/Prompt.h"
@@ -8,7 +9,6 @@
 
 #include <QLocale>
 #include <QTest>
-#include <QTreeView>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <vector>
@@ -50,7 +50,7 @@ TEST_P(CommandLineStart, FirstFolderGivenBecomesTheTreesCurrentFolderAndIsListed
     TForm1 window;
     window.show();
     auto *tree = window.findChild<TFolderTree *>("FolderTree1");
-    auto *list = window.findChild<QTreeView *>("ListView1");
+    auto *list = window.findChild<TFileListView *>("ListView1");
     ASSERT_EQ(tree->CurrentFolder(), media / "Last/");
 
     std::vector<std::string> arguments = {"pelmora"};

@@ -96,7 +96,7 @@ class FileList : public FormTest
 
     void clickColumn(int column)
     {
-        QHeaderView *header = view->header();
+        QHeaderView *header = view->horizontalHeader();
         QTest::mouseClick(
             header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
@@ -113,7 +113,7 @@ class FileList : public FormTest
 
     QString panel(int index) const { return StatusText(index); }
 
-    QTreeView *view = nullptr;
+    TFileListView *view = nullptr;
     TFileListPane *files = nullptr;
     TFileListCommands *commands = nullptr;
 };
@@ -138,8 +138,8 @@ TEST_F(FileList, TreeScanListsEveryEntryWithTotalsAndDrive)
     EXPECT_EQ(model.index(rowOf("c1.qzz"), TFileListModel::colAttr).data(), "  =");
     EXPECT_EQ(model.index(rowOf("sub"), TFileListModel::colSize).data(), "");
     EXPECT_EQ(view->model(), &model);
-    EXPECT_EQ(view->header()->sectionSize(TFileListModel::colName), ScaledWidth(*view, 280));
-    EXPECT_GE(view->header()->sectionSize(TFileListModel::colDate), ScaledWidth(*view, 110));
+    EXPECT_EQ(view->horizontalHeader()->sectionSize(TFileListModel::colName), ScaledWidth(*view, 280));
+    EXPECT_GE(view->horizontalHeader()->sectionSize(TFileListModel::colDate), ScaledWidth(*view, 110));
 
     EXPECT_EQ(files->Tag(), TFileListPane::srcTreeFolder);
     EXPECT_EQ(Files().RoundSize, InitParam.RoundSize);

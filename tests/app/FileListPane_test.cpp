@@ -341,7 +341,7 @@ TEST(FileListColumns, WidthsFollowTheFontAndTheWidestValuesFit)
         QStatusBar bar;
         TFolderTree tree;
         const TFileListPane pane(parent, bar, tree);
-        const QHeaderView &header = *pane.View().header();
+        const QHeaderView &header = *pane.View().horizontalHeader();
         const QFontMetrics metrics(pane.View().font());
         const int margin =
             pane.View().style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &pane.View()) +
@@ -372,7 +372,7 @@ TEST(FileListColumns, WidthsFollowTheFontAndTheWidestValuesFit)
 
         // Guards against the Folder column pushed behind the horizontal scroll bar: at the
         // width the window gives it by default the view shows every column.
-        QTreeView &view = pane.View();
+        TFileListView &view = pane.View();
         view.resize(pane.WidthShowingEveryColumn(), 300);
         parent.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
@@ -981,7 +981,7 @@ TEST_F(LengthTwinsView, ACancelledLengthCheckLeavesTheRows)
 // choice in the settings, and fill in as the facts arrive; other files stay blank.
 TEST_F(LengthTwinsView, MediaColumnsSwitchFromTheHeaderAndFillIn)
 {
-    QHeaderView &header = *View().header();
+    QHeaderView &header = *View().horizontalHeader();
     EXPECT_TRUE(header.isSectionHidden(TFileListModel::colLength));
     EXPECT_TRUE(header.isSectionHidden(TFileListModel::colResolution));
     EXPECT_EQ(Model().headerData(TFileListModel::colLength, Qt::Horizontal, Qt::DisplayRole),

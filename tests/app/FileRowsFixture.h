@@ -6,7 +6,6 @@
 #include "FormFixture.h"
 #include "app/RowSelectionModel.h"
 
-#include <QTreeView>
 #include <set>
 #include <string>
 #include <vector>

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTreeView>
 #include <algorithm>
 #include <string>
 #include <vector>

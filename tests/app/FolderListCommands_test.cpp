@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTreeView>
 
 namespace {
 
@@ -99,7 +98,7 @@ TEST_F(FolderListCommandsTest, PropertyOnTheUpperOfTwoSelectedEntriesAtTheFileLi
                                });
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->path.toStdString(), dir / "B/");
-        const QTreeView *view = &View();
+        const TFileListView *view = &View();
         EXPECT_EQ(shown->topLeft, view->mapToGlobal(view->contentsRect().topLeft()));
         EXPECT_EQ(*Folders().Get(1), (TFolderRec{dir / "B/", true, c.typed.toStdString(), 2}));
         EXPECT_FALSE(Folders().Get(2)->Recursive);
@@ -232,7 +231,7 @@ TEST_F(FolderListCommandsTest, AddFolderListFromTheFileListTakesTheUpperSelected
     dir.folder("Top/Sub2");
     Tree().SelectFolder(dir / "Top/");
     WaitForScan();
-    QTreeView &view = View();
+    TFileListView &view = View();
     ASSERT_EQ(view.model()->rowCount(), 2);
 
     EXPECT_FALSE(WithPropertyDialog([&] { Commands().N_AddList->trigger(); }));

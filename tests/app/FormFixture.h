@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -93,7 +92,7 @@ class FormTest : public ::testing::Test
     TFolderTree &Tree() const { return Named<TFolderTree>("FolderTree1"); }
     TFileListPane &Pane() const { return Named<TFileListPane>("FileListPane"); }
     TFolderListPane &FolderPane() const { return Named<TFolderListPane>("FolderListPane"); }
-    QTreeView &View() const { return Pane().View(); }
+    TFileListView &View() const { return Pane().View(); }
     TFileListModel &Model() const { return Pane().Model(); }
     TFileLists &Files() const { return Pane().Files(); }
     QComboBox &FindBox() const { return Named<QComboBox>("FindStr"); }

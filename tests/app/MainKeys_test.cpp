@@ -261,6 +261,14 @@ TEST_F(MainKeys, ClicksShiftArrowsAndCtrlASelectRowsInTheFileList)
         {-1, "", "ctrl+a", {"a.wmv", "b.wmv", "c.wmv", "d.wmv", "e.wmv"}},
         {4, "", "", {"e.wmv"}},
         {2, "shift", "", {"c.wmv", "d.wmv", "e.wmv"}},
+        // A list's End and Shift+Home, not a table's (which go to the row's last and first
+        // cell), and Right scrolling instead of moving a cell cursor, which would select its
+        // row. Home alone is File+Folder's key.
+        {-1, "", "End", {"e.wmv"}},
+        {-1, "", "shift+Home", {"a.wmv", "b.wmv", "c.wmv", "d.wmv", "e.wmv"}},
+        {-1, "", "Right", {"a.wmv", "b.wmv", "c.wmv", "d.wmv", "e.wmv"}},
+        {-1, "", "shift+Down", {"b.wmv", "c.wmv", "d.wmv", "e.wmv"}},
+        {-1, "", "shift+End", {"e.wmv"}},
     };
     for (const Step &step : steps) {
         if (step.row >= 0)

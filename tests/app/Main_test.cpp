@@ -20,7 +20,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QTreeView>
 #include <csignal>
 #include <filesystem>
 #include <fstream>

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QToolBar>
-#include <QTreeView>
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;

@@ -6,7 +6,6 @@
 #include "app/TreeCommands.h"
 
 #include <QLineEdit>
-#include <QTreeView>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -197,8 +197,8 @@ void TFileListView::paintEvent(QPaintEvent *event)
     frame.initFrom(this);
     frame.rect = RowRect(current.row());
     frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-    frame.backgroundColor = palette().color(
-        m_model.IsSelected(current.row()) ? QPalette::Highlight : QPalette::Base);
+    frame.backgroundColor =
+        palette().color(m_model.IsSelected(current.row()) ? QPalette::Highlight : QPalette::Base);
     QPainter painter(viewport());
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }

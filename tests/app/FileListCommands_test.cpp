@@ -138,8 +138,10 @@ TEST_F(FileList, TreeScanListsEveryEntryWithTotalsAndDrive)
     EXPECT_EQ(model.index(rowOf("c1.qzz"), TFileListModel::colAttr).data(), "  =");
     EXPECT_EQ(model.index(rowOf("sub"), TFileListModel::colSize).data(), "");
     EXPECT_EQ(view->model(), &model);
-    EXPECT_EQ(view->horizontalHeader()->sectionSize(TFileListModel::colName), ScaledWidth(*view, 280));
-    EXPECT_GE(view->horizontalHeader()->sectionSize(TFileListModel::colDate), ScaledWidth(*view, 110));
+    EXPECT_EQ(view->horizontalHeader()->sectionSize(TFileListModel::colName),
+              ScaledWidth(*view, 280));
+    EXPECT_GE(view->horizontalHeader()->sectionSize(TFileListModel::colDate),
+              ScaledWidth(*view, 110));
 
     EXPECT_EQ(files->Tag(), TFileListPane::srcTreeFolder);
     EXPECT_EQ(Files().RoundSize, InitParam.RoundSize);

@@ -4,6 +4,7 @@
 #include "app/RowSelectionModel.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -202,6 +203,24 @@ TEST_F(FileListView, KeysMoveByRowsAndLeftRightScroll)
     QTest::keyClicks(&view, "f7");
     EXPECT_EQ(view.currentIndex().row(), 7);
     EXPECT_EQ(model.SelectedRows(), (std::vector<int>{7}));
+}
+
+// Guards against a table's Tab, which moves a cell cursor along the row, where a list's
+// Tab goes on to the next control.
+TEST_F(FileListView, TabLeavesTheList)
+{
+    QWidget window;
+    TFileListView list(model, &window);
+    QLineEdit next(&window);
+    next.move(0, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list.setFocus();
+    list.setCurrentIndex(model.index(3, TFileListModel::colName));
+    QTest::keyClick(&list, Qt::Key_Tab);
+    EXPECT_TRUE(next.hasFocus());
+    EXPECT_EQ(list.currentIndex(), model.index(3, TFileListModel::colName));
 }
 
 // One focus frame around the whole current row, not around its Name cell alone.

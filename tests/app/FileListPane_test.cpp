@@ -33,6 +33,20 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
+// Whether the window's event loop runs: a short timer started now fires.
+bool TimerFires()
+{
+    bool fired = false;
+    QTimer::singleShot(10, [&] { fired = true; });
+    return QTest::qWaitFor([&] { return fired; }, kWaitMs);
+}
+
+// Waits until the worker has come to the gate the given number of times in all.
+void WaitAtGate(const TWorkerGate &gate, int arrivals)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= arrivals; }, kWaitMs));
+}
+
 // Folders A and B with files of their own; B is shown before each test's scan, so the scan
 // held at the gate has rows to leave alone.
 class BackgroundScan : public FileRowsTest
@@ -51,11 +65,6 @@ class BackgroundScan : public FileRowsTest
         ASSERT_EQ(ShownNames().size(), 2u);
     }
 
-    // Waits until the worker has come to the gate the given number of times in all.
-    void WaitAtGate(const TWorkerGate &gate, int arrivals)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= arrivals; }, kWaitMs));
-    }
     std::set<std::string> ShownSet()
     {
         const std::vector<std::string> names = ShownNames();
@@ -79,9 +88,7 @@ TEST_F(BackgroundScan, TheWindowStaysUsableWhileAScanIsHeldAndTheRowsComeWhenItE
     EXPECT_TRUE(Pane().Scanning());
 
     // The event loop runs: a timer fires, a click selects a row of the rows shown.
-    bool fired = false;
-    QTimer::singleShot(10, [&] { fired = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, kWaitMs));
+    EXPECT_TRUE(TimerFires());
     ClickRow("b2.avi");
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"b2.avi"});
     EXPECT_EQ(StatusText(2), "Select of 1 files (0 KB)");
@@ -228,9 +235,7 @@ TEST_F(BackgroundExtraction, TheWindowStaysUsableAndCountsBytesWhileAnArchiveIsE
     TWorkerGate gate;
     HoldAfterFirstMember(gate);
     EXPECT_TRUE(Pane().Scanning());
-    bool fired = false;
-    QTimer::singleShot(10, [&] { fired = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, kWaitMs));
+    EXPECT_TRUE(TimerFires());
     ClickRow("b2.avi");
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"b2.avi"});
     // One member of 1.5 MB read of an archive of 4.5 MB.
@@ -518,7 +523,7 @@ TEST_F(TwinGroupsView, ACancelledContentCheckLeavesThePreviousRowsAndFilter)
     const QString total = StatusText(0);
     TWorkerGate gate;
     Action("N_CtFilter").trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+    WaitAtGate(gate, 1);
     EXPECT_TRUE(StatusText(0).startsWith("Checking content: ")) << StatusText(0).toStdString();
     EXPECT_TRUE(Named<QToolButton>("StopBtn").isVisible());
     PressInList(Qt::Key_Escape);
@@ -600,7 +605,7 @@ TEST_P(InterruptedContentCheck, EndsTheCheckAndItsResultNeverShows)
     {
         TWorkerGate gate;
         Action("N_CtFilter").trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+        WaitAtGate(gate, 1);
         InterruptCheck();
         gate.Open();
         WaitForScan();
@@ -640,7 +645,7 @@ TEST_F(TwinGroupsView, GroupingRunsOnTheWorkerAndAChangeOfTheListMeanwhileIsGrou
     const std::vector<std::string> before = ShownPaths();
     TWorkerGate gate;
     Action("N_NmFilter").trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+    WaitAtGate(gate, 1);
     EXPECT_TRUE(Pane().Scanning());
     EXPECT_TRUE(StatusText(0).startsWith("Grouping twins")) << StatusText(0).toStdString();
     EXPECT_EQ(ShownPaths(), before);
@@ -651,13 +656,13 @@ TEST_F(TwinGroupsView, GroupingRunsOnTheWorkerAndAChangeOfTheListMeanwhileIsGrou
     EXPECT_FALSE(Action("N_NmFilter").isChecked());
 
     Action("N_NmFilter").trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 2; }, kWaitMs));
+    WaitAtGate(gate, 2);
     // A file deleted while the grouping is held: the records are grouped again without it.
     const TFileRec *gone =
         Model().RecAt(int(std::find(before.begin(), before.end(), "H/d.bin") - before.begin()));
     ASSERT_NE(gone, nullptr);
     Pane().RemoveRecs({gone});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 3; }, kWaitMs));
+    WaitAtGate(gate, 3);
     gate.Open();
     WaitForScan();
     EXPECT_EQ(Files().FilterKind, fkName);
@@ -784,14 +789,12 @@ TEST_F(TwinGroupsView, PartNameMarksAreMadeOnTheWorkerAndASupersededOneNeverShow
     TWorkerGate gate;
     Prompt::SetNextInput(QString("bin"));
     Action("NameFilter2").trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+    WaitAtGate(gate, 1);
     // Held before the marks: none is made yet, the rows are as they were, events are handled.
     EXPECT_FALSE(anyPartMark());
     EXPECT_TRUE(Pane().Scanning());
     EXPECT_EQ(ShownPaths(), before);
-    bool fired = false;
-    QTimer::singleShot(10, [&] { fired = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, kWaitMs));
+    EXPECT_TRUE(TimerFires());
     PressInList(Qt::Key_Escape);
     EXPECT_FALSE(Pane().Scanning());
     EXPECT_EQ(ShownPaths(), before);
@@ -800,9 +803,9 @@ TEST_F(TwinGroupsView, PartNameMarksAreMadeOnTheWorkerAndASupersededOneNeverShow
 
     Prompt::SetNextInput(QString("bin"));
     Action("NameFilter2").trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 2; }, kWaitMs));
+    WaitAtGate(gate, 2);
     Action("N_NmFilter").trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 3; }, kWaitMs));
+    WaitAtGate(gate, 3);
     gate.Open();
     WaitForScan();
     EXPECT_EQ(Files().FilterKind, fkName);
@@ -823,15 +826,13 @@ TEST_F(TwinGroupsView, ContentTwinsAreSortedOnTheWorkerAndASupersededSortNeverSh
     {
         TWorkerGate gate;
         Pane().ShowFileList(skDate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+        WaitAtGate(gate, 1);
         EXPECT_TRUE(Pane().Scanning());
         EXPECT_TRUE(StatusText(0).startsWith("Grouping twins")) << StatusText(0).toStdString();
         EXPECT_EQ(ShownPaths(), twins);
-        bool fired = false;
-        QTimer::singleShot(10, [&] { fired = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, kWaitMs));
+        EXPECT_TRUE(TimerFires());
         Action("N_SzFilter").trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 2; }, kWaitMs));
+        WaitAtGate(gate, 2);
         gate.Open();
         WaitForScan();
     }
@@ -968,7 +969,7 @@ TEST_F(LengthTwinsView, ACancelledLengthCheckLeavesTheRows)
     const std::vector<std::string> before = ShownFiles();
     TWorkerGate gate;
     Action("N_LnFilter").trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() >= 1; }, kWaitMs));
+    WaitAtGate(gate, 1);
     EXPECT_TRUE(StatusText(0).startsWith("Reading media lengths: ")) << StatusText(0).toStdString();
     PressInList(Qt::Key_Escape);
     WaitForScan();

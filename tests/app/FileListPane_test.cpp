@@ -1,6 +1,5 @@
 #include "../tree/TestArchives.h"
-#include "FileRowsFixture.h"
-#include "MediaSamples.h"
+#include "MediaRowsFixture.h"
 #include "QtPrint.h"
 #include "RandomBytes.h"
 #include "UnderXvfb.h"
@@ -412,10 +411,6 @@ class TwinGroupsView : public FileRowsTest
   protected:
     void SetUp() override
     {
-        // The hash cache of the test, never the user's.
-        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
-        m_oldCache = oldCache.isNull() ? std::nullopt : std::optional(oldCache);
-        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path()));
         FileRowsTest::SetUp();
         const std::string two(2048, 'A');
         dir.file("F/p.txt", std::string(1024, 'p'));
@@ -444,14 +439,6 @@ class TwinGroupsView : public FileRowsTest
         Rescan();
         ASSERT_EQ(Files().Count(), 11);
     }
-    void TearDown() override
-    {
-        FileRowsTest::TearDown();
-        if (m_oldCache)
-            qputenv("XDG_CACHE_HOME", *m_oldCache);
-        else
-            qunsetenv("XDG_CACHE_HOME");
-    }
 
     void Filter(const char *action)
     {
@@ -479,7 +466,6 @@ class TwinGroupsView : public FileRowsTest
             .data(Model().index(row, TFileListModel::colAttr), Qt::DisplayRole)
             .toString();
     }
-    QString GroupPanel() { return Named<QLabel>("GroupPanel").text(); }
     // Scans the three folders again.
     void Rescan()
     {
@@ -487,11 +473,11 @@ class TwinGroupsView : public FileRowsTest
         WaitForScan();
     }
 
-    TestDir cache;
     std::vector<TFolderRec> entries;
 
   private:
-    std::optional<QByteArray> m_oldCache;
+    // Made before the window, gone after it.
+    TTestCacheHome m_cacheHome;
 };
 
 // Guards against same-size impostors shown as twins, and a hard link counted as a copy.
@@ -875,48 +861,20 @@ INSTANTIATE_TEST_SUITE_P(
                       // G comes first in the folder list.
                       CopiesCase{"KeepFirstListed1", {"F/p.txt", "F/a.bin", "H/c.bin"}}));
 
-// The media samples (see MediaSamples.h) in one folder-list entry: clip.mp4 5.0 s,
-// "clip small.mkv" 5.04 s, long.mp4 9.0 s, tone.m4a 12.0 s, a picture, a truncated clip and a
-// text named .mp4. Made once for the suite; the fact cache is the test's own.
-class LengthTwinsView : public WithMediaSamples<FileRowsTest>
+// The media samples, scanned (see MediaRowsFixture.h).
+class LengthTwinsView : public MediaRowsTest
 {
   protected:
     void SetUp() override
     {
-        if (!s_samples)
-            GTEST_SKIP() << noFfmpeg;
-        ASSERT_TRUE(s_samples->Ok);
-        m_oldCache = qgetenv("XDG_CACHE_HOME");
-        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path()));
-        FileRowsTest::SetUp();
-        const std::vector<TFolderRec> entries = {{s_dir->path(), false, "", 1024}};
-        SetEntries(entries);
-        Pane().ScanEntries(entries);
-        WaitForScan();
-        ASSERT_EQ(Files().Count(), 7);
-    }
-    void TearDown() override
-    {
-        FileRowsTest::TearDown();
-        qputenv("XDG_CACHE_HOME", m_oldCache);
-    }
-    std::vector<std::string> ShownFiles()
-    {
-        std::vector<std::string> names;
-        for (const TFileRec *rec : Model().Rows())
-            names.push_back(rec->Name);
-        return names;
+        MediaRowsTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            ASSERT_EQ(Files().Count(), 7);
     }
     QString Cell(const std::string &name, int column)
     {
         return Model().data(Model().index(RowOf(name), column), Qt::DisplayRole).toString();
     }
-    QString GroupPanel() { return Named<QLabel>("GroupPanel").text(); }
-
-    TestDir cache;
-
-  private:
-    QByteArray m_oldCache;
 };
 
 struct TLengthStepCase
@@ -966,14 +924,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Guards against a cancelled length check replacing the rows or keeping its filter checked.
 TEST_F(LengthTwinsView, ACancelledLengthCheckLeavesTheRows)
 {
-    const std::vector<std::string> before = ShownFiles();
+    const std::vector<std::string> before = ShownNames();
     TWorkerGate gate;
     Action("N_LnFilter").trigger();
     WaitAtGate(gate, 1);
     EXPECT_TRUE(StatusText(0).startsWith("Reading media lengths: ")) << StatusText(0).toStdString();
     PressInList(Qt::Key_Escape);
     WaitForScan();
-    EXPECT_EQ(ShownFiles(), before);
+    EXPECT_EQ(ShownNames(), before);
     EXPECT_EQ(Files().FilterKind, fkNone);
     EXPECT_FALSE(Action("N_LnFilter").isChecked());
 }
@@ -1033,7 +991,7 @@ TEST_F(LengthTwinsView, CtrlF7PressedOnAnX11DisplayShowsTheLengthTwins)
     ASSERT_TRUE(QTest::qWaitFor([&] { return View().hasFocus(); }, kWaitMs));
     PressKeysWithXdotool("ctrl+F7");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Files().FilterKind == fkLength; }, kWaitMs));
-    EXPECT_EQ(ShownFiles(), (std::vector<std::string>{"clip.mp4", "clip small.mkv"}));
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"clip.mp4", "clip small.mkv"}));
 }
 
 TEST(LengthProgressText, TellsFilesRead)

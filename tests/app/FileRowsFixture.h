@@ -6,9 +6,39 @@
 #include "FormFixture.h"
 #include "app/RowSelectionModel.h"
 
+#include <QLabel>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+// XDG_CACHE_HOME is a folder of the test's own while this lives, so the fact cache is never
+// the user's; the old value (or its absence) comes back after.
+class TTestCacheHome
+{
+  public:
+    TTestCacheHome()
+    {
+        const QByteArray old = qgetenv("XDG_CACHE_HOME");
+        if (!old.isNull())
+            m_old = old;
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(Dir.path()));
+    }
+    ~TTestCacheHome()
+    {
+        if (m_old)
+            qputenv("XDG_CACHE_HOME", *m_old);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+    }
+    TTestCacheHome(const TTestCacheHome &) = delete;
+    TTestCacheHome &operator=(const TTestCacheHome &) = delete;
+
+    TestDir Dir;
+
+  private:
+    std::optional<QByteArray> m_old;
+};
 
 class FileRowsTest : public FormTest
 {
@@ -21,6 +51,8 @@ class FileRowsTest : public FormTest
         WaitForScan();
     }
 
+    // The status line's panel of the twin groups shown.
+    QString GroupPanel() { return Named<QLabel>("GroupPanel").text(); }
     std::vector<std::string> ShownNames()
     {
         std::vector<std::string> names;

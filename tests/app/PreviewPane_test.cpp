@@ -1,5 +1,4 @@
-#include "FileRowsFixture.h"
-#include "MediaSamples.h"
+#include "MediaRowsFixture.h"
 #include "UnderXvfb.h"
 #include "app/PreviewPane.h"
 #include "settings/IniParam.h"
@@ -28,28 +27,9 @@ double LumaVariance(const QImage &image)
     return n > 0 ? squares / n - (sum / n) * (sum / n) : 0;
 }
 
-// The media samples scanned from the tree; the fact cache is the test's own.
-class PreviewPaneTest : public WithMediaSamples<FileRowsTest>
+class PreviewPaneTest : public MediaRowsTest
 {
   protected:
-    void SetUp() override
-    {
-        if (!s_samples)
-            GTEST_SKIP() << noFfmpeg;
-        ASSERT_TRUE(s_samples->Ok);
-        m_oldCache = qgetenv("XDG_CACHE_HOME");
-        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path()));
-        FileRowsTest::SetUp();
-        const std::vector<TFolderRec> entries = {{s_dir->path(), false, "", 1024}};
-        SetEntries(entries);
-        Pane().ScanEntries(entries);
-        WaitForScan();
-    }
-    void TearDown() override
-    {
-        FileRowsTest::TearDown();
-        qputenv("XDG_CACHE_HOME", m_oldCache);
-    }
     TPreviewPane &Preview() { return Named<TPreviewPane>("PreviewPane"); }
     // Selects the file's row and waits for its preview.
     void ShowPreviewOf(const std::string &name)
@@ -59,11 +39,6 @@ class PreviewPaneTest : public WithMediaSamples<FileRowsTest>
             [&] { return Preview().Ready() && Preview().ShownPath() == s_dir->path() + name; },
             kWaitMs));
     }
-
-    TestDir cache;
-
-  private:
-    QByteArray m_oldCache;
 };
 
 // Hidden at first; Preview1 in the file-list popup shows it below the folder tree and the

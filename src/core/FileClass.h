@@ -88,12 +88,15 @@ struct TKeyedRec;
 // record makers of a scan.
 class TFileLists
 {
-    // Where a record maker (or the list itself) puts its next records: a chunk of its own.
+    // Where a record maker (or the list itself) puts its next records: a chunk of its own,
+    // each next chunk of a writer twice the size of its last, up to a huge page of records.
     struct TRecWriter
     {
         TFileRec *Chunk = nullptr;
         size_t Used = 0;
+        size_t Size = 0;
     };
+    class TRecChunk;
 
   public:
     // Empties a made record that never joined the list (a cancelled scan), keeping its slot.
@@ -236,7 +239,7 @@ class TFileLists
     std::vector<TFileRec *> m_items;
     // Every record, held or empty, in chunks that never move (no allocation per record);
     // each record maker fills chunks of its own, taken under the mutex.
-    std::vector<std::unique_ptr<TFileRec[]>> m_recChunks;
+    std::vector<std::unique_ptr<TRecChunk>> m_recChunks;
     TRecWriter m_ownRecs;               // for AddFile
     std::vector<TFileRec *> m_freeRecs; // emptied by removals and refusals
     TRecordIndex m_index;               // duplicate test

@@ -7,16 +7,12 @@
 #include <atomic>
 #include <bit>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
-#include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 #include <utility>
 
@@ -28,44 +24,16 @@ struct TKeyedRec
 
 namespace {
 
-// Maps the whole pages of the memory at once: a fresh buffer of a million items would
-// otherwise take thousands of page faults, each far dearer than mapping all in one call
-// (where the kernel cannot, the faults come as usual).
-void MapPagesNow(void *memory, size_t bytes)
-{
-    const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t first = (start + pageSize - 1) & ~(pageSize - 1);
-    const std::uintptr_t end = (start + bytes) & ~(pageSize - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
-}
-
-// Room for count items, its pages mapped at once.
-class TItemBuffer
-{
-  public:
-    explicit TItemBuffer(size_t count)
-        : m_items(std::make_unique_for_overwrite<TKeyedRec[]>(count)), m_count(count)
-    {
-        MapPagesNow(m_items.get(), count * sizeof(TKeyedRec));
-    }
-
-    std::span<TKeyedRec> Items() const { return {m_items.get(), m_count}; }
-
-  private:
-    std::unique_ptr<TKeyedRec[]> m_items;
-    size_t m_count;
-};
+// Room for items of the marks and the sort, a record each.
+using TItemBuffer = TMappedArray<TKeyedRec>;
 
 // 64 KB: every record maker of a scan leaves one chunk partly used, and 65,536 chunks still
 // hold 4 GB of keys.
 constexpr size_t keyChunkBits = 16;
 constexpr size_t keyChunkSize = size_t(1) << keyChunkBits;
 // A writer's record chunks grow from 64 KB to a huge page (2 MB on x86-64).
-constexpr size_t hugePageSize = size_t(2) << 20;
 constexpr size_t firstRecChunk = 1024;
-constexpr size_t lastRecChunk = hugePageSize / sizeof(TFileRec);
+constexpr size_t lastRecChunk = (size_t(2) << 20) / sizeof(TFileRec);
 
 constexpr std::string_view fullWidthSpace = "\xE3\x80\x80";
 constexpr std::string_view fullWidthExclamation = "\xEF\xBC\x81";
@@ -328,36 +296,22 @@ void TFileLists::TRecReset::operator()(TFileRec *rec) const
     *rec = TFileRec();
 }
 
-// Records in one block. A writer's chunks double in size up to a huge page: a small scan
-// leaves little unused, and a large one takes one page fault and one TLB entry a 2 MB page
-// instead of 512, which the scan and every later pass over the records feel.
+// Records in one block of mapped memory.
 class TFileLists::TRecChunk
 {
   public:
-    explicit TRecChunk(size_t count) : m_count(count)
+    explicit TRecChunk(size_t count) : m_memory(count * sizeof(TFileRec)), m_count(count)
     {
-        const size_t bytes = count * sizeof(TFileRec);
-        const bool huge = bytes % hugePageSize == 0;
-        m_memory = huge ? std::aligned_alloc(hugePageSize, bytes) : std::malloc(bytes);
-        if (!m_memory)
-            throw std::bad_alloc();
-        if (huge)
-            ::madvise(m_memory, bytes, MADV_HUGEPAGE);
-        MapPagesNow(m_memory, bytes);
         std::uninitialized_default_construct_n(Recs(), count);
     }
-    ~TRecChunk()
-    {
-        std::destroy_n(Recs(), m_count);
-        std::free(m_memory);
-    }
+    ~TRecChunk() { std::destroy_n(Recs(), m_count); }
     TRecChunk(const TRecChunk &) = delete;
     TRecChunk &operator=(const TRecChunk &) = delete;
 
-    TFileRec *Recs() const { return static_cast<TFileRec *>(m_memory); }
+    TFileRec *Recs() const { return static_cast<TFileRec *>(m_memory.Data()); }
 
   private:
-    void *m_memory;
+    TMappedMemory m_memory;
     size_t m_count;
 };
 
@@ -537,14 +491,12 @@ std::uint32_t TFileLists::StoreKey(TRecordMaker::TKeyWriter &writer, const std::
     // A chunk index in the high bits, the offset in the low bits; a key longer than a chunk
     // gets a chunk of its own.
     if (!writer.Chunk || writer.Used + key.size() > keyChunkSize) {
-        const size_t size = std::max(keyChunkSize, key.size());
-        auto chunk = std::make_unique_for_overwrite<char[]>(size);
-        MapPagesNow(chunk.get(), size);
+        TMappedMemory chunk(std::max(keyChunkSize, key.size()));
         const std::lock_guard lock(m_chunksMutex);
         if (m_keyChunks.size() >= (size_t(1) << (32 - keyChunkBits)))
             throw std::length_error("too many names to sort");
         m_keyChunks.push_back(std::move(chunk));
-        writer.Chunk = m_keyChunks.back().get();
+        writer.Chunk = static_cast<char *>(m_keyChunks.back().Data());
         writer.Index = std::uint32_t(m_keyChunks.size() - 1);
         writer.Used = 0;
     }
@@ -556,7 +508,8 @@ std::uint32_t TFileLists::StoreKey(TRecordMaker::TKeyWriter &writer, const std::
 
 const char *TFileLists::KeyAt(std::uint32_t ref) const
 {
-    return m_keyChunks[ref >> keyChunkBits].get() + (ref & (keyChunkSize - 1));
+    return static_cast<const char *>(m_keyChunks[ref >> keyChunkBits].Data()) +
+           (ref & (keyChunkSize - 1));
 }
 
 void TFileLists::EnsureKeys()

@@ -6,6 +6,7 @@
 #include "core/Collation.h"
 #include "core/DirList.h"
 #include "core/FolderLists.h"
+#include "core/MappedMemory.h"
 #include "core/RecordIndex.h"
 
 #include <array>
@@ -89,7 +90,8 @@ struct TKeyedRec;
 class TFileLists
 {
     // Where a record maker (or the list itself) puts its next records: a chunk of its own,
-    // each next chunk of a writer twice the size of its last, up to a huge page of records.
+    // each next chunk of a writer twice the size of its last, up to a huge page of records,
+    // so that a small scan leaves little unused and a large one lies on huge pages.
     struct TRecWriter
     {
         TFileRec *Chunk = nullptr;
@@ -249,7 +251,7 @@ class TFileLists
     std::unique_ptr<TCollator> m_collator;
     // Sort keys of the names, zero-terminated, in chunks that never move; each record maker
     // fills chunks of its own, taken under the mutex.
-    std::vector<std::unique_ptr<char[]>> m_keyChunks;
+    std::vector<TMappedMemory> m_keyChunks;
     std::mutex m_chunksMutex;              // of the record and the key chunks
     std::unique_ptr<TRecordMaker> m_maker; // for records added without keys
 };

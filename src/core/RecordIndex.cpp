@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 std::uint64_t TRecordIndex::HashOf(const TFileRec *rec)
 {
@@ -53,8 +54,8 @@ bool TRecordIndex::Erase(const TFileRec *rec)
 
 void TRecordIndex::Clear()
 {
-    m_recs.clear();
-    m_tags.clear();
+    m_recs = {};
+    m_tags = {};
     m_count = 0;
 }
 
@@ -63,8 +64,8 @@ void TRecordIndex::Grow()
     const size_t size = m_recs.empty() ? 1024 : m_recs.size() * 2;
     if (size > (size_t(1) << 32))
         throw std::length_error("too many records");
-    std::vector<TFileRec *> recs(size, nullptr);
-    std::vector<std::uint32_t> tags(size, 0);
+    TMappedArray<TFileRec *> recs(size);
+    TMappedArray<std::uint32_t> tags(size);
     for (size_t old = 0; old < m_recs.size(); ++old) {
         if (!m_recs[old])
             continue;
@@ -74,8 +75,8 @@ void TRecordIndex::Grow()
         recs[slot] = m_recs[old];
         tags[slot] = m_tags[old];
     }
-    m_recs.swap(recs);
-    m_tags.swap(tags);
+    m_recs = std::move(recs);
+    m_tags = std::move(tags);
 }
 
 void TRecordIndex::RemoveAt(size_t slot)

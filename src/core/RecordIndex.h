@@ -2,9 +2,10 @@
 
 // The duplicate test of the file list: the set of records by folder and name.
 
+#include "core/MappedMemory.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 struct TFileRec;
 
@@ -29,7 +30,8 @@ class TRecordIndex
     void Grow();
     void RemoveAt(size_t slot);
 
-    std::vector<TFileRec *> m_recs;    // null: free; the size is a power of two
-    std::vector<std::uint32_t> m_tags; // low bits of the hash; their low bits the home slot
+    // In mapped memory: a scan grows them a dozen times, and their slots are met at random.
+    TMappedArray<TFileRec *> m_recs;    // null: free; the size is a power of two
+    TMappedArray<std::uint32_t> m_tags; // low bits of the hash; their low bits the home slot
     size_t m_count = 0;
 };

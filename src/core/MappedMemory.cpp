@@ -1,0 +1,63 @@
+#include "core/MappedMemory.h"
+
+#include <cstdint>
+#include <new>
+#include <sys/mman.h>
+#include <utility>
+
+namespace {
+
+constexpr size_t hugePageSize = size_t(2) << 20;
+
+} // namespace
+
+TMappedMemory::TMappedMemory(size_t bytes)
+{
+    if (bytes == 0)
+        return;
+    // A huge page needs a 2 MB boundary: map more and give back the ends.
+    const bool huge = bytes >= hugePageSize;
+    const size_t length = huge ? (bytes + hugePageSize - 1) & ~(hugePageSize - 1) : bytes;
+    const size_t mapped = huge ? length + hugePageSize : length;
+    void *start =
+        ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED)
+        throw std::bad_alloc();
+    auto *first = static_cast<char *>(start);
+    if (huge) {
+        const auto address = reinterpret_cast<std::uintptr_t>(first);
+        const size_t head = ((address + hugePageSize - 1) & ~(hugePageSize - 1)) - address;
+        if (head)
+            ::munmap(first, head);
+        const size_t tail = mapped - head - length;
+        if (tail)
+            ::munmap(first + head + length, tail);
+        first += head;
+        ::madvise(first, length, MADV_HUGEPAGE);
+    }
+    // Where the kernel cannot map them at once, the pages come by faults as usual.
+    ::madvise(first, length, MADV_POPULATE_WRITE);
+    m_data = first;
+    m_mapped = length;
+}
+
+TMappedMemory::~TMappedMemory()
+{
+    if (m_data)
+        ::munmap(m_data, m_mapped);
+}
+
+TMappedMemory::TMappedMemory(TMappedMemory &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_mapped(std::exchange(other.m_mapped, 0))
+{
+}
+
+TMappedMemory &TMappedMemory::operator=(TMappedMemory &&other) noexcept
+{
+    if (this != &other) {
+        TMappedMemory old(std::move(*this));
+        m_data = std::exchange(other.m_data, nullptr);
+        m_mapped = std::exchange(other.m_mapped, 0);
+    }
+    return *this;
+}

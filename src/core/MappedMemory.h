@@ -1,0 +1,59 @@
+#pragma once
+
+// Large blocks that a pass over a million records fills or reads at once.
+
+#include <cstddef>
+#include <span>
+#include <type_traits>
+#include <utility>
+
+// Zero-filled memory of at least the given size with all its pages mapped at once: one call
+// instead of a page fault a page, which a virtual machine makes dear. A block of 2 MB or more
+// lies on huge pages where the system allows: one TLB entry for 2 MB instead of 512, which
+// random access over millions of items feels (the duplicate test, the sort's record reads).
+class TMappedMemory
+{
+  public:
+    TMappedMemory() = default;
+    // Throws std::bad_alloc when the memory cannot be had.
+    explicit TMappedMemory(size_t bytes);
+    ~TMappedMemory();
+    TMappedMemory(TMappedMemory &&other) noexcept;
+    TMappedMemory &operator=(TMappedMemory &&other) noexcept;
+
+    void *Data() const { return m_data; }
+
+  private:
+    void *m_data = nullptr;
+    size_t m_mapped = 0;
+};
+
+// A zero-filled array of plain values in mapped memory.
+template <typename T> class TMappedArray
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+  public:
+    TMappedArray() = default;
+    explicit TMappedArray(size_t count) : m_memory(count * sizeof(T)), m_count(count) {}
+    // A moved-from array is empty.
+    TMappedArray(TMappedArray &&other) noexcept
+        : m_memory(std::move(other.m_memory)), m_count(std::exchange(other.m_count, 0))
+    {
+    }
+    TMappedArray &operator=(TMappedArray &&other) noexcept
+    {
+        m_memory = std::move(other.m_memory);
+        m_count = std::exchange(other.m_count, 0);
+        return *this;
+    }
+
+    T &operator[](size_t index) const { return Items()[index]; }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    std::span<T> Items() const { return {static_cast<T *>(m_memory.Data()), m_count}; }
+
+  private:
+    TMappedMemory m_memory;
+    size_t m_count = 0;
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -164,8 +165,9 @@ class TAsciiSortKeys
     // One ASCII character's collation element.
     struct TChar
     {
-        bool Ignorable = true; // no weight at any level (control characters)
-        uint32_t Primary = 0;  // its bytes from the high end, 1 to 4 of them
+        bool Ignorable = true;        // no weight at any level (control characters)
+        uint32_t Primary = 0;         // its bytes from the high end, 1 to 4 of them
+        uint8_t PrimaryBytes[4] = {}; // the same in order, copied four at a time
         uint8_t PrimaryLength = 0;
         bool Compressible = false; // its lead byte is shared by the next primaries of a run
         bool TertiaryCommon = true;
@@ -219,6 +221,7 @@ std::optional<TAsciiSortKeys> TAsciiSortKeys::Learn(const UCollator *collator)
         ch.PrimaryLength = uint8_t(primary.size());
         for (size_t i = 0; i < 4; ++i)
             ch.Primary = ch.Primary << 8 | (i < primary.size() ? uint8_t(primary[i]) : 0u);
+        std::copy(primary.begin(), primary.end(), ch.PrimaryBytes);
         if (made.m_tertiary) {
             const std::string &tertiary = parts[2];
             const auto first = tertiary.empty() ? 0 : uint8_t(tertiary[0]);
@@ -247,7 +250,8 @@ std::optional<TAsciiSortKeys> TAsciiSortKeys::Learn(const UCollator *collator)
 void TAsciiSortKeys::Append(std::string_view ascii, std::string &keys) const
 {
     // At most a primary of four bytes and one compression byte, a tertiary weight of two
-    // bytes and one count byte per character, and level separators and the end.
+    // bytes and one count byte per character, and level separators and the end; the four
+    // bytes copied for a primary of fewer stay within that room.
     const size_t start = keys.size();
     keys.resize(start + 8 * ascii.size() + 4);
     auto *const begin = reinterpret_cast<uint8_t *>(keys.data() + start);
@@ -269,11 +273,13 @@ void TAsciiSortKeys::Append(std::string_view ascii, std::string &keys) const
                 else if (lead > mergeSeparator)
                     *out++ = primaryCompressionLow;
             }
-            *out++ = lead;
+            std::memcpy(out, ch.PrimaryBytes, 4);
+            out += ch.PrimaryLength;
             runPrimary = ch.Compressible ? ch.Primary : 0;
+        } else {
+            std::memcpy(out, ch.PrimaryBytes + 1, 3);
+            out += ch.PrimaryLength - 1;
         }
-        for (uint8_t i = 1; i < ch.PrimaryLength; ++i)
-            *out++ = uint8_t(ch.Primary >> (24 - 8 * i));
     }
     // Every ASCII character has the common secondary weight: one run, ended by the level's
     // end, which is below common.

@@ -33,7 +33,7 @@ class TCollator
     // as the texts do under strcmp. Not thread-safe: it reuses buffers.
     // The keys are ICU's own bytes (ucol_getSortKey), also for names of ASCII bytes only,
     // whose keys this class writes itself where it proved at construction that it writes
-    // ICU's bytes: ICU has no cheap path for sort keys (a tenth of a scan's CPU went to
+    // ICU's bytes: ICU has no cheap path for sort keys (a sixth of a scan's CPU went to
     // them), and keys made both ways are compared and hashed together, so nothing but ICU's
     // exact bytes will do.
     void AppendSortKey(std::string_view text, std::string &keys) const;

@@ -315,6 +315,9 @@ bool TAsciiSortKeys::MatchesIcu(const UCollator *collator) const
         return ours == IcuSortKey(collator, text);
     };
     // Every string of up to two characters: each weight alone and each pair's compression.
+    text.clear();
+    if (!same())
+        return false;
     for (int a = -1; a < 0x80; ++a) {
         for (int b = 0; b < 0x80; ++b) {
             text.clear();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <thread>
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 #include <vector>
@@ -235,6 +236,23 @@ TEST_P(TCollatorKeys, EqualIcuKeysByteForByte)
         collator.AppendSortKey("Clip 7.avi", keys);
         EXPECT_EQ(keys, "held" + icu.SortKey("Clip 7.avi"));
     }
+}
+
+// Guards: collators of a new locale made on several threads at once (as a scan's walkers make
+// theirs) racing for the once-per-process check of the key writer.
+TEST(TCollator, CollatorsMadeOnSeveralThreadsAtOnceWriteIcuKeys)
+{
+    const std::string locale = "en_GB";
+    const IcuReference icu(locale, TCollator::Case::Ignored);
+    std::vector<std::string> keys(4);
+    {
+        std::vector<std::jthread> threads;
+        for (std::string &key : keys)
+            threads.emplace_back([&] { key = TCollator(locale).SortKey("Track 85 - Song 7.mp3"); });
+    }
+    for (const std::string &key : keys)
+        EXPECT_EQ(Hex(key), Hex(icu.SortKey("Track 85 - Song 7.mp3")));
+    EXPECT_TRUE(TCollator(locale).WritesAsciiKeysItself());
 }
 
 INSTANTIATE_TEST_SUITE_P(

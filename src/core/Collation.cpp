@@ -249,11 +249,12 @@ std::optional<TAsciiSortKeys> TAsciiSortKeys::Learn(const UCollator *collator)
 
 void TAsciiSortKeys::Append(std::string_view ascii, std::string &keys) const
 {
-    // At most a primary of four bytes and one compression byte, a tertiary weight of two
-    // bytes and one count byte per character, and level separators and the end; the four
-    // bytes copied for a primary of fewer stay within that room.
+    // At most, per character, a primary of four bytes and a compression byte, a secondary
+    // count byte, a tertiary weight of two bytes and a count byte; then two level separators,
+    // two last count bytes and the end. The four bytes copied for a primary of fewer stay
+    // within that room.
     const size_t start = keys.size();
-    keys.resize(start + 8 * ascii.size() + 4);
+    keys.resize(start + 9 * ascii.size() + 5);
     auto *const begin = reinterpret_cast<uint8_t *>(keys.data() + start);
     uint8_t *out = begin;
     // As ICU: the primary that opened a run of a compressible lead byte (0 outside a run);

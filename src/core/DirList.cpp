@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <liburing.h>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -89,22 +91,22 @@ constexpr unsigned entryFields =
 // being listed.
 constexpr int statFlags = AT_STATX_SYNC_AS_STAT | AT_NO_AUTOMOUNT;
 
-// The entry's own status, following a link to its target; a link whose target is missing
-// keeps the link's own status. False when the entry is gone.
-bool StatEntry(int dirFd, const dirent &entry, struct statx &st, bool &isLink)
+// The flags of an entry's first statx: an entry that may be a link is read as itself, so that
+// it can be told a link.
+int FirstStatFlags(unsigned char type)
 {
-    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
-        isLink = false;
-        return ::statx(dirFd, entry.d_name, statFlags, entryFields, &st) == 0;
-    }
-    if (::statx(dirFd, entry.d_name, statFlags | AT_SYMLINK_NOFOLLOW, entryFields, &st) != 0)
+    return statFlags | (type == DT_UNKNOWN || type == DT_LNK ? AT_SYMLINK_NOFOLLOW : 0);
+}
+
+// Completes a status read with FirstStatFlags: a link gets its target's, keeping its own
+// where the target is missing (rare, so one call each). Tells whether it is a link.
+bool FollowLink(int dirFd, const char *name, struct statx &st)
+{
+    if (!S_ISLNK(st.stx_mode))
         return false;
-    isLink = S_ISLNK(st.stx_mode);
-    if (isLink) {
-        struct statx target;
-        if (::statx(dirFd, entry.d_name, statFlags, entryFields, &target) == 0)
-            st = target;
-    }
+    struct statx target;
+    if (::statx(dirFd, name, statFlags, entryFields, &target) == 0)
+        st = target;
     return true;
 }
 
@@ -235,14 +237,18 @@ TEntryReader::TEntryReader(int dirFd, TLocalTimePacker &packer, TKnownVolumes &v
 {
 }
 
-bool TEntryReader::Read(const dirent &entry, TDirEntry &out)
+bool TEntryReader::Read(const char *name, unsigned char type, TDirEntry &out)
+{
+    struct statx st;
+    if (::statx(m_dirFd, name, FirstStatFlags(type), entryFields, &st) != 0)
+        return false;
+    Fill(name, st, FollowLink(m_dirFd, name, st), out);
+    return true;
+}
+
+void TEntryReader::Fill(const char *name, const struct statx &st, bool isLink, TDirEntry &out)
 {
     static const TWriter writer;
-    struct statx st;
-    bool isLink = false;
-    if (!StatEntry(m_dirFd, entry, st, isLink))
-        return false;
-    const char *name = entry.d_name;
     out.Name = name;
     out.IsLink = isLink;
     out.Attr = 0;
@@ -256,7 +262,6 @@ bool TEntryReader::Read(const dirent &entry, TDirEntry &out)
     if (!writer.MayWrite(st) || OnReadOnlyVolume(st, isLink))
         out.Attr |= faReadOnly;
     out.Time = m_packer.Pack(st.stx_mtime.tv_sec);
-    return true;
 }
 
 bool TEntryReader::OnReadOnlyVolume(const struct statx &st, bool followed)
@@ -278,4 +283,158 @@ bool TEntryReader::OnReadOnlyVolume(const struct statx &st, bool followed)
     if (mountTold && rootTold && !followed && !(st.stx_attributes & STATX_ATTR_MOUNT_ROOT))
         m_volumes.emplace_back(st.stx_mnt_id, *m_folderReadOnly);
     return *m_folderReadOnly;
+}
+
+namespace {
+
+// A batch smaller than this is read one by one: a call or two cost less than handing the
+// batch to the kernel's workers, and small folders never set up a ring.
+constexpr unsigned smallestBatch = 8;
+
+// A result not given by the ring, read one by one instead.
+constexpr int notRead = 1;
+
+} // namespace
+
+TBatchEntryReader::TBatchEntryReader()
+    : m_stats(std::make_unique_for_overwrite<struct statx[]>(Capacity)),
+      m_results(std::make_unique_for_overwrite<int[]>(Capacity))
+{
+}
+
+TBatchEntryReader::~TBatchEntryReader()
+{
+    if (m_ring)
+        ::io_uring_queue_exit(m_ring.get());
+}
+
+void TBatchEntryReader::Clear()
+{
+    m_queue.clear();
+    m_names.clear();
+    m_toRead = 0;
+    m_handing = false;
+    m_next = 0;
+}
+
+void TBatchEntryReader::Add(const dirent &entry)
+{
+    Queue(entry, m_toRead++);
+}
+
+void TBatchEntryReader::AddFolder(const dirent &entry)
+{
+    Queue(entry, unread);
+}
+
+void TBatchEntryReader::Queue(const dirent &entry, std::uint16_t slot)
+{
+    m_queue.push_back({std::uint32_t(m_names.size()), slot, entry.d_type});
+    m_names.append(entry.d_name, std::strlen(entry.d_name) + 1);
+}
+
+bool TBatchEntryReader::Next(TEntryReader &reader, TDirEntry &out, unsigned char &type)
+{
+    if (!m_handing) {
+        ReadQueued(reader.m_dirFd);
+        m_handing = true;
+    }
+    while (m_next < m_queue.size()) {
+        const TQueued &item = m_queue[m_next++];
+        type = item.Type;
+        if (item.Slot == unread) {
+            out.Name = m_names.data() + item.Name;
+            out.Size = 0;
+            out.Attr = faDirectory;
+            out.Time = 0;
+            out.IsLink = false;
+            return true;
+        }
+        if (Take(reader, item, out))
+            return true;
+    }
+    Clear();
+    return false;
+}
+
+void TBatchEntryReader::ReadQueued(int dirFd)
+{
+    std::fill_n(m_results.get(), m_toRead, notRead);
+    if (m_toRead < smallestBatch || m_refused)
+        return;
+    if (!m_ring) {
+        auto ring = std::make_unique<struct io_uring>();
+        if (::io_uring_queue_init(Capacity, ring.get(), 0) != 0) {
+            m_refused = true;
+            return;
+        }
+        m_ring = std::move(ring);
+    }
+    Submit(dirFd);
+}
+
+// Names and status buffers stay put until every completion is taken: the kernel reads the
+// names when the batch is submitted and writes the status when each call is done.
+void TBatchEntryReader::Submit(int dirFd)
+{
+    for (const TQueued &item : m_queue) {
+        if (item.Slot == unread)
+            continue;
+        // Never null: the ring holds Capacity entries and every completion is taken.
+        io_uring_sqe *sqe = ::io_uring_get_sqe(m_ring.get());
+        ::io_uring_prep_statx(sqe, dirFd, m_names.data() + item.Name, FirstStatFlags(item.Type),
+                              entryFields, &m_stats[item.Slot]);
+        ::io_uring_sqe_set_data64(sqe, item.Slot);
+    }
+    for (unsigned taken = 0; taken < m_toRead;) {
+        const int got = ::io_uring_submit_and_wait(m_ring.get(), m_toRead - taken);
+        // A signal, or the kernel short of memory for a moment: wait again.
+        if (got < 0 && got != -EINTR && got != -EAGAIN && got != -EBUSY) {
+            GiveUpRing(false);
+            return;
+        }
+        unsigned head, seen = 0;
+        io_uring_cqe *cqe;
+        io_uring_for_each_cqe(m_ring.get(), head, cqe)
+        {
+            m_results[cqe->user_data] = cqe->res;
+            ++seen;
+        }
+        ::io_uring_cq_advance(m_ring.get(), seen);
+        taken += seen;
+    }
+    // A kernel without statx in io_uring refuses each call.
+    const int *results = m_results.get();
+    if (std::any_of(results, results + m_toRead,
+                    [](int result) { return result == -EINVAL || result == -EOPNOTSUPP; }))
+        GiveUpRing(true);
+}
+
+// From now on entries are read one by one. Unless every call of the batch is settled, the
+// kernel may still write the status buffers, so they are left to it (once in a reader's
+// life, and never on a sound kernel) and the whole batch is read again one by one.
+void TBatchEntryReader::GiveUpRing(bool settled)
+{
+    if (!settled) {
+        static_cast<void>(m_stats.release());
+        m_stats = std::make_unique_for_overwrite<struct statx[]>(Capacity);
+        std::fill_n(m_results.get(), m_toRead, notRead);
+    }
+    ::io_uring_queue_exit(m_ring.get());
+    m_ring.reset();
+    m_refused = true;
+}
+
+bool TBatchEntryReader::Take(TEntryReader &reader, const TQueued &item, TDirEntry &out)
+{
+    const char *name = m_names.data() + item.Name;
+    const int result = m_results[item.Slot];
+    if (result == -ENOENT)
+        return false; // removed while we list
+    // Any other failure is read again one by one, so it ends as the ordinary path ends.
+    if (result != 0)
+        return reader.Read(name, item.Type, out);
+    struct statx &st = m_stats[item.Slot];
+    reader.Fill(name, st, FollowLink(reader.m_dirFd, name, st), out);
+    return true;
 }

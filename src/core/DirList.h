@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+struct io_uring;
+
 // Attribute bits of a listed entry.
 constexpr std::uint32_t faReadOnly = 0x01;  // the user may not write it
 constexpr std::uint32_t faHidden = 0x02;    // the name begins with "."
@@ -111,15 +113,81 @@ class TEntryReader
     // dirFd stays the caller's and must stay open while entries are read.
     TEntryReader(int dirFd, TLocalTimePacker &packer, TKnownVolumes &volumes);
 
-    // Fills every field of out for the entry TDirNames gave; false when the entry is gone.
-    // faReadOnly comes from the entry's mode and its folder's volume.
-    bool Read(const dirent &entry, TDirEntry &out);
+    // Fills every field of out for the entry of that name and type (d_type) TDirNames gave;
+    // false when the entry is gone. faReadOnly comes from the entry's mode and its folder's
+    // volume.
+    bool Read(const char *name, unsigned char type, TDirEntry &out);
 
   private:
+    friend class TBatchEntryReader;
+    // The fields of out from the entry's status as read: the one conversion of both readers.
+    void Fill(const char *name, const struct statx &st, bool isLink, TDirEntry &out);
     bool OnReadOnlyVolume(const struct statx &st, bool followed);
 
     int m_dirFd;
     TLocalTimePacker &m_packer;
     TKnownVolumes &m_volumes;
     std::optional<bool> m_folderReadOnly; // asked at most once, where the mount is not known
+};
+
+// Reads the status of a folder's entries in batches: one io_uring submission makes a batch's
+// statx calls and waits for them, where TEntryReader makes a system call per entry, which
+// costs much where calls are dear (virtual machines). The entries come back in the order
+// queued, with the fields TEntryReader gives. Where io_uring cannot be set up (denied in
+// containers, disabled, an old kernel) or refuses statx, entries are read one by one,
+// silently. One per thread, kept for every folder the thread lists: setting up the ring
+// costs as much as a few hundred calls, so it is set up at the first batch large enough.
+class TBatchEntryReader
+{
+  public:
+    // The most entries whose status one submission reads.
+    static constexpr unsigned Capacity = 256;
+
+    TBatchEntryReader();
+    ~TBatchEntryReader();
+    TBatchEntryReader(const TBatchEntryReader &) = delete;
+    TBatchEntryReader &operator=(const TBatchEntryReader &) = delete;
+
+    // Whether statx calls go through io_uring now.
+    bool Batched() const { return m_ring != nullptr; }
+
+    // Drops what is queued: a listing begins with it, as one cut short may leave entries.
+    void Clear();
+    // Queues an entry TDirNames gave, its status to be read.
+    void Add(const dirent &entry);
+    // Queues a folder known by its type (DT_DIR), handed on in its place with its name and
+    // faDirectory only, its status not read.
+    void AddFolder(const dirent &entry);
+    // Whether Capacity entries wait for their status, so Next must hand them on first.
+    bool Full() const { return m_toRead == Capacity; }
+
+    // The queued entries one per call, in the order queued, with the type they were queued
+    // with: the first call reads the status of all of them through reader, whose folder they
+    // are in. An entry gone meanwhile is left out. False at the end, the queue then empty.
+    bool Next(TEntryReader &reader, TDirEntry &out, unsigned char &type);
+
+  private:
+    struct TQueued
+    {
+        std::uint32_t Name; // offset in m_names
+        std::uint16_t Slot; // in m_stats and m_results; unread for AddFolder's
+        unsigned char Type;
+    };
+    static constexpr std::uint16_t unread = UINT16_MAX;
+
+    void Queue(const dirent &entry, std::uint16_t slot);
+    void ReadQueued(int dirFd);
+    void Submit(int dirFd);
+    bool Take(TEntryReader &reader, const TQueued &item, TDirEntry &out);
+    void GiveUpRing(bool settled);
+
+    std::vector<TQueued> m_queue;
+    std::string m_names; // each name with its terminating zero
+    std::uint16_t m_toRead = 0;
+    bool m_handing = false; // the status read, entries being handed on
+    size_t m_next = 0;      // the next entry Next hands on
+    std::unique_ptr<struct statx[]> m_stats;
+    std::unique_ptr<int[]> m_results; // 0, -errno, or notRead to read one by one
+    std::unique_ptr<struct io_uring> m_ring;
+    bool m_refused = false; // io_uring could not be set up or refused statx
 };

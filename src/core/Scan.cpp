@@ -137,13 +137,21 @@ class TScanner
     // Lists the folder just opened into node; false when it cannot be read to its end. With a
     // folder record, folders are never records, so an entry the file system marks a folder
     // is entered without reading its status, and one that is no folder by its type and
-    // whose extension is not wanted is left unread.
+    // whose extension is not wanted is left unread. The status is read in batches, the
+    // entries kept in their order.
     bool ListOpen(int fd, TFolderNode &node, TFileLists::TRecordMaker &maker,
                   TKnownVolumes &volumes)
     {
         TDirNames names(fd, TDirNames::TFrom::Position);
         TEntryReader reader(fd, ThreadPacker(), volumes);
+        TBatchEntryReader &batch = ThreadBatchReader();
+        batch.Clear();
         TDirEntry entry;
+        unsigned char type = DT_UNKNOWN;
+        const auto keepQueued = [&] {
+            while (batch.Next(reader, entry, type))
+                Keep(node, maker, entry, type != DT_UNKNOWN);
+        };
         size_t done = 0;
         while (const dirent *found = names.Next()) {
             // A folder of a million entries must not hold up a cancel for long.
@@ -151,23 +159,31 @@ class TScanner
                 return true;
             if (m_rec && found->d_type == DT_DIR) {
                 if (m_rec->Recursive)
-                    AddSubfolder(node, found->d_name);
+                    batch.AddFolder(*found);
                 continue;
             }
-            const bool typeKnown = found->d_type != DT_UNKNOWN;
-            if (m_rec && typeKnown && !PassesFilter(found->d_name))
+            if (m_rec && found->d_type != DT_UNKNOWN && !PassesFilter(found->d_name))
                 continue;
-            if (!reader.Read(*found, entry))
-                continue; // removed while we list
-            if (!m_rec)
-                node.Recs.push_back(maker.Make(std::move(entry)));
-            else if (entry.Attr & faDirectory) {
-                if (m_rec->Recursive && !entry.IsLink)
-                    AddSubfolder(node, entry.Name);
-            } else if (typeKnown || PassesFilter(entry.Name))
-                node.Recs.push_back(maker.Make(std::move(entry)));
+            batch.Add(*found);
+            if (batch.Full())
+                keepQueued();
         }
+        keepQueued();
         return !names.Failed();
+    }
+
+    // Keeps an entry whose status is read; a type not known when listed leaves the filter to
+    // be asked now.
+    void Keep(TFolderNode &node, TFileLists::TRecordMaker &maker, TDirEntry &entry,
+              bool typeKnown) const
+    {
+        if (!m_rec)
+            node.Recs.push_back(maker.Make(std::move(entry)));
+        else if (entry.Attr & faDirectory) {
+            if (m_rec->Recursive && !entry.IsLink)
+                AddSubfolder(node, entry.Name);
+        } else if (typeKnown || PassesFilter(entry.Name))
+            node.Recs.push_back(maker.Make(std::move(entry)));
     }
 
     static void AddSubfolder(TFolderNode &node, std::string_view name)
@@ -240,6 +256,12 @@ class TScanner
     {
         thread_local TLocalTimePacker packer;
         return packer;
+    }
+
+    static TBatchEntryReader &ThreadBatchReader()
+    {
+        thread_local TBatchEntryReader reader;
+        return reader;
     }
 
     TFileLists &m_lists;

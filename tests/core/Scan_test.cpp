@@ -1,5 +1,6 @@
 #include "FileListReference.h"
 #include "TestDir.h"
+#include "WithoutIoUring.h"
 #include "core/Scan.h"
 #include "core/StrLibs.h"
 
@@ -451,6 +452,136 @@ TEST(FolderListScan, CancelledScanStopsEarly)
     ScanFolderEntry(lists, Entry(dir.path(), true), &watch);
     EXPECT_EQ(lists.Count(), 0);
     EXPECT_EQ(watch.Folders, 0);
+}
+
+// Every record's path and fields as one text each, in the list's order.
+std::vector<std::string> Described(const TFileLists &lists)
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < lists.Count(); ++i) {
+        const TFileRec &rec = *lists.GetRec(i);
+        records.push_back(rec.FullPath() + " size " + std::to_string(rec.Size) + " attr " +
+                          std::to_string(rec.Attr) + " time " + std::to_string(rec.Time));
+    }
+    return records;
+}
+
+// A tree with every kind of entry a scan meets, and a folder of more entries than the status
+// of one batch.
+void MakeMixedTree(TestDir &dir)
+{
+    for (int i = 0; i < int(TBatchEntryReader::Capacity) * 2 + 30; ++i) {
+        const std::string name = "big/clip " + std::to_string(i) + (i % 5 ? ".avi" : ".txt");
+        dir.sizedFile(name, i * 11);
+        dir.setTime(name, std::time_t(1500000000 + i * 7200));
+    }
+    dir.file("a.avi", "12345");
+    dir.file("notes.txt");
+    dir.file(".hidden.avi", "1");
+    dir.file("locked.avi", "123");
+    ::chmod((dir / "locked.avi").c_str(), 0444);
+    dir.file("sub/inner.avi");
+    dir.file("sub/deeper/x.avi", "xx");
+    ASSERT_EQ(::symlink("a.avi", (dir / "file link.avi").c_str()), 0);
+    ASSERT_EQ(::symlink("sub", (dir / "folder link.avi").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (dir / "broken link.avi").c_str()), 0);
+}
+
+// The records of each kind of scan of the mixed tree, with io_uring where the machine allows
+// it and where it is denied; the second filled only where a seccomp filter could be set.
+struct TBothWays
+{
+    std::vector<std::vector<std::string>> Batched, OneByOne;
+};
+
+TBothWays ScanBothWays(const TestDir &dir)
+{
+    const auto scanAll = [&] {
+        std::vector<std::vector<std::string>> scans;
+        TFileLists tree;
+        ScanFolder(tree, nullptr, dir.path());
+        scans.push_back(Described(tree));
+        for (const TFolderRec &rec :
+             {Entry(dir.path(), false), Entry(dir.path(), true), Entry(dir.path(), true, ".avi")}) {
+            TFileLists lists;
+            ScanFolderEntry(lists, rec);
+            scans.push_back(Described(lists));
+        }
+        return scans;
+    };
+    TBothWays both;
+    both.Batched = scanAll();
+    RunWithoutIoUring([&] { both.OneByOne = scanAll(); });
+    return both;
+}
+
+// Guards against the batched reading of the entries' status changing a scan: the same
+// records, fields and order for the tree folder, a flat, a recursive and a filtered entry.
+TEST(ScanBatches, RecordsEqualWithIoUringAndWithoutIt)
+{
+    TestDir dir;
+    MakeMixedTree(dir);
+    const TBothWays both = ScanBothWays(dir);
+    ASSERT_FALSE(both.OneByOne.empty()) << "no seccomp filter could be set";
+    EXPECT_EQ(both.Batched, both.OneByOne);
+    // Tree folder: 9 entries; flat: 6 files and links; recursive: 2 below sub and the big
+    // folder's; filtered: no notes.txt and the .avi of the big folder, all but every fifth.
+    const size_t big = TBatchEntryReader::Capacity * 2 + 30;
+    const std::vector<size_t> counts = {9, 6, 8 + big, 7 + big - (big + 4) / 5};
+    for (size_t scan = 0; scan < counts.size(); ++scan)
+        EXPECT_EQ(both.Batched[scan].size(), counts[scan]) << "scan " << scan;
+    std::vector<std::string> depthFirst;
+    DepthFirstFiles(dir.path(), depthFirst);
+    std::vector<std::string> recursive;
+    for (const std::string &record : both.Batched[2])
+        recursive.push_back(record.substr(0, record.find(" size ")));
+    EXPECT_EQ(recursive, depthFirst);
+}
+
+// The same where the user may not write locked.avi: both ways tell it read-only.
+TEST(ScanBatches, UnprivilegedReadOnlyFileTheSameBothWays)
+{
+    TestDir dir;
+    MakeMixedTree(dir);
+    const TBothWays both = ScanBothWays(dir);
+    ASSERT_FALSE(both.OneByOne.empty()) << "no seccomp filter could be set";
+    EXPECT_EQ(both.Batched, both.OneByOne);
+    const std::string locked = dir / "locked.avi size 3 attr " + std::to_string(faReadOnly);
+    for (const auto &records : {both.Batched[1], both.OneByOne[1]}) {
+        EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                [&](const std::string &r) { return r.starts_with(locked); }),
+                  1);
+    }
+}
+
+// Stops at the ask after the first.
+class TStopOnSecondAsk : public TScanWatch
+{
+  public:
+    bool Stopped() const override { return ++m_asked > 1; }
+    void Listed(std::int64_t) override {}
+
+  private:
+    mutable std::atomic<int> m_asked = 0;
+};
+
+// Guards against a scan stopped inside a large folder going on to its end, or leaving the
+// entries it had queued for their status to the next listing on the same thread (which
+// would find them again, out of their order).
+TEST(ScanBatches, StopInsideALargeFolderLeavesNothingForTheNextScan)
+{
+    TestDir dir;
+    for (int i = 0; i < 4200; ++i)
+        dir.file(std::to_string(i));
+    TStopOnSecondAsk watch;
+    TFileLists stopped;
+    ScanFolderEntry(stopped, Entry(dir.path(), false), &watch);
+    EXPECT_EQ(stopped.Count(), 0);
+    TFileLists next;
+    ScanFolderEntry(next, Entry(dir.path(), false));
+    std::vector<std::string> expected;
+    DepthFirstFiles(dir.path(), expected);
+    EXPECT_EQ(Paths(next), expected);
 }
 
 } // namespace

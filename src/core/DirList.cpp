@@ -287,8 +287,9 @@ bool TEntryReader::OnReadOnlyVolume(const struct statx &st, bool followed)
 
 namespace {
 
-// A batch smaller than this is read one by one: a call or two cost less than handing the
-// batch to the kernel's workers, and small folders never set up a ring.
+// A batch smaller than this is read one by one: handing a batch to the kernel's workers costs
+// about as much as four calls (measured on a virtual machine), and small folders never set up
+// a ring.
 constexpr unsigned smallestBatch = 8;
 
 // A result not given by the ring, read one by one instead.

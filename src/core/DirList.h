@@ -158,8 +158,9 @@ class TBatchEntryReader
     // Queues a folder known by its type (DT_DIR), handed on in its place with its name and
     // faDirectory only, its status not read.
     void AddFolder(const dirent &entry);
-    // Whether Capacity entries wait for their status, so Next must hand them on first.
-    bool Full() const { return m_toRead == Capacity; }
+    // Whether Capacity entries wait for their status, or the queue is long with folders, so
+    // Next must hand them on first.
+    bool Full() const { return m_toRead == Capacity || m_queue.size() == 16 * Capacity; }
 
     // The queued entries one per call, in the order queued, with the type they were queued
     // with: the first call reads the status of all of them through reader, whose folder they
@@ -169,7 +170,7 @@ class TBatchEntryReader
   private:
     struct TQueued
     {
-        std::uint32_t Name; // offset in m_names
+        std::uint32_t Name; // offset in m_names, which Full keeps small
         std::uint16_t Slot; // in m_stats and m_results; unread for AddFolder's
         unsigned char Type;
     };

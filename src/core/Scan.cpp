@@ -158,13 +158,14 @@ class TScanner
             if (++done % 4096 == 0 && Stopped())
                 return true;
             if (m_rec && found->d_type == DT_DIR) {
-                if (m_rec->Recursive)
-                    batch.AddFolder(*found);
-                continue;
+                if (!m_rec->Recursive)
+                    continue;
+                batch.AddFolder(*found);
+            } else {
+                if (m_rec && found->d_type != DT_UNKNOWN && !PassesFilter(found->d_name))
+                    continue;
+                batch.Add(*found);
             }
-            if (m_rec && found->d_type != DT_UNKNOWN && !PassesFilter(found->d_name))
-                continue;
-            batch.Add(*found);
             if (batch.Full())
                 keepQueued();
         }

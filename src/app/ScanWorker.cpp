@@ -275,10 +275,12 @@ void TScanWorker::Run(const TScanRequest &request)
                 (missing ? result->Missing : result->Unreadable).push_back(std::move(folder));
             }
             if (!request.Cancel->load()) {
+                // Summed while the records lie in scan order, one after the other in memory,
+                // before the sort scatters them.
+                result->TotalKB = files->TotalKB();
                 files->ComputeMarks({});
                 files->SortBy(skName);
                 result->Rows = files->ViewRows();
-                result->TotalKB = files->TotalKB();
             }
             // A list cancelled halfway is freed here, off the window's thread.
             if (!request.Cancel->load())

@@ -186,15 +186,16 @@ void MarkNumericTwins(std::span<const TKeyedRec> byValue, std::uint16_t equalMar
 }
 
 // Calls visit(records) for every group of two or more records that are equal(a, b). The
-// records come sorted by hashes that equal records share; equal is asked only within runs of
-// equal hashes, so unique names cost no comparison at all.
-template <typename Equal, typename Visit>
-void ForEachGroupOfEqual(std::span<const TKeyedRec> byHash, Equal equal, Visit visit)
+// records come sorted by hashes that equal records share, hashIn(key) of each item's key;
+// equal is asked only within runs of equal hashes, so unique names cost no comparison at all.
+template <typename HashIn, typename Equal, typename Visit>
+void ForEachGroupOfEqual(std::span<const TKeyedRec> byHash, HashIn hashIn, Equal equal, Visit visit)
 {
     std::vector<TFileRec *> rest, group, others;
     for (size_t first = 0; first < byHash.size();) {
+        const std::uint64_t hash = hashIn(byHash[first].Key);
         size_t last = first + 1;
-        while (last < byHash.size() && byHash[last].Key == byHash[first].Key)
+        while (last < byHash.size() && hashIn(byHash[last].Key) == hash)
             ++last;
         rest.clear();
         for (size_t i = first; last - first >= 2 && i < last; ++i)
@@ -548,26 +549,32 @@ TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys()
     return TNameTwinKeys{std::make_unique<TCollator>(Collator().Locale())};
 }
 
+void TFileLists::SortByNameHashes(std::span<TKeyedRec> items) const
+{
+    SortByValue(items, m_items, [this](const TFileRec &rec) {
+        return std::uint64_t(rec.m_blanklessHash) << 32 | HashOf(KeyAt(rec.m_nameKey));
+    });
+}
+
 void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
-                                      std::span<TKeyedRec> items, const TGroupVisit &visit) const
+                                      std::span<const TKeyedRec> byHashes,
+                                      const TGroupVisit &visit) const
 {
     auto nameKey = [this](const TFileRec &rec) { return KeyAt(rec.m_nameKey); };
     if (mark == mkSameName) {
-        SortByValue(items, m_items, [&](const TFileRec &rec) { return HashOf(nameKey(rec)); });
+        // Names equal with case ignored have equal keys, and so equal blankless names too.
         ForEachGroupOfEqual(
-            items,
+            byHashes, [](std::uint64_t hashes) { return hashes; },
             [&](const TFileRec &a, const TFileRec &b) {
                 return std::strcmp(nameKey(a), nameKey(b)) == 0;
             },
             visit);
         return;
     }
-    // Without its blanks a name keeps its own key unless it has blanks, and so its hash.
-    SortByValue(items, m_items, [](const TFileRec &rec) { return rec.m_blanklessHash; });
     std::string strippedA, strippedB;
     const TFileRec *lastA = nullptr;
     ForEachGroupOfEqual(
-        items,
+        byHashes, [](std::uint64_t hashes) { return hashes >> 32; },
         [&](const TFileRec &a, const TFileRec &b) {
             // a is the same record for the whole group.
             if (&a != std::exchange(lastA, &a))
@@ -604,6 +611,7 @@ void TFileLists::ComputeMarks(std::string_view partName)
     SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; });
     MarkNumericTwins(items, mkSameDate, mkSameDate,
                      [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; });
+    SortByNameHashes(items);
     for (const std::uint16_t mark : {mkSameName, mkSpaceName}) {
         ForEachNameTwinGroup(mark, keys, items, [&](const std::vector<TFileRec *> &group) {
             for (TFileRec *rec : group)
@@ -647,9 +655,12 @@ std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
         ForEachChain(items, 2, keep);
         break;
     case mkSameName:
-    case mkSpaceName:
-        ForEachNameTwinGroup(kind, MakeNameTwinKeys(), items, keep);
+    case mkSpaceName: {
+        const TNameTwinKeys keys = MakeNameTwinKeys();
+        SortByNameHashes(items);
+        ForEachNameTwinGroup(kind, keys, items, keep);
         break;
+    }
     case mkPartName: {
         std::vector<TFileRec *> group;
         for (TFileRec *rec : m_items) {
@@ -844,6 +855,9 @@ void TFileLists::SortBy(std::int32_t key)
 
 std::vector<TFileRec *> TFileLists::ViewRows(std::uint8_t filterKind) const
 {
+    // Every record passes: none is read.
+    if (filterKind == fkNone)
+        return m_items;
     std::vector<TFileRec *> rows;
     rows.reserve(m_items.size());
     for (TFileRec *rec : m_items) {

@@ -178,9 +178,9 @@ class TFileLists
     // (folders are compared against but get only mkPartName), clearing all other bits; the
     // part name is case-sensitive and matches only at character boundaries. A RoundSize
     // below 1 counts as 1. O(n log n); the keys that records lack (made by a record maker
-    // during a scan otherwise) are made first, on two threads; sizes, times, names and
-    // blankless names are grouped one after the other, each sorted on two threads in one
-    // buffer of 16 bytes a record.
+    // during a scan otherwise) are made first, on two threads; sizes, times and names (both
+    // name rules by one sort) are grouped one after the other, each sorted on two threads in
+    // one buffer of 16 bytes a record.
     void ComputeMarks(std::string_view partName);
     // The groups of files (folders left out) that are twins of one kind, each ordered by
     // value where the kind has one: mkSameSize equal sizes; mkNearSize sizes chained by steps
@@ -220,10 +220,13 @@ class TFileLists
     };
     // Makes the keys records lack first.
     TNameTwinKeys MakeNameTwinKeys();
-    // Visits each group of mkSameName or mkSpaceName twins (folders included); items is a
-    // buffer of a record each.
+    // Gives every item a record and sorts them by the hash of the name without blanks, then
+    // by that of the name: one sort serves both name rules.
+    void SortByNameHashes(std::span<TKeyedRec> items) const;
+    // Visits each group of mkSameName or mkSpaceName twins (folders included) among the
+    // items SortByNameHashes sorted.
     void ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
-                              std::span<TKeyedRec> items, const TGroupVisit &visit) const;
+                              std::span<const TKeyedRec> byHashes, const TGroupVisit &visit) const;
     const std::string *InternFolder(const std::string &folder);
     void RebuildIndex();
     bool Adopt(TFileRec *rec, const std::string *folder);

@@ -2,6 +2,7 @@
 // with the time of each step and the memory per record.
 
 #include "core/FileClass.h"
+#include "core/MappedMemory.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -15,17 +16,25 @@
 namespace {
 
 // Every byte the program holds through operator new, with the heap's own overhead per block,
-// so the figures include the records, names, keys, indexes and vectors alike.
-// Atomic, since the marks may make missing keys on two threads.
-std::atomic<size_t> g_heldBytes = 0;
+// so the figures include the names and vectors, and beside it the mapped blocks (records,
+// keys, the duplicate index, the sort's items). Atomic, since the marks may make missing
+// keys on two threads. The peak is taken at each allocation from the heap, which every
+// step of the marks and the sort makes while its mapped blocks are held.
+std::atomic<size_t> g_heapBytes = 0;
 std::atomic<size_t> g_peakBytes = 0;
+
+size_t HeldBytes()
+{
+    return g_heapBytes + TMappedMemory::HeldBytes();
+}
 
 void *Allocate(size_t size)
 {
     void *block = std::malloc(size ? size : 1);
     if (!block)
         throw std::bad_alloc();
-    const size_t held = g_heldBytes += malloc_usable_size(block) + sizeof(size_t);
+    g_heapBytes += malloc_usable_size(block) + sizeof(size_t);
+    const size_t held = HeldBytes();
     for (size_t peak = g_peakBytes; held > peak && !g_peakBytes.compare_exchange_weak(peak, held);)
         ;
     return block;
@@ -34,7 +43,7 @@ void *Allocate(size_t size)
 void Release(void *block)
 {
     if (block)
-        g_heldBytes -= malloc_usable_size(block) + sizeof(size_t);
+        g_heapBytes -= malloc_usable_size(block) + sizeof(size_t);
     std::free(block);
 }
 
@@ -209,11 +218,11 @@ void MarksSortRows(benchmark::State &state)
     const size_t count = size_t(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        const size_t heldBefore = g_heldBytes;
+        const size_t heldBefore = HeldBytes();
         auto lists = std::make_unique<TFileLists>();
         lists->RoundSize = 4096;
         const double making = Fill(*lists, count);
-        g_peakBytes = g_heldBytes.load();
+        g_peakBytes = HeldBytes();
         state.ResumeTiming();
 
         const double cpuStart = ProcessCpuMilliseconds();
@@ -238,7 +247,7 @@ void MarksSortRows(benchmark::State &state)
         state.counters["rows_ms"] = view;
         state.counters["total_ms"] = marks + sort + view;
         state.counters["total_cpu_ms"] = cpu;
-        state.counters["held_B_per_rec"] = double(g_heldBytes.load() - heldBefore) / double(count);
+        state.counters["held_B_per_rec"] = double(HeldBytes() - heldBefore) / double(count);
         state.counters["peak_B_per_rec"] = double(g_peakBytes - heldBefore) / double(count);
         rows = {};
         lists.reset();

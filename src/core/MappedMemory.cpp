@@ -1,5 +1,6 @@
 #include "core/MappedMemory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <sys/mman.h>
@@ -8,6 +9,8 @@
 namespace {
 
 constexpr size_t hugePageSize = size_t(2) << 20;
+
+std::atomic<size_t> g_heldBytes = 0;
 
 } // namespace
 
@@ -39,12 +42,20 @@ TMappedMemory::TMappedMemory(size_t bytes)
     ::madvise(first, length, MADV_POPULATE_WRITE);
     m_data = first;
     m_mapped = length;
+    g_heldBytes += length;
 }
 
 TMappedMemory::~TMappedMemory()
 {
-    if (m_data)
+    if (m_data) {
         ::munmap(m_data, m_mapped);
+        g_heldBytes -= m_mapped;
+    }
+}
+
+size_t TMappedMemory::HeldBytes()
+{
+    return g_heldBytes;
 }
 
 TMappedMemory::TMappedMemory(TMappedMemory &&other) noexcept

@@ -22,6 +22,9 @@ class TMappedMemory
     TMappedMemory &operator=(TMappedMemory &&other) noexcept;
 
     void *Data() const { return m_data; }
+    // The bytes all blocks of the process map now: the memory figures of the benchmarks,
+    // which count the heap themselves.
+    static size_t HeldBytes();
 
   private:
     void *m_data = nullptr;

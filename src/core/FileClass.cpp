@@ -89,23 +89,25 @@ std::int64_t EffectiveRound(std::int32_t roundSize)
     return std::max<std::int32_t>(roundSize, 1);
 }
 
-// Sorts items by key, ties in no particular order, in place. A large span is first parted by
-// the highest byte in which its keys differ (an in-place bucket pass, which keeps the order
-// of the keys between parts); the parts are then sorted on two threads, the largest first,
-// and each sorted part is handed to finish on the thread that sorted it. Items of equal keys
-// are always in one part.
-template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish finish)
+bool ByKey(const TKeyedRec &a, const TKeyedRec &b)
 {
-    const auto byKey = [](const TKeyedRec &a, const TKeyedRec &b) { return a.Key < b.Key; };
-    constexpr size_t worthASecondThread = 65536;
+    return a.Key < b.Key;
+}
+
+// The bits in which some key of items differs from the first.
+std::uint64_t DifferingBits(std::span<const TKeyedRec> items)
+{
     std::uint64_t differing = 0;
     for (const TKeyedRec &item : items)
         differing |= item.Key ^ items.front().Key;
-    if (items.size() < worthASecondThread || differing == 0) {
-        std::sort(items.begin(), items.end(), byKey);
-        finish(items);
-        return;
-    }
+    return differing;
+}
+
+// Parts items by the eight key bits from the highest bit that differs down, in place (a
+// bucket pass, which keeps the order of the keys between parts); returns each part's start
+// and, last, the end. Items of equal keys are always in one part.
+std::array<size_t, 257> PartByHighestByte(std::span<TKeyedRec> items, std::uint64_t differing)
+{
     const int shift = std::max(0, int(std::bit_width(differing)) - 8);
     const auto digit = [shift](const TKeyedRec &item) { return size_t(item.Key >> shift & 0xFF); };
     std::array<size_t, 257> starts{};
@@ -124,6 +126,43 @@ template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish fin
                 std::swap(items[next[d]], items[next[home]++]);
         }
     }
+    return starts;
+}
+
+// Sorts items by key in place on this thread: parted by the highest differing byte, each
+// part again by its own, down to parts so small that comparing is quicker. Some passes over
+// the keys a byte take far less than the dozen comparisons an item of a general sort.
+void RadixSort(std::span<TKeyedRec> items)
+{
+    constexpr size_t fewEnoughToCompare = 64;
+    if (items.size() <= fewEnoughToCompare) {
+        std::sort(items.begin(), items.end(), ByKey);
+        return;
+    }
+    const std::uint64_t differing = DifferingBits(items);
+    if (differing == 0)
+        return;
+    const std::array<size_t, 257> starts = PartByHighestByte(items, differing);
+    for (size_t d = 0; d < 256; ++d) {
+        if (starts[d + 1] - starts[d] > 1)
+            RadixSort(items.subspan(starts[d], starts[d + 1] - starts[d]));
+    }
+}
+
+// Sorts items by key, ties in no particular order, in place. A large span is first parted by
+// its highest differing byte; the parts are then sorted on two threads, the largest first,
+// and each sorted part is handed to finish on the thread that sorted it. Items of equal keys
+// are always in one part.
+template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish finish)
+{
+    constexpr size_t worthASecondThread = 65536;
+    const std::uint64_t differing = items.empty() ? 0 : DifferingBits(items);
+    if (items.size() < worthASecondThread || differing == 0) {
+        RadixSort(items);
+        finish(items);
+        return;
+    }
+    const std::array<size_t, 257> starts = PartByHighestByte(items, differing);
     std::vector<std::span<TKeyedRec>> parts;
     for (size_t d = 0; d < 256; ++d) {
         if (starts[d + 1] > starts[d])
@@ -134,7 +173,7 @@ template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish fin
     std::atomic<size_t> taken = 0;
     const auto work = [&] {
         for (size_t part = taken++; part < parts.size(); part = taken++) {
-            std::sort(parts[part].begin(), parts[part].end(), byKey);
+            RadixSort(parts[part]);
             finish(parts[part]);
         }
     };
@@ -814,8 +853,7 @@ class TFileLists::TSortChain
             }
             items[i].Key = Word(*items[i].Rec, level);
         }
-        std::sort(items.begin(), items.end(),
-                  [](const TKeyedRec &a, const TKeyedRec &b) { return a.Key < b.Key; });
+        RadixSort(items);
         SortTies(items, level);
     }
 

@@ -89,6 +89,9 @@ std::int64_t EffectiveRound(std::int32_t roundSize)
     return std::max<std::int32_t>(roundSize, 1);
 }
 
+// Fewer items are done on one thread: a second one would cost more than it saves.
+constexpr size_t itemsForASecondThread = 65536;
+
 bool ByKey(const TKeyedRec &a, const TKeyedRec &b)
 {
     return a.Key < b.Key;
@@ -155,9 +158,8 @@ void RadixSort(std::span<TKeyedRec> items)
 // are always in one part.
 template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish finish)
 {
-    constexpr size_t worthASecondThread = 65536;
     const std::uint64_t differing = items.empty() ? 0 : DifferingBits(items);
-    if (items.size() < worthASecondThread || differing == 0) {
+    if (items.size() < itemsForASecondThread || differing == 0) {
         RadixSort(items);
         finish(items);
         return;
@@ -188,12 +190,23 @@ void SortByKey(std::span<TKeyedRec> items)
     SortByKey(items, [](std::span<TKeyedRec>) {});
 }
 
-// Gives every item a record of recs and its value, then sorts them by value.
+// Gives every item a record of recs and its value, then sorts them by value. Many items are
+// given on two threads, halves each: a value may be read from far away in memory (a name's
+// key), and value is called for each record once, never for two at once.
 template <typename Value>
 void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value &&value)
 {
-    for (size_t i = 0; i < recs.size(); ++i)
-        items[i] = {value(*recs[i]), recs[i]};
+    const auto give = [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            items[i] = {value(*recs[i]), recs[i]};
+    };
+    if (recs.size() < itemsForASecondThread) {
+        give(0, recs.size());
+    } else {
+        auto second = std::async(std::launch::async, give, recs.size() / 2, recs.size());
+        give(0, recs.size() / 2);
+        second.get();
+    }
     SortByKey(items);
 }
 
@@ -893,11 +906,14 @@ void TFileLists::SortBy(std::int32_t key)
 
 std::vector<TFileRec *> TFileLists::ViewRows(std::uint8_t filterKind) const
 {
-    // Every record passes: none is read.
-    if (filterKind == fkNone)
-        return m_items;
     std::vector<TFileRec *> rows;
     rows.reserve(m_items.size());
+    // Every record passes: none is read, and the rows' fresh pages are mapped at once.
+    if (filterKind == fkNone) {
+        MapPagesAtOnce(rows.data(), m_items.size() * sizeof(TFileRec *));
+        rows.assign(m_items.begin(), m_items.end());
+        return rows;
+    }
     for (TFileRec *rec : m_items) {
         if (PassesFilter(*rec, filterKind))
             rows.push_back(rec);

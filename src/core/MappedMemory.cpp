@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -13,6 +14,16 @@ constexpr size_t hugePageSize = size_t(2) << 20;
 std::atomic<size_t> g_heldBytes = 0;
 
 } // namespace
+
+void MapPagesAtOnce(void *memory, size_t bytes)
+{
+    const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = (start + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t end = (start + bytes) & ~(pageSize - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+}
 
 TMappedMemory::TMappedMemory(size_t bytes)
 {
@@ -38,7 +49,6 @@ TMappedMemory::TMappedMemory(size_t bytes)
         first += head;
         ::madvise(first, length, MADV_HUGEPAGE);
     }
-    // Where the kernel cannot map them at once, the pages come by faults as usual.
     ::madvise(first, length, MADV_POPULATE_WRITE);
     m_data = first;
     m_mapped = length;

@@ -7,8 +7,13 @@
 #include <type_traits>
 #include <utility>
 
-// Zero-filled memory of at least the given size with all its pages mapped at once: one call
-// instead of a page fault a page, which a virtual machine makes dear. A block of 2 MB or more
+// Maps the whole pages within the memory (from the heap or elsewhere) in one call instead of
+// a page fault a page, which a virtual machine makes dear; where the kernel cannot, the
+// pages come by faults as usual.
+void MapPagesAtOnce(void *memory, size_t bytes);
+
+// Zero-filled memory of at least the given size with all its pages mapped at once. A block
+// of 2 MB or more
 // lies on huge pages where the system allows: one TLB entry for 2 MB instead of 512, which
 // random access over millions of items feels (the duplicate test, the sort's record reads).
 class TMappedMemory

@@ -2,7 +2,9 @@
 # The window while a large folder-list entry is scanned (Release build in build/bench): for
 # trees of 100,000 and 1,000,000 empty files (1,000 to a folder, made once under $BENCH_DIR,
 # default /dev/shm), the longest gap a 10 ms timer on the window's thread sees from the click
-# on the entry until all rows are shown, and the time until then. Three runs each, warm cache.
+# on the entry until all rows are shown, and the time until then, each run beside a run of the
+# scan alone (bench_ScanTree: the same folder-list scan as one process, no window) and the
+# ratio of the two. Three runs each, warm cache.
 # Usage: bench/scan_window.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,8 +13,9 @@ data="${BENCH_DIR:-/dev/shm}/pelmora-scan-window"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BENCH=ON \
   -DPELMORA_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_ScanWindow
+cmake --build "$build" --target bench_ScanWindow bench_ScanTree
 bench="$build/bench/bench_ScanWindow"
+scanAlone="$build/bench/bench_ScanTree"
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for count in 100000 1000000; do
@@ -25,9 +28,11 @@ for count in 100000 1000000; do
   fi
   echo "== $count files"
   for run in 1 2 3; do
+    alone=$("$scanAlone" scan "$tree" | sed -n 's/.* records, scan \([0-9]*\) ms.*/\1/p')
     # The bench exits with 2 when the gap passes the goal; the other runs still count.
-    "$bench" run "$tree" 2>/dev/null | tr '\n' ' ' || true
-    echo
+    shown=$("$bench" run "$tree" 2>/dev/null | tr '\n' ' ' || true)
+    toRows=$(sed -n 's/.*time to all rows: \([0-9]*\) ms.*/\1/p' <<<"$shown")
+    echo "$shown| scan alone: $alone ms, ratio $(awk -v a="$alone" -v b="$toRows" 'BEGIN { printf "%.2f", b / a }')"
   done
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -97,8 +97,10 @@ TEST(DirNames, NestedReadersOnOneThreadKeepTheirOwnEntries)
     TDirNames reader(outerFd.Fd);
     while (const dirent *entry = reader.Next()) {
         outer.emplace_back(entry->d_name);
-        if (outer.size() % 100 == 1) // readers taken and dropped while this one reads
+        // Readers taken and dropped while this one reads.
+        if (outer.size() % 100 == 1) {
             EXPECT_EQ(NamesRead(innerFd.Fd), innerNames);
+        }
     }
     std::sort(outer.begin(), outer.end());
     EXPECT_EQ(outer, outerNames);

@@ -210,6 +210,13 @@ void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs
     SortByKey(items);
 }
 
+// Gives a record twin marks: folders are compared against but take none.
+void AddTwinMarks(TFileRec &rec, std::uint16_t marks)
+{
+    if (!(rec.Attr & faDirectory))
+        rec.Marks |= marks;
+}
+
 // Marks every record (sorted by value) that shares its value with another record (equal) or
 // whose value lies close enough to a different one (near, asked of neighbouring distinct
 // values only: the nearest different values of a value are its neighbours in sorted order).
@@ -232,7 +239,7 @@ void MarkNumericTwins(std::span<const TKeyedRec> byValue, std::uint16_t equalMar
             (last < byValue.size() && near(value, byValue[last].Key)))
             bits |= nearMark;
         for (size_t i = first; i < last && bits; ++i)
-            byValue[i].Rec->Marks |= bits;
+            AddTwinMarks(*byValue[i].Rec, bits);
         first = last;
     }
 }
@@ -667,14 +674,13 @@ void TFileLists::ComputeMarks(std::string_view partName)
     for (const std::uint16_t mark : {mkSameName, mkSpaceName}) {
         ForEachNameTwinGroup(mark, keys, items, [&](const std::vector<TFileRec *> &group) {
             for (TFileRec *rec : group)
-                rec->Marks |= mark;
+                AddTwinMarks(*rec, mark);
         });
     }
-
+    if (partName.empty())
+        return;
     for (TFileRec *rec : m_items) {
-        if (rec->Attr & faDirectory)
-            rec->Marks = 0;
-        if (!partName.empty() && ContainsAtCharBoundary(rec->Name, partName))
+        if (ContainsAtCharBoundary(rec->Name, partName))
             rec->Marks |= mkPartName;
     }
 }

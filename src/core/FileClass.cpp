@@ -892,10 +892,33 @@ void TFileLists::SortBy(std::int32_t key)
     const size_t count = m_items.size();
     const TItemBuffer buffer(count);
     const std::span items = buffer.Items();
-    size_t files = 0, folders = count;
-    for (TFileRec *rec : m_items) {
-        items[(rec->Attr & faDirectory) ? --folders : files++] = {
-            chain.Word(*rec, TSortChain::firstLevel), rec};
+    // Gives the records of [begin, end) their items in the same places, files from the start
+    // and folders from the end; returns where its folders start.
+    const auto give = [&](size_t begin, size_t end) {
+        size_t files = begin, folders = end;
+        for (size_t i = begin; i < end; ++i) {
+            TFileRec *rec = m_items[i];
+            items[(rec->Attr & faDirectory) ? --folders : files++] = {
+                chain.Word(*rec, TSortChain::firstLevel), rec};
+        }
+        return files;
+    };
+    size_t files = 0;
+    if (count < itemsForASecondThread) {
+        files = give(0, count);
+    } else {
+        // Many records are given on two threads, half each: files, folders, files, folders.
+        // The first half's folders then change places with as many of the second half's last
+        // files (the order within files and within folders is the sort's to make).
+        const size_t half = count / 2;
+        auto second = std::async(std::launch::async, give, half, count);
+        const size_t firstFiles = give(0, half);
+        const size_t secondFiles = second.get();
+        const size_t moved = std::min(half - firstFiles, secondFiles - half);
+        std::swap_ranges(items.begin() + std::ptrdiff_t(firstFiles),
+                         items.begin() + std::ptrdiff_t(firstFiles + moved),
+                         items.begin() + std::ptrdiff_t(secondFiles - moved));
+        files = firstFiles + (secondFiles - half);
     }
     const auto sortTies = [&](std::span<TKeyedRec> part) {
         chain.SortTies(part, TSortChain::firstLevel);

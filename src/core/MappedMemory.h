@@ -8,8 +8,8 @@
 #include <utility>
 
 // Maps the whole pages within the memory (from the heap or elsewhere) in one call instead of
-// a page fault a page, which a virtual machine makes dear; where the kernel cannot, the
-// pages come by faults as usual.
+// a page fault a page, which a virtual machine makes dear, and the whole huge pages within on
+// huge pages; where the kernel cannot, the pages come by faults as usual.
 void MapPagesAtOnce(void *memory, size_t bytes);
 
 // Zero-filled memory of at least the given size with all its pages mapped at once. A block
@@ -26,7 +26,12 @@ class TMappedMemory
     TMappedMemory(TMappedMemory &&other) noexcept;
     TMappedMemory &operator=(TMappedMemory &&other) noexcept;
 
+    // Grows the block to at least the given size, its contents kept and the new pages mapped
+    // at once (on huge pages from 2 MB); the block may move. Throws std::bad_alloc.
+    void Grow(size_t bytes);
+
     void *Data() const { return m_data; }
+    size_t Size() const { return m_mapped; }
     // The bytes all blocks of the process map now: the memory figures of the benchmarks,
     // which count the heap themselves.
     static size_t HeldBytes();
@@ -54,6 +59,15 @@ template <typename T> class TMappedArray
         m_memory = std::move(other.m_memory);
         m_count = std::exchange(other.m_count, 0);
         return *this;
+    }
+
+    // Holds count items, the first ones kept: a larger count maps more (the items may move),
+    // a smaller one keeps the memory for a later larger one.
+    void Resize(size_t count)
+    {
+        if (count * sizeof(T) > m_memory.Size())
+            m_memory.Grow(count * sizeof(T));
+        m_count = count;
     }
 
     T &operator[](size_t index) const { return Items()[index]; }

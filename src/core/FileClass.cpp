@@ -120,13 +120,21 @@ std::array<size_t, 257> PartByHighestByte(std::span<TKeyedRec> items, std::uint6
         starts[d] += starts[d - 1];
     std::array<size_t, 256> next;
     std::copy(starts.begin(), starts.end() - 1, next.begin());
+    // An item out of place is carried along its cycle: each place it takes hands over the
+    // item there to carry next, until one for the part at hand comes back. Every item is
+    // then read and written once, where swapping moves most of them twice.
     for (size_t d = 0; d < 256; ++d) {
         while (next[d] < starts[d + 1]) {
-            const size_t home = digit(items[next[d]]);
-            if (home == d)
-                ++next[d];
-            else
-                std::swap(items[next[d]], items[next[home]++]);
+            TKeyedRec carried = items[next[d]];
+            size_t home = digit(carried);
+            if (home != d) {
+                do {
+                    std::swap(carried, items[next[home]++]);
+                    home = digit(carried);
+                } while (home != d);
+                items[next[d]] = carried;
+            }
+            ++next[d];
         }
     }
     return starts;

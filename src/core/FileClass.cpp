@@ -160,6 +160,20 @@ void RadixSort(std::span<TKeyedRec> items)
     }
 }
 
+// Hands each run of two or more items of equal keys among sorted items to sort, which may
+// change their keys.
+template <typename Sort> void ForEachTie(std::span<TKeyedRec> items, Sort sort)
+{
+    for (size_t first = 0; first < items.size();) {
+        size_t last = first + 1;
+        while (last < items.size() && items[last].Key == items[first].Key)
+            ++last;
+        if (last - first >= 2)
+            sort(items.subspan(first, last - first));
+        first = last;
+    }
+}
+
 // Sorts items by key, ties in no particular order, in place. A large span is first parted by
 // its highest differing byte; the parts are then sorted on two threads, the largest first,
 // and each sorted part is handed to finish on the thread that sorted it. Items of equal keys
@@ -192,17 +206,13 @@ template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish fin
     second.get();
 }
 
-// Sorts items by key on two threads.
-void SortByKey(std::span<TKeyedRec> items)
-{
-    SortByKey(items, [](std::span<TKeyedRec>) {});
-}
-
-// Gives every item a record of recs and its value, then sorts them by value. Many items are
-// given on two threads, halves each: a value may be read from far away in memory (a name's
-// key), and value is called for each record once, never for two at once.
-template <typename Value>
-void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value &&value)
+// Gives every item a record of recs and its value, then sorts them by value, each sorted
+// part handed to finish as SortByKey does. Many items are given on two threads, halves each:
+// a value may be read from far away in memory, and value is called for each record once,
+// never for two at once.
+template <typename Value, typename Finish>
+void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value &&value,
+                 Finish finish)
 {
     const auto give = [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
@@ -215,7 +225,13 @@ void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs
         give(0, recs.size() / 2);
         second.get();
     }
-    SortByKey(items);
+    SortByKey(items, finish);
+}
+
+template <typename Value>
+void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value &&value)
+{
+    SortByValue(items, recs, std::forward<Value>(value), [](std::span<TKeyedRec>) {});
 }
 
 // Gives a record twin marks: folders are compared against but take none.
@@ -618,9 +634,21 @@ TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys()
 
 void TFileLists::SortByNameHashes(std::span<TKeyedRec> items) const
 {
-    SortByValue(items, m_items, [this](const TFileRec &rec) {
-        return std::uint64_t(rec.m_blanklessHash) << 32 | HashOf(KeyAt(rec.m_nameKey));
-    });
+    // By the blankless hash first, which the record holds; only records that share it with
+    // another have their name's key read and hashed, and each such run is sorted by both.
+    // That orders the items as sorting them all by both would, without reading a key from
+    // far away in memory for every record.
+    const auto sortRunsByNameHash = [this](std::span<TKeyedRec> part) {
+        ForEachTie(part, [this](std::span<TKeyedRec> run) {
+            for (TKeyedRec &item : run)
+                item.Key |= HashOf(KeyAt(item.Rec->m_nameKey));
+            RadixSort(run);
+        });
+    };
+    SortByValue(
+        items, m_items,
+        [](const TFileRec &rec) { return std::uint64_t(rec.m_blanklessHash) << 32; },
+        sortRunsByNameHash);
 }
 
 void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
@@ -830,14 +858,7 @@ class TFileLists::TSortChain
     // Orders each run of equal words in items, sorted by their words at level.
     void SortTies(std::span<TKeyedRec> items, int level) const
     {
-        for (size_t first = 0; first < items.size();) {
-            size_t last = first + 1;
-            while (last < items.size() && items[last].Key == items[first].Key)
-                ++last;
-            if (last - first >= 2)
-                SortRun(items.subspan(first, last - first), Next(level, items[first].Key));
-            first = last;
-        }
+        ForEachTie(items, [&](std::span<TKeyedRec> run) { SortRun(run, Next(level, run[0].Key)); });
     }
 
   private:

@@ -16,12 +16,6 @@
 #include <unordered_set>
 #include <utility>
 
-struct TKeyedRec
-{
-    std::uint64_t Key;
-    TFileRec *Rec;
-};
-
 namespace {
 
 // Room for items of the marks and the sort, a record each.
@@ -441,6 +435,8 @@ bool TFileLists::Adopt(TFileRec *rec, const std::string *folder)
         return false;
     }
     m_items.push_back(rec);
+    if (rec->m_nameKey == TFileRec::noKey)
+        m_allKeysMade = false;
     return true;
 }
 
@@ -467,6 +463,17 @@ void TFileLists::AddRecords(const std::string &folder, std::span<TMadeRec> recs)
     const std::string *interned = InternFolder(folder);
     for (TMadeRec &rec : recs)
         Adopt(rec.release(), interned);
+    // A huge page of items at a time.
+    constexpr size_t roomStep = (size_t(2) << 20) / sizeof(TKeyedRec);
+    if (m_items.size() > m_itemRoom.size())
+        m_itemRoom.Resize((m_items.size() + roomStep - 1) / roomStep * roomStep);
+}
+
+TItemBuffer TFileLists::TakeItemRoom()
+{
+    TItemBuffer room = std::exchange(m_itemRoom, {});
+    room.Resize(m_items.size());
+    return room;
 }
 
 TFileRec *TFileLists::GetRec(int index) const
@@ -483,6 +490,8 @@ void TFileLists::Clear()
     m_folders.clear();
     m_lastFolder = nullptr;
     m_maker.reset();
+    m_allKeysMade = true;
+    m_itemRoom = {};
     const std::lock_guard lock(m_chunksMutex);
     m_recChunks.clear();
     m_keyChunks.clear();
@@ -529,6 +538,7 @@ void TFileLists::SetName(TFileRec *rec, const std::string &name)
     m_index.Erase(rec);
     rec->Name = name;
     rec->m_nameKey = TFileRec::noKey;
+    m_allKeysMade = false;
     m_index.Insert(rec);
 }
 
@@ -598,13 +608,17 @@ const char *TFileLists::KeyAt(std::uint32_t ref) const
 
 void TFileLists::EnsureKeys()
 {
+    if (m_allKeysMade)
+        return;
     std::vector<TFileRec *> missing;
     for (TFileRec *rec : m_items) {
         if (rec->m_nameKey == TFileRec::noKey)
             missing.push_back(rec);
     }
-    if (missing.empty())
+    if (missing.empty()) {
+        m_allKeysMade = true;
         return;
+    }
     if (!m_maker)
         m_maker = std::make_unique<TRecordMaker>(*this);
     // Many records (a list filled without a scan) share the work with a second thread.
@@ -622,6 +636,7 @@ void TFileLists::EnsureKeys()
         m_maker->MakeKeys(*missing[i]);
     if (secondHalf.valid())
         secondHalf.get();
+    m_allKeysMade = true;
 }
 
 TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys()
@@ -692,7 +707,7 @@ void TFileLists::ComputeMarks(std::string_view partName)
 {
     const TNameTwinKeys keys = MakeNameTwinKeys();
     // One buffer for every grouping: the memory of a record stays low.
-    const TItemBuffer buffer(m_items.size());
+    const TItemBuffer buffer = TakeItemRoom();
     const std::span items = buffer.Items();
 
     const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
@@ -734,7 +749,7 @@ std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
         if (files.size() >= (kind == mkPartName ? 1u : 2u))
             groups.push_back(std::move(files));
     };
-    const TItemBuffer buffer(m_items.size());
+    const TItemBuffer buffer = TakeItemRoom();
     const std::span items = buffer.Items();
     switch (kind) {
     case mkSameSize:
@@ -919,7 +934,7 @@ void TFileLists::SortBy(std::int32_t key)
     // Folders first: they gather at the end of the items, files at the start, and each part
     // is sorted on its own.
     const size_t count = m_items.size();
-    const TItemBuffer buffer(count);
+    const TItemBuffer buffer = TakeItemRoom();
     const std::span items = buffer.Items();
     // Gives the records of [begin, end) their items in the same places, files from the start
     // and folders from the end; returns where its folders start.

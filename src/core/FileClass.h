@@ -82,7 +82,11 @@ struct TFileRec
 static_assert(sizeof(void *) != 8 || sizeof(TFileRec) == 64);
 
 // A record with a number to order it by: what the marks and the sort sort.
-struct TKeyedRec;
+struct TKeyedRec
+{
+    std::uint64_t Key;
+    TFileRec *Rec;
+};
 
 // The ordered list that owns its records. Views hold TFileRec pointers, which stay valid
 // until the record is removed or the list is cleared. Used from one thread, but for the
@@ -150,7 +154,10 @@ class TFileLists
     // record of exactly this folder and name exists. Constant time on average.
     int AddFile(TDirEntry entry, const std::string &folder);
     // Appends the records a TRecordMaker made for entries of folder, in order, with the same
-    // duplicate test; refused records are emptied. Constant time a record on average.
+    // duplicate test; refused records are emptied. Constant time a record on average. The
+    // room for their items in the marks or the sort after the scan is mapped in step with
+    // them (fresh memory is dear on a virtual machine, once the scan has ended all the more);
+    // the first of those that follows takes it.
     void AddRecords(const std::string &folder, std::span<TMadeRec> recs);
     // Nothing for an index out of range.
     TFileRec *GetRec(int index) const;
@@ -237,6 +244,8 @@ class TFileLists
     TCollator &Collator();
     // Gives every record without them its name's sort key and blankless hash.
     void EnsureKeys();
+    // Room for an item a record: the room AddRecords kept, or new.
+    TMappedArray<TKeyedRec> TakeItemRoom();
     // Stores a key in the writer's chunk, taking a new chunk when it is full.
     std::uint32_t StoreKey(TRecordMaker::TKeyWriter &writer, const std::string &key);
     const char *KeyAt(std::uint32_t ref) const;
@@ -257,6 +266,9 @@ class TFileLists
     std::vector<TMappedMemory> m_keyChunks;
     std::mutex m_chunksMutex;              // of the record and the key chunks
     std::unique_ptr<TRecordMaker> m_maker; // for records added without keys
+    // No record lacks its keys: EnsureKeys need not look at every record after a scan.
+    bool m_allKeysMade = true;
+    TMappedArray<TKeyedRec> m_itemRoom; // see AddRecords
 };
 
 // Removes and frees this very record; nothing when the list does not hold it.

@@ -143,6 +143,33 @@ TEST(TFileLists, SetNameKeepsDuplicateTestAndSortInStep)
     EXPECT_EQ(Names(lists), (std::vector<std::string>{"a.avi", "b.avi", "c.avi"}));
 }
 
+// The room for the items of the marks that a scan's records bring along is let go of by the
+// marks, and the sort keeps none (guards the memory every scanned list holds).
+TEST(TFileLists, TheItemRoomOfAScanGoesWithTheMarks)
+{
+    const size_t heldBefore = TMappedMemory::HeldBytes();
+    TFileLists lists;
+    constexpr size_t count = 1000;
+    {
+        TFileLists::TRecordMaker maker(lists);
+        std::vector<TFileLists::TMadeRec> recs;
+        for (size_t i = 0; i < count; ++i) {
+            TDirEntry entry;
+            entry.Name = "clip " + std::to_string(i) + ".mp4";
+            recs.push_back(maker.Make(std::move(entry)));
+        }
+        lists.AddRecords("/videos/", recs);
+    }
+    ASSERT_EQ(lists.Count(), int(count));
+    const size_t scanned = TMappedMemory::HeldBytes() - heldBefore;
+    lists.ComputeMarks("");
+    const size_t marked = TMappedMemory::HeldBytes() - heldBefore;
+    EXPECT_LE(marked + count * sizeof(TKeyedRec), scanned);
+    lists.SortBy(skName);
+    EXPECT_EQ(TMappedMemory::HeldBytes() - heldBefore, marked);
+    EXPECT_EQ(FirstOutOfNameOrder(lists), -1);
+}
+
 TEST(TFileLists, RemoveRecFreesOnlyThatRecord)
 {
     TFileLists lists;

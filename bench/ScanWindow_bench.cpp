@@ -1,12 +1,14 @@
 // The window while a large folder-list entry is scanned: the real main window (offscreen), a
 // 10 ms timer on its thread, and a click on the entry. Prints the longest gap the timer saw
 // from the click until every row is shown (and painted), and the time until then; beside it
-// the longest gap of the same timer on the idle window just before, under the same load.
+// the longest gap of the same timer on the idle window just before, under the same load, and
+// the time of the same scan alone in the same process.
 //   bench_ScanWindow make DIR COUNT   makes COUNT empty files under DIR, 1,000 to a folder
 //   bench_ScanWindow run DIR          runs the window on DIR (an entry scanning subfolders)
 
 #include "app/FileListPane.h"
 #include "app/Main.h"
+#include "core/Scan.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,9 +97,23 @@ int Run(int argc, char **argv, std::string root)
         const qint64 until = allShown + 100;
         while (clock.elapsed() < until)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ticks.stop();
+        // The same scan alone, in this process while the window holds its list, so that its
+        // memory is as new as the window's scan's: a process of the window's size scans a few
+        // percent slower than a small one, which is no work of the window.
+        TFolderRec entry;
+        entry.Path = root;
+        entry.Recursive = true;
+        entry.RoundSize = 4096;
+        TFileLists alone;
+        QElapsedTimer aloneClock;
+        aloneClock.start();
+        ScanFolderEntry(alone, entry);
+        const qint64 scanAlone = aloneClock.elapsed();
         std::printf("rows: %d\ntime to all rows: %lld ms\nlongest timer gap: %lld ms\n"
-                    "longest gap of the idle window before: %lld ms\n",
-                    pane.Model().rowCount(), allShown, longestGap, idleGap);
+                    "longest gap of the idle window before: %lld ms\n"
+                    "scan alone in this process: %lld ms\n",
+                    pane.Model().rowCount(), allShown, longestGap, idleGap, scanAlone);
         if (longestGap >= 100)
             result = 2;
     }

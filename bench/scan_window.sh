@@ -2,9 +2,10 @@
 # The window while a large folder-list entry is scanned (Release build in build/bench): for
 # trees of 100,000 and 1,000,000 empty files (1,000 to a folder, made once under $BENCH_DIR,
 # default /dev/shm), the longest gap a 10 ms timer on the window's thread sees from the click
-# on the entry until all rows are shown, and the time until then, each run beside a run of the
-# scan alone (bench_ScanTree: the same folder-list scan as one process, no window) and the
-# ratio of the two. Three runs each, warm cache.
+# on the entry until all rows are shown, and the time until then, each beside the same scan
+# alone: in the window's process right after (the ratio to it is what the window's work after
+# the scan adds) and as a small process of its own (bench_ScanTree, no window), with the
+# ratio to each. Three runs each, warm cache.
 # Usage: bench/scan_window.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,6 +17,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BENCH
 cmake --build "$build" --target bench_ScanWindow bench_ScanTree
 bench="$build/bench/bench_ScanWindow"
 scanAlone="$build/bench/bench_ScanTree"
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for count in 100000 1000000; do
@@ -32,7 +35,9 @@ for count in 100000 1000000; do
     # The bench exits with 2 when the gap passes the goal; the other runs still count.
     shown=$("$bench" run "$tree" 2>/dev/null | tr '\n' ' ' || true)
     toRows=$(sed -n 's/.*time to all rows: \([0-9]*\) ms.*/\1/p' <<<"$shown")
-    echo "$shown| scan alone: $alone ms, ratio $(awk -v a="$alone" -v b="$toRows" 'BEGIN { printf "%.2f", b / a }')"
+    inProcess=$(sed -n 's/.*scan alone in this process: \([0-9]*\) ms.*/\1/p' <<<"$shown")
+    echo "$shown| ratio $(ratio "$toRows" "$inProcess"); scan alone as its own process:" \
+      "$alone ms, ratio $(ratio "$toRows" "$alone")"
   done
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -31,7 +31,13 @@ for count in 100000 1000000; do
   fi
   echo "== $count files"
   for run in 1 2 3; do
+    # Each process starts after a few quiet seconds: this virtual machine hands memory freed
+    # back to its host after about two, and memory taken back costs more at its first touch,
+    # so a run right after another's exit would scan faster than one after the window's idle
+    # start.
+    sleep 5
     alone=$("$scanAlone" scan "$tree" | sed -n 's/.* records, scan \([0-9]*\) ms.*/\1/p')
+    sleep 5
     # The bench exits with 2 when the gap passes the goal; the other runs still count.
     shown=$("$bench" run "$tree" 2>/dev/null | tr '\n' ' ' || true)
     toRows=$(sed -n 's/.*time to all rows: \([0-9]*\) ms.*/\1/p' <<<"$shown")

@@ -154,6 +154,24 @@ void RadixSort(std::span<TKeyedRec> items)
     }
 }
 
+// Sets each item's key to newKey(record, key), asking for the records, and for what newKey
+// reads away from them (farOf(record), or null), some items ahead: the records of a run
+// lie anywhere in memory, and so do their names' keys.
+template <typename FarOf, typename NewKey>
+void RekeyAhead(std::span<TKeyedRec> items, FarOf farOf, NewKey newKey)
+{
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + 2 * ahead < items.size())
+            __builtin_prefetch(items[i + 2 * ahead].Rec);
+        if (i + ahead < items.size()) {
+            if (const void *far = farOf(*items[i + ahead].Rec))
+                __builtin_prefetch(far);
+        }
+        items[i].Key = newKey(*items[i].Rec, items[i].Key);
+    }
+}
+
 // Hands each run of two or more items of equal keys among sorted items to sort, which may
 // change their keys.
 template <typename Sort> void ForEachTie(std::span<TKeyedRec> items, Sort sort)
@@ -655,8 +673,10 @@ void TFileLists::SortByNameHashes(std::span<TKeyedRec> items) const
     // far away in memory for every record.
     const auto sortRunsByNameHash = [this](std::span<TKeyedRec> part) {
         ForEachTie(part, [this](std::span<TKeyedRec> run) {
-            for (TKeyedRec &item : run)
-                item.Key |= HashOf(KeyAt(item.Rec->m_nameKey));
+            const auto nameKey = [this](const TFileRec &rec) { return KeyAt(rec.m_nameKey); };
+            RekeyAhead(run, nameKey, [&](const TFileRec &rec, std::uint64_t blankless) {
+                return blankless | HashOf(nameKey(rec));
+            });
             RadixSort(run);
         });
     };
@@ -722,12 +742,35 @@ void TFileLists::ComputeMarks(std::string_view partName)
     MarkNumericTwins(items, mkSameDate, mkSameDate,
                      [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; });
     SortByNameHashes(items);
-    for (const std::uint16_t mark : {mkSameName, mkSpaceName}) {
-        ForEachNameTwinGroup(mark, keys, items, [&](const std::vector<TFileRec *> &group) {
-            for (TFileRec *rec : group)
-                AddTwinMarks(*rec, mark);
-        });
+    const auto markNameTwins = [this](std::span<const TKeyedRec> part,
+                                      const TNameTwinKeys &partKeys) {
+        for (const std::uint16_t mark : {mkSameName, mkSpaceName}) {
+            ForEachNameTwinGroup(mark, partKeys, part, [mark](const std::vector<TFileRec *> &group) {
+                for (TFileRec *rec : group)
+                    AddTwinMarks(*rec, mark);
+            });
+        }
+    };
+    // The records of a group lie anywhere in memory, and many twins make this the longest
+    // step: many items are marked on two threads, on either side of the first change of the
+    // blankless hash from the middle on (no group reaches across one), each with collators of
+    // its own.
+    size_t split = items.size();
+    if (items.size() >= itemsForASecondThread) {
+        split = items.size() / 2;
+        while (split < items.size() && items[split].Key >> 32 == items[split - 1].Key >> 32)
+            ++split;
     }
+    TNameTwinKeys secondKeys;
+    std::future<void> second;
+    if (split < items.size()) {
+        secondKeys = MakeNameTwinKeys();
+        second = std::async(std::launch::async, markNameTwins, items.subspan(split),
+                            std::cref(secondKeys));
+    }
+    markNameTwins(items.first(split), keys);
+    if (second.valid())
+        second.get();
     if (partName.empty())
         return;
     for (TFileRec *rec : m_items) {
@@ -904,18 +947,14 @@ class TFileLists::TSortChain
             });
             return;
         }
-        // The records of a run lie anywhere in memory: asking for them (and for their keys)
-        // some items ahead hides most of the waiting.
-        constexpr size_t ahead = 8;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (i + 2 * ahead < items.size())
-                __builtin_prefetch(items[i + 2 * ahead].Rec);
-            if (i + ahead < items.size() && level >= m_numbers && level < rankLevel) {
-                const TFileRec &rec = *items[i + ahead].Rec;
-                __builtin_prefetch(m_list.KeyAt(rec.m_nameKey) + 8 * size_t(level - m_numbers));
-            }
-            items[i].Key = Word(*items[i].Rec, level);
-        }
+        const bool keyWord = level >= m_numbers && level < rankLevel;
+        RekeyAhead(
+            items,
+            [&](const TFileRec &rec) {
+                return keyWord ? m_list.KeyAt(rec.m_nameKey) + 8 * size_t(level - m_numbers)
+                               : nullptr;
+            },
+            [&](const TFileRec &rec, std::uint64_t) { return Word(rec, level); });
         RadixSort(items);
         SortTies(items, level);
     }

@@ -868,8 +868,9 @@ class LengthTwinsView : public MediaRowsTest
     void SetUp() override
     {
         MediaRowsTest::SetUp();
-        if (!IsSkipped() && !HasFatalFailure())
+        if (!IsSkipped() && !HasFatalFailure()) {
             ASSERT_EQ(Files().Count(), 7);
+        }
     }
     QString Cell(const std::string &name, int column)
     {

@@ -156,8 +156,8 @@ class TFileLists
     // Appends the records a TRecordMaker made for entries of folder, in order, with the same
     // duplicate test; refused records are emptied. Constant time a record on average. The
     // room for their items in the marks or the sort after the scan is mapped in step with
-    // them (fresh memory is dear on a virtual machine, once the scan has ended all the more);
-    // the first of those that follows takes it.
+    // them, so that mapping it (dear on a virtual machine) does not hold up the rows; the
+    // first marks or sort that follows takes it.
     void AddRecords(const std::string &folder, std::span<TMadeRec> recs);
     // Nothing for an index out of range.
     TFileRec *GetRec(int index) const;

@@ -78,8 +78,9 @@ void TMappedMemory::Grow(size_t bytes)
         *this = TMappedMemory(bytes);
         return;
     }
-    // The pages move with the block, so a block grown step by step is mapped once. The kernel
-    // puts a block of 2 MB and more on a 2 MB boundary, where its huge pages stay whole.
+    // The pages move with the block, so a block grown step by step is mapped once. A recent
+    // kernel puts a block of 2 MB and more on a 2 MB boundary, where its huge pages stay
+    // whole; elsewhere they are split, and the block is only slower.
     const size_t length = MappedLength(bytes);
     void *moved = ::mremap(m_data, m_mapped, length, MREMAP_MAYMOVE);
     if (moved == MAP_FAILED)

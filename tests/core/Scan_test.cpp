@@ -515,15 +515,26 @@ TBothWays ScanBothWays(const TestDir &dir)
     return both;
 }
 
+// The mixed tree scanned both ways, which must give the same records.
+class MixedTreeBothWays : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        MakeMixedTree(dir);
+        both = ScanBothWays(dir);
+        ASSERT_FALSE(both.OneByOne.empty()) << "no seccomp filter could be set";
+        EXPECT_EQ(both.Batched, both.OneByOne);
+    }
+
+    TestDir dir;
+    TBothWays both;
+};
+
 // Guards against the batched reading of the entries' status changing a scan: the same
 // records, fields and order for the tree folder, a flat, a recursive and a filtered entry.
-TEST(ScanBatches, RecordsEqualWithIoUringAndWithoutIt)
+TEST_F(MixedTreeBothWays, RecordsEqualWithIoUringAndWithoutIt)
 {
-    TestDir dir;
-    MakeMixedTree(dir);
-    const TBothWays both = ScanBothWays(dir);
-    ASSERT_FALSE(both.OneByOne.empty()) << "no seccomp filter could be set";
-    EXPECT_EQ(both.Batched, both.OneByOne);
     // Tree folder: 9 entries; flat: 6 files and links; recursive: 2 below sub and the big
     // folder's; filtered: no notes.txt and the .avi of the big folder, all but every fifth.
     const size_t big = TBatchEntryReader::Capacity * 2 + 30;
@@ -539,13 +550,8 @@ TEST(ScanBatches, RecordsEqualWithIoUringAndWithoutIt)
 }
 
 // The same where the user may not write locked.avi: both ways tell it read-only.
-TEST(ScanBatches, UnprivilegedReadOnlyFileTheSameBothWays)
+TEST_F(MixedTreeBothWays, UnprivilegedReadOnlyFileTheSameBothWays)
 {
-    TestDir dir;
-    MakeMixedTree(dir);
-    const TBothWays both = ScanBothWays(dir);
-    ASSERT_FALSE(both.OneByOne.empty()) << "no seccomp filter could be set";
-    EXPECT_EQ(both.Batched, both.OneByOne);
     const std::string locked = dir / "locked.avi size 3 attr " + std::to_string(faReadOnly);
     for (const auto &records : {both.Batched[1], both.OneByOne[1]}) {
         EXPECT_EQ(std::count_if(records.begin(), records.end(),

@@ -116,6 +116,13 @@ QString FilterName(std::uint8_t filter)
     }
 }
 
+// Whether a new list under the filter first shows a row for every record: the content
+// filter's groups come from the worker in turn, the others' with the list.
+bool ShowsEveryRecord(std::uint8_t filter)
+{
+    return filter == fkNone || filter == fkContent;
+}
+
 } // namespace
 
 TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolderTree &tree)
@@ -179,6 +186,7 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolder
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &TScanWorker::Progress, this, &TFileListPane::ScanProgress);
     connect(m_worker, &TScanWorker::Extracting, this, &TFileListPane::ExtractProgress);
+    connect(m_worker, &TScanWorker::Counted, this, &TFileListPane::ScanCounted);
     connect(m_worker, &TScanWorker::Finished, this, &TFileListPane::ScanFinished);
     connect(m_worker, &TScanWorker::ContentChecked, this, &TFileListPane::ContentChecked);
     connect(m_worker, &TScanWorker::LengthsChecked, this, &TFileListPane::LengthsChecked);
@@ -739,6 +747,13 @@ void TFileListPane::ExtractProgress(quint64 generation, qint64 done, qint64 tota
     ShowProgress();
 }
 
+void TFileListPane::ScanCounted(quint64 generation, qint64 records)
+{
+    // Made while the worker marks and sorts, when every record will have its row.
+    if (generation == m_generation && m_scanning && ShowsEveryRecord(m_files->FilterKind))
+        m_view->MakeRoomForRows(int(std::min<qint64>(records, INT_MAX)));
+}
+
 void TFileListPane::ShowProgress()
 {
     if (m_grouping)
@@ -799,8 +814,7 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     m_mediaFacts->Forget();
     // The view lets go of the old records before they are freed; the twin groups of the new
     // rows come from the worker in turn. All records in list order are made on the worker.
-    const std::uint8_t filter = m_files->FilterKind;
-    if (filter == fkNone || filter == fkContent)
+    if (ShowsEveryRecord(m_files->FilterKind))
         m_model->ResetGrouped(std::move(result->Rows), {});
     else
         m_model->ResetFrom(*m_files);

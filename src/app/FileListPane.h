@@ -169,6 +169,7 @@ class TFileListPane : public QObject
     void Start(TScanRequest request, Source source);
     void ScanProgress(quint64 generation, qint64 folders, qint64 files);
     void ExtractProgress(quint64 generation, qint64 done, qint64 total);
+    void ScanCounted(quint64 generation, qint64 records);
     void ScanFinished(const std::shared_ptr<TScanResult> &result);
     void ContentChecked(quint64 generation, const std::shared_ptr<TContentResult> &result);
     void LengthsChecked(quint64 generation, const std::shared_ptr<TLengthResult> &result);

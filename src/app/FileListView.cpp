@@ -3,11 +3,13 @@
 #include "FileListModel.h"
 #include "RowSelectionModel.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +37,19 @@ class TRowCellDelegate : public QStyledItemDelegate
 
   private:
     const TFileListModel &m_model;
+};
+
+// Rows with nothing in them, as many as asked: what a header needs to make room for them.
+class TEmptyRows : public QAbstractTableModel
+{
+  public:
+    explicit TEmptyRows(int rows) : m_rows(rows) {}
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
+
+  private:
+    int m_rows;
 };
 
 } // namespace
@@ -67,21 +82,36 @@ TFileListView::TFileListView(TFileListModel &model, QWidget *parent)
     columns.setHighlightSections(false);
     columns.setSectionsMovable(true);
     columns.setFirstSectionMovable(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    FitRowHeight();
-    connect(this, &QAbstractItemView::iconSizeChanged, this, &TFileListView::FitRowHeight);
+    SetUpRowHeader(*verticalHeader());
+    connect(this, &QAbstractItemView::iconSizeChanged, this,
+            [this] { SetUpRowHeader(*verticalHeader()); });
 }
 
-void TFileListView::FitRowHeight()
+void TFileListView::MakeRoomForRows(int rows)
 {
+    if (rows <= std::max(m_rowRoom, verticalHeader()->count()))
+        return;
+    // A header keeps the room of the most sections it held when its model changes, so a new
+    // one is shown the empty rows and then handed to the view, which gives it the model.
+    auto *header = new QHeaderView(Qt::Vertical, this);
+    SetUpRowHeader(*header);
+    TEmptyRows emptyRows(rows);
+    header->setModel(&emptyRows);
+    header->setModel(nullptr);
+    setVerticalHeader(header);
+    m_rowRoom = rows;
+}
+
+void TFileListView::SetUpRowHeader(QHeaderView &rows) const
+{
+    rows.hide();
+    rows.setSectionResizeMode(QHeaderView::Fixed);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
     option.text = QStringLiteral("Xg");
     const int height =
         style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
-    QHeaderView &rows = *verticalHeader();
     rows.setMinimumSectionSize(height);
     rows.setDefaultSectionSize(height);
 }
@@ -90,7 +120,7 @@ void TFileListView::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        FitRowHeight();
+        SetUpRowHeader(*verticalHeader());
 }
 
 QModelIndexList TFileListView::selectedIndexes() const

@@ -17,6 +17,7 @@
 
 #include <QTableView>
 
+class QHeaderView;
 class TFileListModel;
 class TRowSelectionModel;
 
@@ -29,6 +30,11 @@ class TFileListView : public QTableView
     TFileListView(TFileListModel &model, QWidget *parent);
 
     TRowSelectionModel &Selection() const { return *m_selection; }
+    // Makes room for rows rows in the row header before the model is reset to them. Qt's
+    // header maps fresh memory for each row the first time it holds that many (a million
+    // rows: a thirtieth of a second on the window's thread); made while the worker still marks
+    // and sorts the rows, the reset itself is then short.
+    void MakeRoomForRows(int rows);
     // Every cell of the selected rows. O(n).
     QModelIndexList selectedIndexes() const override;
 
@@ -44,9 +50,9 @@ class TFileListView : public QTableView
     void changeEvent(QEvent *event) override;
 
   private:
-    // Every row as high as a line of the font or an icon, whichever is higher, with the
-    // style's margins: the height a list's row has.
-    void FitRowHeight();
+    // A list's row header: hidden, and every row as high as a line of the font or an icon,
+    // whichever is higher, with the style's margins: the height a list's row has.
+    void SetUpRowHeader(QHeaderView &rows) const;
     // The row across all columns, in viewport coordinates.
     QRect RowRect(int row) const;
     void UpdateRow(int row);
@@ -54,6 +60,8 @@ class TFileListView : public QTableView
     TFileListModel &m_model;
     TRowSelectionModel *m_selection;
     int m_pressedRow = -1;
+    // Rows the row header has had room for.
+    int m_rowRoom = 0;
     // What a Ctrl-drag does to the rows it passes: the opposite of the pressed row's state.
     mutable QItemSelectionModel::SelectionFlags m_ctrlDragFlag = QItemSelectionModel::NoUpdate;
 };

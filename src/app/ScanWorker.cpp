@@ -275,6 +275,7 @@ void TScanWorker::Run(const TScanRequest &request)
                 (missing ? result->Missing : result->Unreadable).push_back(std::move(folder));
             }
             if (!request.Cancel->load()) {
+                emit Counted(request.Generation, files->Count());
                 // Summed while the records lie in scan order, one after the other in memory,
                 // before the sort scatters them.
                 result->TotalKB = files->TotalKB();

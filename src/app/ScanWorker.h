@@ -171,6 +171,8 @@ class TScanWorker : public QObject
     void Progress(quint64 generation, qint64 folders, qint64 files);
     // Bytes of the archive read so far, of its size.
     void Extracting(quint64 generation, qint64 done, qint64 total);
+    // Every folder is listed, with records in all; their marks and order follow.
+    void Counted(quint64 generation, qint64 records);
     void Finished(std::shared_ptr<TScanResult> result);
     void ContentChecked(quint64 generation, std::shared_ptr<TContentResult> result);
     void Grouped(std::shared_ptr<TGroupResult> result);

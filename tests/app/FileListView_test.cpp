@@ -101,8 +101,9 @@ TEST_F(FileListView, SelectedRowsArePaintedSelected)
     const int y = view.visualRect(model.index(4, 0)).center().y();
     for (int column = 0; column < TFileListModel::ColumnCount; ++column) {
         const QRect cell = view.visualRect(model.index(4, column));
-        if (cell.right() < view.viewport()->width())
+        if (cell.right() < view.viewport()->width()) {
             EXPECT_EQ(image.pixel(cell.right() - 1, y), pixelOf(4)) << "column " << column;
+        }
     }
     view.Selection().ClearRows();
     EXPECT_EQ(pixelOf(4), plain);
@@ -146,6 +147,37 @@ TEST_F(FileListView, RowsFitTheFontAndTheIconAndFollowTheFont)
         EXPECT_EQ(view.visualRect(model.index(9, 0)).top(), 9 * height) << points << " points";
         last = height;
     }
+}
+
+// Guards against the row header made ahead for a larger list acting unlike the view's own:
+// shown, rows of another height, rows resizable, clicks or a later font change lost.
+TEST_F(FileListView, RoomMadeForMoreRowsKeepsTheRowsAsTheyWere)
+{
+    const QHeaderView *own = view.verticalHeader();
+    const int height = view.rowHeight(0);
+    view.MakeRoomForRows(5);
+    EXPECT_EQ(view.verticalHeader(), own) << "room enough already";
+
+    view.MakeRoomForRows(200);
+    const QHeaderView &rows = *view.verticalHeader();
+    ASSERT_NE(&rows, own);
+    EXPECT_TRUE(rows.isHidden());
+    EXPECT_EQ(rows.count(), 10);
+    EXPECT_EQ(rows.sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(view.rowHeight(9), height);
+    click(4);
+    EXPECT_EQ(model.SelectedRows(), (std::vector<int>{4}));
+
+    for (int i = 10; i < 200; ++i)
+        list.AddFile({"f" + std::to_string(i) + ".avi", 0, 2048, 0, false}, "/x/");
+    model.ResetFrom(list);
+    EXPECT_EQ(rows.count(), 200);
+    EXPECT_EQ(rows.sectionPosition(199), 199 * height);
+    QFont font = view.font();
+    font.setPointSize(24);
+    view.setFont(font);
+    EXPECT_GT(view.rowHeight(199), height);
+    EXPECT_EQ(rows.sectionPosition(199), 199 * view.rowHeight(0));
 }
 
 // A list's keys, where a table's would move a cell cursor: Home/End go to the first/last

@@ -86,6 +86,19 @@ std::int64_t EffectiveRound(std::int32_t roundSize)
 // Fewer items are done on one thread: a second one would cost more than it saves.
 constexpr size_t itemsForASecondThread = 65536;
 
+// Calls work(half, begin, end) for the halves of [0, count), half 0 and 1, on two threads;
+// fewer than itemsForASecondThread all as half 0 on this one.
+template <typename Work> void InHalves(size_t count, Work work)
+{
+    if (count < itemsForASecondThread) {
+        work(0, 0, count);
+        return;
+    }
+    auto second = std::async(std::launch::async, work, 1, count / 2, count);
+    work(0, 0, count / 2);
+    second.get();
+}
+
 bool ByKey(const TKeyedRec &a, const TKeyedRec &b)
 {
     return a.Key < b.Key;
@@ -218,25 +231,25 @@ template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish fin
     second.get();
 }
 
+// Gives every item a record of recs and its value. Many items are given on two threads,
+// halves each: a value may be read from far away in memory, and value is called for each
+// record once, never for two at once.
+template <typename Value>
+void GiveItems(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value &&value)
+{
+    InHalves(recs.size(), [&](int, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            items[i] = {value(*recs[i]), recs[i]};
+    });
+}
+
 // Gives every item a record of recs and its value, then sorts them by value, each sorted
-// part handed to finish as SortByKey does. Many items are given on two threads, halves each:
-// a value may be read from far away in memory, and value is called for each record once,
-// never for two at once.
+// part handed to finish as SortByKey does.
 template <typename Value, typename Finish>
 void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value &&value,
                  Finish finish)
 {
-    const auto give = [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            items[i] = {value(*recs[i]), recs[i]};
-    };
-    if (recs.size() < itemsForASecondThread) {
-        give(0, recs.size());
-    } else {
-        auto second = std::async(std::launch::async, give, recs.size() / 2, recs.size());
-        give(0, recs.size() / 2);
-        second.get();
-    }
+    GiveItems(items, recs, std::forward<Value>(value));
     SortByKey(items, finish);
 }
 
@@ -244,6 +257,48 @@ template <typename Value>
 void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value &&value)
 {
     SortByValue(items, recs, std::forward<Value>(value), [](std::span<TKeyedRec>) {});
+}
+
+// Keeps, at the start of items and in their order, those whose hash (the high 32 bits of
+// the key) another item may share, and returns them. Each hash is folded to one of four slots
+// an item, and only the items of slots met twice are kept: a slot that two hashes share costs
+// an item, no more.
+std::span<TKeyedRec> KeepSharedHashes(std::span<TKeyedRec> items)
+{
+    // A word of slots met and one of those met twice side by side, in one cache line.
+    constexpr size_t slotsAWord = 64;
+    const size_t slots = std::clamp<size_t>(4 * items.size(), slotsAWord, size_t(1) << 32);
+    std::vector<std::uint64_t> slotWords(2 * ((slots + slotsAWord - 1) / slotsAWord));
+    const auto slotOf = [slots](const TKeyedRec &item) {
+        return size_t((item.Key >> 32) * slots >> 32);
+    };
+    const auto wordsOf = [&](size_t slot) { return &slotWords[2 * (slot / slotsAWord)]; };
+    const auto bitOf = [](size_t slot) { return std::uint64_t(1) << (slot % slotsAWord); };
+    // The slots lie anywhere in the words: asking for them some items ahead hides most of
+    // the waiting.
+    constexpr size_t ahead = 16;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + ahead < items.size())
+            __builtin_prefetch(wordsOf(slotOf(items[i + ahead])), 1);
+        const size_t slot = slotOf(items[i]);
+        std::uint64_t *words = wordsOf(slot);
+        words[1] |= words[0] & bitOf(slot);
+        words[0] |= bitOf(slot);
+    }
+    // Each half keeps its items from its own start; the second's then follow the first's.
+    std::array<size_t, 2> keptInHalf{};
+    InHalves(items.size(), [&](int half, size_t begin, size_t end) {
+        size_t kept = begin;
+        for (size_t i = begin; i < end; ++i) {
+            const size_t slot = slotOf(items[i]);
+            if (wordsOf(slot)[1] & bitOf(slot))
+                items[kept++] = items[i];
+        }
+        keptInHalf[size_t(half)] = kept - begin;
+    });
+    std::copy_n(items.begin() + std::ptrdiff_t(items.size() / 2), keptInHalf[1],
+                items.begin() + std::ptrdiff_t(keptInHalf[0]));
+    return items.first(keptInHalf[0] + keptInHalf[1]);
 }
 
 // Gives a record twin marks: folders are compared against but take none.
@@ -665,8 +720,13 @@ TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys()
     return TNameTwinKeys{std::make_unique<TCollator>(Collator().Locale())};
 }
 
-void TFileLists::SortByNameHashes(std::span<TKeyedRec> items) const
+std::span<TKeyedRec> TFileLists::SortByNameHashes(std::span<TKeyedRec> items) const
 {
+    // A name twin shares its blankless hash with another record; most records share it with
+    // none, and are not sorted at all.
+    GiveItems(items, m_items,
+              [](const TFileRec &rec) { return std::uint64_t(rec.m_blanklessHash) << 32; });
+    const std::span twins = KeepSharedHashes(items);
     // By the blankless hash first, which the record holds; only records that share it with
     // another have their name's key read and hashed, and each such run is sorted by both.
     // That orders the items as sorting them all by both would, without reading a key from
@@ -680,10 +740,8 @@ void TFileLists::SortByNameHashes(std::span<TKeyedRec> items) const
             RadixSort(run);
         });
     };
-    SortByValue(
-        items, m_items,
-        [](const TFileRec &rec) { return std::uint64_t(rec.m_blanklessHash) << 32; },
-        sortRunsByNameHash);
+    SortByKey(twins, sortRunsByNameHash);
+    return twins;
 }
 
 void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
@@ -741,7 +799,7 @@ void TFileLists::ComputeMarks(std::string_view partName)
     SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; });
     MarkNumericTwins(items, mkSameDate, mkSameDate,
                      [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; });
-    SortByNameHashes(items);
+    const std::span byHashes = SortByNameHashes(items);
     const auto markNameTwins = [this](std::span<const TKeyedRec> part,
                                       const TNameTwinKeys &partKeys) {
         for (const std::uint16_t mark : {mkSameName, mkSpaceName}) {
@@ -755,20 +813,21 @@ void TFileLists::ComputeMarks(std::string_view partName)
     // step: many items are marked on two threads, on either side of the first change of the
     // blankless hash from the middle on (no group reaches across one), each with collators of
     // its own.
-    size_t split = items.size();
-    if (items.size() >= itemsForASecondThread) {
-        split = items.size() / 2;
-        while (split < items.size() && items[split].Key >> 32 == items[split - 1].Key >> 32)
+    size_t split = byHashes.size();
+    if (byHashes.size() >= itemsForASecondThread) {
+        split = byHashes.size() / 2;
+        while (split < byHashes.size() &&
+               byHashes[split].Key >> 32 == byHashes[split - 1].Key >> 32)
             ++split;
     }
     TNameTwinKeys secondKeys;
     std::future<void> second;
-    if (split < items.size()) {
+    if (split < byHashes.size()) {
         secondKeys = MakeNameTwinKeys();
-        second = std::async(std::launch::async, markNameTwins, items.subspan(split),
+        second = std::async(std::launch::async, markNameTwins, byHashes.subspan(split),
                             std::cref(secondKeys));
     }
-    markNameTwins(items.first(split), keys);
+    markNameTwins(byHashes.first(split), keys);
     if (second.valid())
         second.get();
     if (partName.empty())
@@ -809,8 +868,7 @@ std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
     case mkSameName:
     case mkSpaceName: {
         const TNameTwinKeys keys = MakeNameTwinKeys();
-        SortByNameHashes(items);
-        ForEachNameTwinGroup(kind, keys, items, keep);
+        ForEachNameTwinGroup(kind, keys, SortByNameHashes(items), keep);
         break;
     }
     case mkPartName: {

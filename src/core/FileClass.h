@@ -227,9 +227,10 @@ class TFileLists
     };
     // Makes the keys records lack first.
     TNameTwinKeys MakeNameTwinKeys();
-    // Gives every item a record and sorts them by the hash of the name without blanks, then
-    // by that of the name: one sort serves both name rules.
-    void SortByNameHashes(std::span<TKeyedRec> items) const;
+    // Gives an item to every record that may share the hash of its name without blanks with
+    // another, and sorts them by that hash, then by that of the name: one sort serves both
+    // name rules. Returns them, at the start of items.
+    std::span<TKeyedRec> SortByNameHashes(std::span<TKeyedRec> items) const;
     // Visits each group of mkSameName or mkSpaceName twins (folders included) among the
     // items SortByNameHashes sorted.
     void ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,

@@ -116,8 +116,8 @@ QString FilterName(std::uint8_t filter)
     }
 }
 
-// Whether a new list under the filter first shows a row for every record: the content
-// filter's groups come from the worker in turn, the others' with the list.
+// Whether a new list under the filter shows a row for every record at first: the content
+// filter's groups come from the worker later, the other filters show their twins at once.
 bool ShowsEveryRecord(std::uint8_t filter)
 {
     return filter == fkNone || filter == fkContent;

@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <unordered_set>
 #include <utility>

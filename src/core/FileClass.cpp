@@ -1044,23 +1044,20 @@ void TFileLists::SortBy(std::int32_t key)
         }
         return files;
     };
-    size_t files = 0;
-    if (count < itemsForASecondThread) {
-        files = give(0, count);
-    } else {
-        // Many records are given on two threads, half each: files, folders, files, folders.
-        // The first half's folders then change places with as many of the second half's last
-        // files (the order within files and within folders is the sort's to make).
-        const size_t half = count / 2;
-        auto second = std::async(std::launch::async, give, half, count);
-        const size_t firstFiles = give(0, half);
-        const size_t secondFiles = second.get();
-        const size_t moved = std::min(half - firstFiles, secondFiles - half);
-        std::swap_ranges(items.begin() + std::ptrdiff_t(firstFiles),
-                         items.begin() + std::ptrdiff_t(firstFiles + moved),
-                         items.begin() + std::ptrdiff_t(secondFiles - moved));
-        files = firstFiles + (secondFiles - half);
-    }
+    // Many records are given in halves on two threads: files, folders, files, folders. The
+    // first half's folders then change places with as many of the second half's last files
+    // (the order within files and within folders is the sort's to make). Given on one
+    // thread, the first half is all, and the second empty.
+    std::array<size_t, 2> halfStart{0, count}, halfFilesEnd{0, count};
+    InHalves(count, [&](int half, size_t begin, size_t end) {
+        halfStart[size_t(half)] = begin;
+        halfFilesEnd[size_t(half)] = give(begin, end);
+    });
+    const size_t moved = std::min(halfStart[1] - halfFilesEnd[0], halfFilesEnd[1] - halfStart[1]);
+    std::swap_ranges(items.begin() + std::ptrdiff_t(halfFilesEnd[0]),
+                     items.begin() + std::ptrdiff_t(halfFilesEnd[0] + moved),
+                     items.begin() + std::ptrdiff_t(halfFilesEnd[1] - moved));
+    const size_t files = halfFilesEnd[0] + (halfFilesEnd[1] - halfStart[1]);
     const auto sortTies = [&](std::span<TKeyedRec> part) {
         chain.SortTies(part, TSortChain::firstLevel);
     };

@@ -13,9 +13,9 @@
 void MapPagesAtOnce(void *memory, size_t bytes);
 
 // Zero-filled memory of at least the given size with all its pages mapped at once. A block
-// of 2 MB or more
-// lies on huge pages where the system allows: one TLB entry for 2 MB instead of 512, which
-// random access over millions of items feels (the duplicate test, the sort's record reads).
+// of 2 MB or more lies on huge pages where the system allows: one TLB entry for 2 MB instead
+// of 512, which random access over millions of items feels (the duplicate test, the sort's
+// record reads).
 class TMappedMemory
 {
   public:

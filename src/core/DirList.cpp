@@ -250,13 +250,14 @@ void TEntryReader::Fill(const char *name, const struct statx &st, bool isLink, T
 {
     static const TWriter writer;
     out.Name = name;
-    out.IsLink = isLink;
-    out.Attr = 0;
+    out.Attr = isLink ? faSymLink : 0;
     out.Size = 0;
     if (S_ISDIR(st.stx_mode))
         out.Attr |= faDirectory;
     else
         out.Size = std::int64_t(st.stx_size);
+    if (!S_ISDIR(st.stx_mode) && !S_ISREG(st.stx_mode))
+        out.Attr |= faSpecial;
     if (name[0] == '.')
         out.Attr |= faHidden;
     if (!writer.MayWrite(st) || OnReadOnlyVolume(st, isLink))
@@ -348,7 +349,6 @@ bool TBatchEntryReader::Next(TEntryReader &reader, TDirEntry &out, unsigned char
             out.Size = 0;
             out.Attr = faDirectory;
             out.Time = 0;
-            out.IsLink = false;
             return true;
         }
         if (Take(reader, item, out))

@@ -21,16 +21,19 @@ constexpr std::uint32_t faSysFile = 0x04;   // never set on Linux
 constexpr std::uint32_t faVolumeID = 0x08;  // never set on Linux
 constexpr std::uint32_t faDirectory = 0x10; // a folder, or a link to one
 constexpr std::uint32_t faArchive = 0x20;   // never set on Linux
+constexpr std::uint32_t faSymLink = 0x40;   // a symbolic link: a recursive scan leaves it alone
+// Neither a regular file nor a folder (a FIFO, socket or device), or a link to nothing: no
+// twin rule may read or count it.
+constexpr std::uint32_t faSpecial = 0x80;
 
 // One entry of a listing. A symbolic link carries the size, time and kind of its target (the
-// link's own when the target is missing) and IsLink, so recursive scans can leave it alone.
+// link's own when the target is missing) and faSymLink.
 struct TDirEntry
 {
     std::string Name;
     std::int64_t Size = 0; // 0 for folders
     std::uint32_t Attr = 0;
     std::uint32_t Time = 0; // packed local time
-    bool IsLink = false;
 };
 
 // The fields of a packed time: bits 25-31 year - 1980, 21-24 month, 16-20 day, 11-15 hour,

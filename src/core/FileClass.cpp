@@ -562,6 +562,7 @@ void TFileLists::Clear()
     m_ownRecs = {};
     m_folders.clear();
     m_lastFolder = nullptr;
+    m_foldersMet.clear();
     m_maker.reset();
     m_allKeysMade = true;
     m_itemRoom = {};
@@ -593,8 +594,21 @@ std::string TFileLists::ListText(bool withFolder) const
     return text;
 }
 
+const std::string &TFileLists::FolderMetAs(const std::string &folder, std::uint64_t device,
+                                           std::uint64_t inode)
+{
+    const auto [met, added] = m_foldersMet.try_emplace({device, inode}, nullptr);
+    if (added)
+        met->second = InternFolder(folder);
+    return *met->second;
+}
+
 void TFileLists::RenameFolder(const std::string &oldFolder, const std::string &newFolder)
 {
+    for (auto &[identity, folder] : m_foldersMet) {
+        if (*folder == oldFolder)
+            folder = InternFolder(newFolder);
+    }
     bool changed = false;
     for (TFileRec *rec : m_items) {
         if (*rec->Folder == oldFolder) {

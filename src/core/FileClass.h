@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -66,7 +67,7 @@ struct TFileRec
     std::string Name;
     std::int64_t Size = 0;   // bytes; 0 for folders
     std::uint32_t Time = 0;  // packed local time
-    std::uint16_t Attr = 0;  // fa... bits (all below 0x40)
+    std::uint16_t Attr = 0;  // fa... bits (all below 0x100)
     std::uint16_t Marks = 0; // mk... bits of the last ComputeMarks
 
     std::string FullPath() const { return *Folder + Name; }
@@ -171,6 +172,12 @@ class TFileLists
     // blanks halved), with WithFolder padded to 60 bytes and followed by its folder; CR LF
     // after each line.
     std::string ListText(bool withFolder) const;
+    // The path the records of the folder of this identity (device, inode) are listed under:
+    // the path the folder was first met by since the list was cleared, or this one when it
+    // is new. One folder reached by two paths (a link to it, two spellings of it,
+    // overlapping roots) so lists each of its entries once, under the first path met.
+    const std::string &FolderMetAs(const std::string &folder, std::uint64_t device,
+                                   std::uint64_t inode);
     // Records whose Folder equals oldFolder byte for byte get newFolder; subfolders stay.
     void RenameFolder(const std::string &oldFolder, const std::string &newFolder);
     // Gives a record a new name, keeping the duplicate test and the sort keys in step.
@@ -261,6 +268,8 @@ class TFileLists
     // Every folder text records have had since the list was cleared.
     std::unordered_map<std::string_view, std::unique_ptr<const std::string>> m_folders;
     const std::string *m_lastFolder = nullptr;
+    // The folders met, by device and inode, each with the path it was met by first.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, const std::string *> m_foldersMet;
     std::unique_ptr<TCollator> m_collator;
     // Sort keys of the names, zero-terminated, in chunks that never move; each record maker
     // fills chunks of its own, taken under the mutex.

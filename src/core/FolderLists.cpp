@@ -49,13 +49,13 @@ std::vector<TFolderRec> TFolderLists::Records() const
     return records;
 }
 
-void TFolderLists::LoadFromFile(const std::string &fileName)
+int TFolderLists::LoadFromFile(const std::string &fileName)
 {
     Clear();
     RemoveLeftoverTemporaries(fileName);
     std::string contents;
     if (!ReadWholeFile(fileName, contents))
-        return;
+        return 0;
     // AddFolder's rule (the first of two equal paths wins) through a hash set of the paths
     // read so far, so a file of a million lines loads in linear time. The views point into
     // the records, which nothing changes while the file is read.
@@ -63,16 +63,19 @@ void TFolderLists::LoadFromFile(const std::string &fileName)
     // The program ends its lines with CR LF. A lone LF or a lone CR is taken as a line end
     // too (never part of a field: the escapes write neither), so files edited with other
     // tools still load.
+    int number = 0;
     for (const std::string_view line : SplitLines(contents)) {
+        ++number;
         const TStringCSV fields(line);
         if (fields.Count() != 4)
-            break;
+            return number;
         std::string path = fields.GetText(0);
         if (paths.contains(path))
             continue;
         Append({std::move(path), fields.GetBool(1), fields.GetText(3), fields.GetInt(2)});
         paths.insert(m_items.back()->Path);
     }
+    return 0;
 }
 
 void TFolderLists::SaveToFile(const std::string &fileName) const

@@ -33,12 +33,13 @@ class TFolderLists
     // Copies of the records, in list order.
     std::vector<TFolderRec> Records() const;
 
-    // Missing file: empty list. Reading stops at the first line without four fields; of two
-    // lines with the same Path the first wins. Linear in the size of the file. Removes the
-    // temporaries a killed save left beside the file first. Throws std::runtime_error naming
-    // the file and the reason when it cannot be read; that file is then never replaced by
-    // SaveToFile (see ReadWholeFile).
-    void LoadFromFile(const std::string &fileName);
+    // Missing file: empty list. Reading stops at the first line without four fields, whose
+    // number (from 1) is returned, 0 when every line was read; of two lines with the same Path
+    // the first wins. Linear in the size of the file. Removes the temporaries a killed save
+    // left beside the file first. Throws std::runtime_error naming the file and the reason
+    // when it cannot be read; that file is then never replaced by SaveToFile (see
+    // ReadWholeFile).
+    int LoadFromFile(const std::string &fileName);
     // Writes to a new file beside it and renames it over the old one, so a failed write
     // leaves the previous file whole. Throws std::runtime_error naming the file and reason,
     // also for a file that LoadFromFile could not read.

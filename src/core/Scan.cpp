@@ -4,14 +4,24 @@
 #include "core/Utf8Text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+// Closes a descriptor however its scope ends.
+struct TFdCloser
+{
+    int Fd;
+    ~TFdCloser() { ::close(Fd); }
+};
 
 // One folder of the walk: its records and subfolders once a thread has listed it.
 struct TFolderNode
@@ -19,6 +29,9 @@ struct TFolderNode
     explicit TFolderNode(std::string path) : Path(std::move(path)) {}
 
     std::string Path; // ends in "/"
+    // The folder's device and inode, once opened: a folder met before by another path is
+    // listed under that path.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> Identity;
     bool Listed = false;
     bool Unlistable = false;
     std::vector<TFileLists::TMadeRec> Recs;
@@ -122,11 +135,9 @@ class TScanner
         }
         // Closed however the listing ends: making a record can throw (no memory, too many
         // names).
-        struct TClose
-        {
-            int Fd;
-            ~TClose() { ::close(Fd); }
-        } const closer{fd};
+        const TFdCloser closer{fd};
+        if (struct stat st; ::fstat(fd, &st) == 0)
+            node.Identity.emplace(st.st_dev, st.st_ino);
         if (!ListOpen(fd, node, maker, volumes)) {
             node.Recs.clear();
             node.Subfolders.clear();
@@ -181,7 +192,7 @@ class TScanner
         if (!m_rec)
             node.Recs.push_back(maker.Make(std::move(entry)));
         else if (entry.Attr & faDirectory) {
-            if (m_rec->Recursive && !entry.IsLink)
+            if (m_rec->Recursive && !(entry.Attr & faSymLink))
                 AddSubfolder(node, entry.Name);
         } else if (typeKnown || PassesFilter(entry.Name))
             node.Recs.push_back(maker.Make(std::move(entry)));
@@ -202,16 +213,22 @@ class TScanner
             TFolderNode *Node;
             size_t NextSub = 0;
             size_t NextRec = 0;
+            const std::string *Folder = nullptr; // the path its records are listed under
         };
         std::vector<TStep> path = {{&root}};
         WaitListed(root);
         while (!path.empty() && !Stopped()) {
             TStep &step = path.back();
             TFolderNode &node = *step.Node;
+            // Asked in depth-first order, so the path met first is the same on every run.
+            if (!step.Folder)
+                step.Folder = node.Identity ? &m_lists.FolderMetAs(node.Path, node.Identity->first,
+                                                                   node.Identity->second)
+                                            : &node.Path;
             const size_t end = step.NextSub < node.Subfolders.size()
                                    ? node.Subfolders[step.NextSub].first
                                    : node.Recs.size();
-            m_lists.AddRecords(node.Path,
+            m_lists.AddRecords(*step.Folder,
                                std::span(node.Recs).subspan(step.NextRec, end - step.NextRec));
             step.NextRec = end;
             if (step.NextSub < node.Subfolders.size()) {
@@ -311,4 +328,31 @@ std::vector<std::string> ScanFolderEntry(TFileLists &lists, const TFolderRec &re
         start = comma + 1;
     }
     return unlisted;
+}
+
+bool ScanEntry(TFileLists &lists, const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
+    if (name.empty()) {
+        errno = EISDIR;
+        return false;
+    }
+    const int fd = OpenFolder(AT_FDCWD, folder.empty() ? "." : folder);
+    if (fd < 0)
+        return false;
+    const TFdCloser closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    TLocalTimePacker packer;
+    TKnownVolumes volumes;
+    TEntryReader reader(fd, packer, volumes);
+    TDirEntry entry;
+    if (!reader.Read(name.c_str(), DT_UNKNOWN, entry))
+        return false;
+    lists.AddFile(std::move(entry), lists.FolderMetAs(folder, st.st_dev, st.st_ino));
+    return true;
 }

@@ -26,7 +26,10 @@ class TScanWatch
 // With one only files are added, those whose extension (ASCII letters compared in upper
 // case) occurs in rec->ExtFilter when it is not empty, and with rec->Recursive each subfolder
 // is scanned, the records coming in the order of a depth-first scan (a subfolder's records
-// where the subfolder is listed); a link to a folder is never entered, so link loops end.
+// where the subfolder is listed); a link to a folder is never entered, so link loops end. A
+// folder the list has met before by another path (a link to it given, the same folder spelt
+// two ways, a folder inside another given too) has its records listed under the path met
+// first, so each entry is listed once.
 // A recursive scan lists folders on as many threads as there are cores (at least two), each
 // thread making the records' sort keys as it goes; the list takes the records, with its
 // duplicate test, on the calling thread. A folder that cannot be listed adds nothing; the
@@ -35,6 +38,11 @@ class TScanWatch
 // Folder + Name stays the entry's path.
 std::vector<std::string> ScanFolder(TFileLists &lists, const TFolderRec *rec,
                                     const std::string &folder, TScanWatch *watch = nullptr);
+
+// Adds the one entry a path names, read as itself (a link is not followed), under the path its
+// folder was first met by (see TFileLists::FolderMetAs), as a file given on its own. False,
+// with errno set, when it cannot be read.
+bool ScanEntry(TFileLists &lists, const std::string &path);
 
 // Scans one folder-list entry: RoundSize becomes the entry's, then each non-empty folder of
 // its comma-joined Path is scanned in order, unchanged. Returns the folders that could not be

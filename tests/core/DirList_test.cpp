@@ -123,8 +123,7 @@ TEST(DirNames, WhatIsNoOpenFolderFailsWithoutEntries)
 std::string Described(const TDirEntry &entry)
 {
     return entry.Name + " size " + std::to_string(entry.Size) + " attr " +
-           std::to_string(entry.Attr) + " time " + std::to_string(entry.Time) +
-           (entry.IsLink ? " link" : "");
+           std::to_string(entry.Attr) + " time " + std::to_string(entry.Time);
 }
 
 // Whether this process may set up an io_uring at all (containers often deny it).
@@ -202,7 +201,7 @@ TEST(BatchEntryReader, GivesTheOneByOneReadersEntriesInTheirOrderBothWays)
         TDirEntry entry;
         while (const dirent *found = names.Next()) {
             if (std::string(found->d_name) == "known")
-                expected.push_back(Described({"known", 0, faDirectory, 0, false}));
+                expected.push_back(Described({"known", 0, faDirectory, 0}));
             else if (reader.Read(found->d_name, found->d_type, entry))
                 expected.push_back(Described(entry));
         }

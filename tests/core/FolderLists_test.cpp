@@ -37,6 +37,7 @@ struct LoadCase
     const char *name;
     std::string file;
     std::vector<TFolderRec> records;
+    int stoppedAt = 0; // the line reading stopped at, 0 when every line was read
 };
 
 const TFolderRec kA{"/a/", true, ".wmv", 1024};
@@ -52,24 +53,24 @@ const LoadCase kLoads[] = {
     {"NoFinalLineEnd", kLineA + "\r\n" + kLineB, {kA, kB}},
     {"NoTrailingComma", "/a/,1,1024,.wmv\r\n", {kA}},
     {"TrailingCommaAndBlank", "/a/,1,1024,.wmv, \r\n", {kA}},
-    {"LongLineStops", kLineA + "\r\n/x/,1,2,b,c,\r\n" + kLineB + "\r\n", {kA}},
-    {"ShortLineStops", kLineA + "\r\n/x/,1,2\r\n" + kLineB + "\r\n", {kA}},
-    {"EmptyLineStops", kLineA + "\r\n\r\n" + kLineB + "\r\n", {kA}},
-    {"BlankLineStops", kLineA + "\r\n \t \r\n" + kLineB + "\r\n", {kA}},
-    {"EmptyFirstLine", "\r\n" + kLineA + "\r\n", {}},
+    {"LongLineStops", kLineA + "\r\n/x/,1,2,b,c,\r\n" + kLineB + "\r\n", {kA}, 2},
+    {"ShortLineStops", kLineA + "\r\n/x/,1,2\r\n" + kLineB + "\r\n", {kA}, 2},
+    {"EmptyLineStops", kLineA + "\r\n\r\n" + kLineB + "\r\n", {kA}, 2},
+    {"BlankLineStops", kLineA + "\r\n \t \r\n" + kLineB + "\r\n", {kA}, 2},
+    {"EmptyFirstLine", "\r\n" + kLineA + "\r\n", {}, 1},
     {"DuplicatePathFirstWins", kLineA + "\r\n/a/,0,1,.mpg,\r\n" + kLineB + "\r\n", {kA, kB}},
     {"EmptyPath", ",1,5,.avi,\r\n", {{"", true, ".avi", 5}}},
     {"OddNumbersAndFlags",
      "/c/,true,12kb,x,\r\n/d/,2,abc,y,\r\n/e/, 1,-7,z,",
      {{"/c/", false, "x", 12}, {"/d/", false, "y", 0}, {"/e/", true, "z", -7}}},
-    {"UnclosedQuote", kLineA + "\r\n\"/q/,1,2,x,\r\n" + kLineB + "\r\n", {kA}},
+    {"UnclosedQuote", kLineA + "\r\n\"/q/,1,2,x,\r\n" + kLineB + "\r\n", {kA}, 2},
     {"UnclosedQuoteInLastField", "/q/,1,2,\".wmv\r\n" + kLineB, {{"/q/", true, ".wmv", 2}, kB}},
     {"QuotedFields", "\"/q q/\",\"1\",\"3\",\"a,b\",", {{"/q q/", true, "a,b", 3}}},
     {"TrailingBackslash", "/t\\,0,1,x\\\r\n", {{"/t", false, "x", 1}}},
     {"UnknownEscape", "/\\x\\y/,0,1,\\z,", {{"/xy/", false, "z", 1}}},
     {"NonUtf8", "/\xFF\xFE\x80/,1,2,\xC0,\r\n", {{"/\xFF\xFE\x80/", true, "\xC0", 2}}},
     {"NulBytes", "/a/\0,1,1024,.wmv,\r\n"s, {kA}},
-    {"BinaryGarbage", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xFF,,,,\x01\x02"s, {}},
+    {"BinaryGarbage", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xFF,,,,\x01\x02"s, {}, 1},
     {"HugeLine",
      std::string(100000, 'x') + ",1,2,y,\r\n" + kLineA,
      {{std::string(100000, 'x'), true, "y", 2}, kA}},
@@ -84,7 +85,7 @@ TEST_P(FolderListLoad, ReadsRecordsUpToTheFirstBadLine)
     TestDir dir;
     TFolderLists list;
     list.AddFolder("/stale/", true, 1, ".old");
-    list.LoadFromFile(dir.file("pelmora.lst", GetParam().file));
+    EXPECT_EQ(list.LoadFromFile(dir.file("pelmora.lst", GetParam().file)), GetParam().stoppedAt);
     EXPECT_EQ(list.Records(), GetParam().records);
 }
 

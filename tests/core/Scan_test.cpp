@@ -258,6 +258,83 @@ TEST(FolderListScan, OverlappingEntriesListEachFileOnce)
     EXPECT_EQ(Sorted(Paths(lists)), Sorted({dir / "A/a.avi", dir / "A/S/s.avi"}));
 }
 
+// One folder reached by several paths lists each of its entries once, under the path met
+// first, whatever the order of the paths and whether they are walked recursively: a link to
+// it, two spellings, one inside another (the fault: a file listed as its own twin).
+TEST(FolderListScan, AFolderReachedByTwoPathsListsItsEntriesOnce)
+{
+    TestDir dir;
+    dir.file("real/a.avi");
+    dir.file("real/sub/b.avi");
+    ASSERT_EQ(::symlink("real", (dir / "alias").c_str()), 0);
+    struct TCase
+    {
+        std::vector<std::string> Roots;
+        std::vector<std::string> Listed;
+    } const cases[] = {
+        {{"alias/", "real/"}, {"alias/a.avi", "alias/sub/b.avi"}},
+        {{"real/", "alias/"}, {"real/a.avi", "real/sub/b.avi"}},
+        {{"real/", "./real/"}, {"real/a.avi", "real/sub/b.avi"}},
+        {{"real/sub/", "./real//"}, {"real/sub/b.avi", "./real//a.avi"}},
+        {{"real/sub/../", "real/"}, {"real/sub/../a.avi", "real/sub/../sub/b.avi"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Roots));
+        TFileLists lists;
+        for (const std::string &root : c.Roots)
+            ScanFolderEntry(lists, Entry(dir / root, true));
+        std::vector<std::string> expected;
+        for (const std::string &path : c.Listed)
+            expected.push_back(dir / path);
+        EXPECT_EQ(Sorted(Paths(lists)), Sorted(expected));
+    }
+}
+
+// An entry given by itself is listed as it is, links and FIFOs read as themselves and told
+// by their attributes; once only, beside its folder scanned by another path.
+TEST(EntryScan, ListsTheEntryItselfOnce)
+{
+    TestDir dir;
+    dir.file("real/a.avi", "12345");
+    ASSERT_EQ(::symlink("real", (dir / "alias").c_str()), 0);
+    ASSERT_EQ(::symlink("a.avi", (dir / "real/link.avi").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (dir / "real/dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "real/pipe").c_str(), 0644), 0);
+    TFileLists lists;
+    for (const char *name :
+         {"alias/a.avi", "real/a.avi", "real/link.avi", "real/dangling", "real/pipe"})
+        EXPECT_TRUE(ScanEntry(lists, dir / name)) << name;
+    ScanFolderEntry(lists, Entry(dir / "real/", false));
+    EXPECT_EQ(Paths(lists), (std::vector<std::string>{dir / "alias/a.avi", dir / "alias/link.avi",
+                                                      dir / "alias/dangling", dir / "alias/pipe"}));
+    const std::uint32_t kinds = faSymLink | faSpecial | faDirectory;
+    EXPECT_EQ(Find(lists, "a.avi")->Attr & kinds, 0u);
+    EXPECT_EQ(Find(lists, "link.avi")->Attr & kinds, faSymLink);
+    EXPECT_EQ(Find(lists, "link.avi")->Size, 5); // the target's size
+    EXPECT_EQ(Find(lists, "dangling")->Attr & kinds, faSymLink | faSpecial);
+    EXPECT_EQ(Find(lists, "pipe")->Attr & kinds, faSpecial);
+    EXPECT_FALSE(ScanEntry(lists, dir / "real/gone.avi"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(lists.Count(), 4);
+}
+
+// A renamed folder is met under its new path by later scans; a cleared list forgets.
+TEST(EntryScan, FolderMetFirstFollowsARenameAndIsForgottenByClear)
+{
+    TestDir dir;
+    dir.file("real/a.avi");
+    ASSERT_EQ(::symlink("real", (dir / "alias").c_str()), 0);
+    TFileLists lists;
+    ScanFolderEntry(lists, Entry(dir / "alias/", false));
+    lists.RenameFolder(dir / "alias/", dir / "real/");
+    dir.file("real/b.avi");
+    ScanFolderEntry(lists, Entry(dir / "alias/", false));
+    EXPECT_EQ(Sorted(Paths(lists)), Sorted({dir / "real/a.avi", dir / "real/b.avi"}));
+    lists.Clear();
+    ScanFolderEntry(lists, Entry(dir / "alias/", false));
+    EXPECT_EQ(Sorted(Paths(lists)), Sorted({dir / "alias/a.avi", dir / "alias/b.avi"}));
+}
+
 TEST(FolderListScan, ExtensionFilter)
 {
     struct Case

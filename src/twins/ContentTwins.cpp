@@ -1,5 +1,7 @@
 #include "twins/ContentTwins.h"
 
+#include "twins/FileIdentity.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -45,6 +47,7 @@ template <typename Hashes> auto &HashOf(Hashes &hashes, int stage)
 struct TFile
 {
     std::vector<size_t> Paths;
+    TFileIdentity Identity;
     TFileKey Key; // of Paths.front()
     TContentHashes Hashes;
     bool Hashed = false; // hashes were read now, worth keeping in the cache
@@ -95,8 +98,10 @@ class THasher
     {
         const std::uint64_t length = StageBytes(stage, file.Key.Size);
         std::uint64_t done = 0;
-        // O_NONBLOCK: should a pipe have taken the file's place, opening it must not hang.
-        const int fd = ::open(file.Key.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        // O_NONBLOCK: should a pipe have taken the file's place, opening it must not hang;
+        // O_NOFOLLOW: nor may a link put in its place lead elsewhere.
+        const int fd = ::open(file.Key.Path.c_str(),
+                              O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
         if (fd < 0)
             file.Error = std::strerror(errno);
         else {
@@ -203,7 +208,8 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
         first = last;
     }
 
-    // Who each candidate is: links to one file share device and inode.
+    // Who each candidate is: hard links to one file share device and inode. A symbolic link
+    // is read as itself, and left out.
     struct TStatus
     {
         struct stat St;
@@ -211,7 +217,7 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
     };
     std::vector<TStatus> status(candidates.size());
     RunParallel(candidates.size(), threads, [&](size_t i, std::vector<char> &) {
-        if (::stat(inputs[candidates[i]].Path.c_str(), &status[i].St) != 0)
+        if (::lstat(inputs[candidates[i]].Path.c_str(), &status[i].St) != 0)
             status[i].Error = errno;
     });
     std::vector<TFile> files;
@@ -226,6 +232,8 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
             const TStatus &st = status[last];
             if (st.Error != 0)
                 result.Unreadable.push_back({input, std::strerror(st.Error)});
+            else if (S_ISLNK(st.St.st_mode))
+                continue;
             else if (!S_ISREG(st.St.st_mode))
                 result.Unreadable.push_back({input, "not a regular file"});
             else if (st.St.st_size != size)
@@ -234,7 +242,12 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
                 const auto [at, added] =
                     byInode.try_emplace({st.St.st_dev, st.St.st_ino}, files.size());
                 if (added) {
-                    files.push_back({{input}, FileKeyOf(inputs[input].Path, st.St), {}, false, {}});
+                    files.push_back({{input},
+                                     IdentityOf(st.St),
+                                     FileKeyOf(inputs[input].Path, st.St),
+                                     {},
+                                     false,
+                                     {}});
                     bucket.push_back(at->second);
                 } else
                     files[at->second].Paths.push_back(input);
@@ -332,15 +345,20 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
     for (const auto &bucket : buckets) {
         TTwinGroup &group = result.Groups.emplace_back();
         group.Size = files[bucket.front()].Key.Size;
-        for (const size_t f : bucket) {
-            TTwinFile &file = group.Files.emplace_back(TTwinFile{files[f].Paths});
+        std::vector<TFileIdentity> identities;
+        for (const size_t f : bucket)
+            identities.push_back(files[f].Identity);
+        const std::vector<bool> maybeSame = MaybeSameFiles(identities);
+        for (size_t i = 0; i < bucket.size(); ++i) {
+            TTwinFile &file =
+                group.Files.emplace_back(TTwinFile{files[bucket[i]].Paths, maybeSame[i]});
             std::sort(file.Paths.begin(), file.Paths.end(),
                       [&](size_t a, size_t b) { return inputs[a].Path < inputs[b].Path; });
             progress.FilesDone.fetch_add(1);
         }
         std::sort(group.Files.begin(), group.Files.end(),
                   [&](const TTwinFile &a, const TTwinFile &b) { return pathOf(a) < pathOf(b); });
-        result.BytesToGain += std::uint64_t(group.Size) * (group.Files.size() - 1);
+        result.BytesToGain += std::uint64_t(group.Size) * (DistinctFiles(identities) - 1);
     }
     std::sort(result.Groups.begin(), result.Groups.end(),
               [&](const TTwinGroup &a, const TTwinGroup &b) {

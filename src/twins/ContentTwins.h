@@ -4,11 +4,11 @@
 //
 // Files are compared in stages, each reading only the files still alike: the size (a file of
 // a size no other has is never read), an XXH3-128 hash of the first 64 KiB, of the last
-// 64 KiB, then of the whole file. Reading runs on several threads. Hard links (and symbolic
-// links) to one file are one file: they appear in its group as links and never count as
-// space to gain. A file that cannot be read is reported as such and is nobody's twin. Empty
-// files are twins of each other by content (nothing is read for them). Holes of sparse files
-// read as the zeros they stand for.
+// 64 KiB, then of the whole file. Reading runs on several threads. Hard links to one file are
+// one file: they appear in its group as its other names and never count as space to gain. A
+// symbolic link is nobody's twin, not even its target's: it is left out. A file that cannot
+// be read is reported as such and is nobody's twin. Empty files are twins of each other by
+// content (nothing is read for them). Holes of sparse files read as the zeros they stand for.
 
 #include "cache/FileFactCache.h"
 
@@ -40,10 +40,14 @@ struct TTwinProgress
 };
 
 // One file of a group: input indexes of its paths, the first being the file's own and the
-// others hard links (or symbolic links) to that same file.
+// others hard links to that same file.
 struct TTwinFile
 {
     std::vector<size_t> Paths;
+    // Another file of the group lies on another device with the same inode number, size and
+    // modification time: maybe this very file seen through another mount (bindfs, a FUSE
+    // mirror), so not a copy to remove, and no space to gain.
+    bool MaybeSameFile = false;
 };
 
 struct TTwinGroup
@@ -63,7 +67,8 @@ struct TTwinResult
     // Ordered by size, then by the group's first path, each group's files by their paths.
     std::vector<TTwinGroup> Groups;
     std::vector<TUnreadable> Unreadable; // in input order
-    // What deleting all but one file of each group would free (links free nothing).
+    // What deleting all but one file of each group would free (links and maybe the same
+    // file free nothing).
     std::uint64_t BytesToGain = 0;
     bool Cancelled = false; // then Groups is empty: nothing was proven
 };
@@ -76,7 +81,7 @@ struct TTwinOptions
     TFileFactCache *Cache = nullptr;
 };
 
-// Blocks until done or cancel turns true (checked between reads). Inputs may hold the same
-// path once only.
+// Blocks until done or cancel turns true (checked between reads). Inputs may hold one
+// directory entry once only (under one path).
 TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinOptions &options,
                              TTwinProgress &progress, const std::atomic<bool> &cancel);

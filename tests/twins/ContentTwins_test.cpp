@@ -154,7 +154,9 @@ TEST(ContentTwins, EmptyFilesAreTwinsAndPipesAreNot)
     EXPECT_EQ(inputs[result.Unreadable[0].Input].Path, dir / "pipe");
 }
 
-// Links to one file are that one file: listed with it, never its twin, never space to gain.
+// Hard links to one file are that one file: listed with it, never its twin, never space to
+// gain. A symbolic link is listed nowhere: not as a name of its target (which a window
+// would mark as a hard link), not as a twin.
 TEST(ContentTwins, LinksToOneFileAreOneFile)
 {
     TestDir dir;
@@ -171,9 +173,12 @@ TEST(ContentTwins, LinksToOneFileAreOneFile)
 
     const TTwinResult result = Check(inputs).Result;
     const std::vector<std::vector<std::string>> expected = {
-        {dir / "a = " + dir / "hard = " + dir / "soft", dir / "copy"}};
+        {dir / "a = " + dir / "hard", dir / "copy"}};
     EXPECT_EQ(Groups(result, inputs), expected);
     EXPECT_EQ(result.BytesToGain, std::uint64_t(90 * KiB));
+    EXPECT_TRUE(result.Unreadable.empty());
+    for (const TTwinFile &file : result.Groups.at(0).Files)
+        EXPECT_FALSE(file.MaybeSameFile);
 }
 
 // A file that cannot be read is reported and is nobody's twin; the others still group.

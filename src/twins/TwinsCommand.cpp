@@ -6,13 +6,18 @@
 #include "media/LengthTwins.h"
 #include "media/MediaFacts.h"
 #include "twins/ContentTwins.h"
+#include "twins/FileIdentity.h"
 #include "twins/TwinsOutput.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <future>
+#include <map>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -150,6 +155,42 @@ TTwinsOptions ParseArguments(const std::vector<std::string> &args)
     return options;
 }
 
+// Numbers the files of a group by who they are, in the order they come: hard links to one
+// file share its number and follow its first name; marks the files that are maybe the same
+// file through another mount. Returns how many files the group holds. A file gone since the
+// scan is a file of its own.
+size_t NumberFiles(std::vector<TTwinsEntry> &entries)
+{
+    std::vector<TFileIdentity> files;
+    std::vector<std::vector<TTwinsEntry>> names; // of each file
+    std::map<std::pair<std::uint64_t, std::uint64_t>, size_t> fileOf;
+    for (TTwinsEntry &entry : entries) {
+        struct stat st;
+        if (::stat(entry.Path.c_str(), &st) == 0) {
+            const TFileIdentity identity = IdentityOf(st);
+            const auto [known, added] =
+                fileOf.try_emplace({identity.Device, identity.Inode}, files.size());
+            if (!added) {
+                names[known->second].push_back(std::move(entry));
+                continue;
+            }
+            files.push_back(identity);
+        } else // like no other file
+            files.push_back({0, 0, -1 - std::int64_t(files.size())});
+        names.push_back({std::move(entry)});
+    }
+    const std::vector<bool> maybeSame = MaybeSameFiles(files);
+    entries.clear();
+    for (size_t f = 0; f < names.size(); ++f) {
+        for (TTwinsEntry &entry : names[f]) {
+            entry.File = int(f + 1);
+            entry.MaybeSameFile = maybeSame[f];
+            entries.push_back(std::move(entry));
+        }
+    }
+    return files.size();
+}
+
 // Progress shown on one line of a terminal, overwritten as it changes.
 class TProgressLine
 {
@@ -225,8 +266,8 @@ TTwinsReport ContentReport(const TFileLists &lists, std::FILE *err)
         auto &entries = report.Groups.emplace_back();
         for (size_t f = 0; f < group.Files.size(); ++f) {
             for (const size_t input : group.Files[f].Paths)
-                entries.push_back(
-                    {inputs[input].Path, recs[input]->Size, recs[input]->Time, int(f + 1)});
+                entries.push_back({inputs[input].Path, recs[input]->Size, recs[input]->Time,
+                                   int(f + 1), group.Files[f].MaybeSameFile});
         }
     }
     for (const TUnreadable &unreadable : result.Unreadable)
@@ -267,9 +308,11 @@ TTwinsReport LengthReport(const TFileLists &lists, double step, std::FILE *err)
     TTwinsReport report;
     for (const auto &group :
          LengthTwinGroups(seconds, step, [&](size_t a, size_t b) { return paths[a] < paths[b]; })) {
-        auto &entries = report.Groups.emplace_back();
+        std::vector<TTwinsEntry> entries;
         for (const size_t i : group)
-            entries.push_back({paths[i], recs[i]->Size, recs[i]->Time, int(entries.size() + 1)});
+            entries.push_back({paths[i], recs[i]->Size, recs[i]->Time});
+        if (NumberFiles(entries) >= 2)
+            report.Groups.push_back(std::move(entries));
     }
     return report;
 }
@@ -277,14 +320,15 @@ TTwinsReport LengthReport(const TFileLists &lists, double step, std::FILE *err)
 TTwinsReport MarksReport(TFileLists &lists, const TTwinsOptions &options)
 {
     TTwinsReport report;
+    const size_t least = options.Kind == mkPartName ? 1 : 2;
     for (const auto &group : lists.TwinGroups(options.Kind, options.PartName)) {
-        auto &entries = report.Groups.emplace_back();
+        std::vector<TTwinsEntry> entries;
         for (const TFileRec *rec : group)
-            entries.push_back({rec->FullPath(), rec->Size, rec->Time, 0});
+            entries.push_back({rec->FullPath(), rec->Size, rec->Time});
         std::sort(entries.begin(), entries.end(),
                   [](const TTwinsEntry &a, const TTwinsEntry &b) { return a.Path < b.Path; });
-        for (size_t e = 0; e < entries.size(); ++e)
-            entries[e].File = int(e + 1);
+        if (NumberFiles(entries) >= least)
+            report.Groups.push_back(std::move(entries));
     }
     // Sizes and dates come ordered by value; names have no order of their own here.
     if (options.Kind != mkSameSize && options.Kind != mkNearSize && options.Kind != mkSameDate) {
@@ -294,13 +338,87 @@ TTwinsReport MarksReport(TFileLists &lists, const TTwinsOptions &options)
     return report;
 }
 
+// Whether the text reached out whole; says why not on err.
+bool Written(const std::string &text, std::FILE *out, std::FILE *err)
+{
+    errno = 0;
+    const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fflush(out) == 0 && whole && !std::ferror(out))
+        return true;
+    std::fprintf(err, "pelmora-twins: cannot write the output: %s\n",
+                 errno != 0 ? std::strerror(errno) : "write error");
+    return false;
+}
+
+// A FOLDER argument, or a FILE (anything that is not a folder, or not there: that is said
+// as a folder that cannot be read).
+bool IsFolderArgument(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? S_ISDIR(st.st_mode) : ::lstat(path.c_str(), &st) != 0;
+}
+
+// Names the folders a scan could not list; whether there were any.
+bool ReportUnlisted(const std::vector<std::string> &unlisted, std::FILE *err)
+{
+    for (const std::string &folder : unlisted)
+        std::fprintf(err, "pelmora-twins: cannot read folder %s\n", folder.c_str());
+    return !unlisted.empty();
+}
+
+// The saved folder list; false, said on err, when it is missing, cannot be read or holds a
+// line that is no entry (the entries before it are kept).
+bool LoadFolderList(TFolderLists &folderList, std::FILE *err)
+{
+    const std::string listFile = ConfigFolder(ProgramFolder(), "pelmora") + "/pelmora.lst";
+    try {
+        if (struct stat st; ::stat(listFile.c_str(), &st) != 0) {
+            std::fprintf(err, "pelmora-twins: cannot read %s: %s\n", listFile.c_str(),
+                         std::strerror(errno));
+            return false;
+        }
+        if (const int line = folderList.LoadFromFile(listFile); line > 0) {
+            std::fprintf(err,
+                         "pelmora-twins: %s: line %d is no folder-list entry; it and the lines "
+                         "after it are not scanned\n",
+                         listFile.c_str(), line);
+            return false;
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(err, "pelmora-twins: %s\n", error.what());
+        return false;
+    }
+    return true;
+}
+
+// Leaves out of the list what no twin rule compares: links, which are never twins (not even
+// of their targets), and what is no regular file (FIFOs, sockets, devices, links to nothing),
+// named on err.
+void DropNonRegular(TFileLists &lists, std::FILE *err)
+{
+    std::vector<const TFileRec *> dropped;
+    for (int i = 0; i < lists.Count(); ++i) {
+        const TFileRec *rec = lists.GetRec(i);
+        if (rec->Attr & faSpecial)
+            std::fprintf(err, "pelmora-twins: skipped %s: not a regular file\n",
+                         rec->FullPath().c_str());
+        if (rec->Attr & (faSymLink | faSpecial))
+            dropped.push_back(rec);
+    }
+    lists.Remove(dropped);
+}
+
 } // namespace
 
 std::string TwinsUsage()
 {
-    return R"(Usage: pelmora-twins [OPTION]... FOLDER...
+    return R"(Usage: pelmora-twins [OPTION]... FOLDER|FILE...
 Prints the groups of files that seem to exist twice in the folders, scanned like an entry
-of Pelmora's folder list.
+of Pelmora's folder list, and among the files given by themselves.
+
+Only --by content proves files to be copies: the same bytes. Every other rule (size, near,
+name, nospace, date, part, length) finds files that only look alike; compare them before
+deleting any.
 
   --by RULE        what makes two files twins (default: size):
                      size       exactly the same size
@@ -325,20 +443,29 @@ of Pelmora's folder list.
   --folder-list    also scan every entry of the saved folder list (pelmora.lst), each
                    with its own extensions, round size and recursion
   --format FORMAT  text (default): one path a line, a blank line between groups;
-                   csv: group, file, size, date, path (every field quoted);
-                   json: groups of files with file, size, date and path, the files that
-                   could not be read, and for content the bytes to gain. Bytes that are
-                   not UTF-8 are written as \udc80..\udcff escapes
+                   csv: group, file, size, date, maybe_same_file, path (every field
+                   quoted);
+                   json: groups of files with file, size, date, maybe_same_file and
+                   path, the files that could not be read, and for content the bytes to
+                   gain. Bytes that are not UTF-8 are written as \udc80..\udcff escapes
   --null, -0       text ending each path with a zero byte and each group with one more
                    (for xargs -0)
   --help, -h       this text
 
-"file" numbers the distinct files of a group: hard links to one file share its number.
+A file is its device and inode. A folder reached by two paths (a link to it, two
+spellings, one folder given inside another) is listed once, under the path met first.
+Symbolic links to files are nobody's twins, not even their targets', and are left out;
+FIFOs, sockets, devices and links to nothing are skipped and named on standard error.
+"file" numbers the distinct files of a group: hard links to one file share its number and
+are listed together, and a group holds two distinct files or more (part: one or more).
+"maybe_same_file" is true for a file that another of its group matches in inode number,
+size and modification time on another device: maybe the same file seen through another
+mount (bindfs, a FUSE mirror); it never counts as space to gain.
 Paths are printed as their exact bytes. Progress goes to standard error when that is a
 terminal.
 
-Exit status: 0 success, 1 bad usage, 2 a folder or a compared file could not be read
-(the groups found are printed first).
+Exit status: 0 success, 1 bad usage, 2 a folder, a file, a compared file or the folder list
+could not be read (the groups found are printed first), or the output could not be written.
 )";
 }
 
@@ -351,51 +478,46 @@ int RunTwinsCommand(const std::vector<std::string> &args, std::FILE *out, std::F
         std::fprintf(err, "pelmora-twins: %s\nTry 'pelmora-twins --help'.\n", error.what());
         return twinsBadUsage;
     }
-    if (options.Help) {
-        std::fputs(TwinsUsage().c_str(), out);
-        return twinsOk;
-    }
+    if (options.Help)
+        return Written(TwinsUsage(), out, err) ? twinsOk : twinsUnreadable;
 
     // An argument is one folder even with a comma in its name; an entry of the folder list
     // may join several folders by commas.
-    std::vector<TFolderRec> entries;
-    for (const std::string &folder : options.Folders)
-        entries.push_back({folder, options.Recursive, options.ExtFilter, options.Round});
-    const size_t listedFrom = entries.size();
-    bool failed = false;
-    if (options.FolderList) {
-        const std::string listFile = ConfigFolder(ProgramFolder(), "pelmora") + "/pelmora.lst";
-        TFolderLists folderList;
-        try {
-            folderList.LoadFromFile(listFile);
-        } catch (const std::exception &error) {
-            std::fprintf(err, "pelmora-twins: %s\n", error.what());
-            failed = true;
-        }
-        for (int i = 0; i < folderList.Count(); ++i)
-            entries.push_back(*folderList.Get(i));
-    }
-
     TFileLists lists;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const TFolderRec &entry = entries[i];
-        const std::vector<std::string> unlisted =
-            i < listedFrom ? ScanFolder(lists, &entry, entry.Path) : ScanFolderEntry(lists, entry);
-        for (const std::string &folder : unlisted)
-            std::fprintf(err, "pelmora-twins: cannot read folder %s\n", folder.c_str());
-        failed = failed || !unlisted.empty();
+    bool failed = false;
+    for (const std::string &path : options.Folders) {
+        if (!IsFolderArgument(path)) {
+            if (!ScanEntry(lists, path)) {
+                std::fprintf(err, "pelmora-twins: cannot read %s: %s\n", path.c_str(),
+                             std::strerror(errno));
+                failed = true;
+            }
+            continue;
+        }
+        const TFolderRec entry{path, options.Recursive, options.ExtFilter, options.Round};
+        failed = ReportUnlisted(ScanFolder(lists, &entry, path), err) || failed;
+    }
+    std::int32_t round = options.Round;
+    if (options.FolderList) {
+        TFolderLists folderList;
+        failed = !LoadFolderList(folderList, err) || failed;
+        for (int i = 0; i < folderList.Count(); ++i) {
+            failed = ReportUnlisted(ScanFolderEntry(lists, *folderList.Get(i)), err) || failed;
+            round = folderList.Get(i)->RoundSize;
+        }
     }
     // The near-size step: the last entry's, as when the program scans several entries.
-    lists.RoundSize = entries.empty() ? defaultRound : entries.back().RoundSize;
+    lists.RoundSize = round;
+    DropNonRegular(lists, err);
 
     const TTwinsReport report = options.Content  ? ContentReport(lists, err)
                                 : options.Length ? LengthReport(lists, options.Step, err)
                                                  : MarksReport(lists, options);
-    const std::string text = FormatTwins(report, options.Format, options.Null);
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fflush(out);
+    const bool written = Written(FormatTwins(report, options.Format, options.Null), out, err);
     for (const auto &[path, reason] : report.Unreadable)
         std::fprintf(err, "pelmora-twins: cannot read %s: %s\n", path.c_str(), reason.c_str());
+    if (!written)
+        return twinsUnreadable;
     if (::isatty(::fileno(err)) == 1 && options.Content) {
         std::fprintf(err, "%zu groups, %s to gain\n", report.Groups.size(),
                      MegabytesText(report.BytesToGain).c_str());

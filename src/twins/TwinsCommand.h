@@ -10,7 +10,8 @@
 // Exit codes.
 constexpr int twinsOk = 0;
 constexpr int twinsBadUsage = 1;
-constexpr int twinsUnreadable = 2; // a folder or a compared file could not be read
+// Something could not be read (a folder, a file, the folder list) or the output not written.
+constexpr int twinsUnreadable = 2;
 
 // The --help text.
 std::string TwinsUsage();

@@ -73,6 +73,11 @@ std::string CsvField(const std::string &text)
     return csv + "\"";
 }
 
+std::string BoolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
 } // namespace
 
 std::string IsoDateText(std::uint32_t packedTime)
@@ -99,13 +104,14 @@ std::string FormatTwins(const TTwinsReport &report, TTwinsFormat format, bool nu
         break;
     }
     case TTwinsFormat::Csv:
-        out = "\"group\",\"file\",\"size\",\"date\",\"path\"\n";
+        out = "\"group\",\"file\",\"size\",\"date\",\"maybe_same_file\",\"path\"\n";
         for (size_t g = 0; g < report.Groups.size(); ++g) {
             for (const TTwinsEntry &entry : report.Groups[g]) {
                 out += CsvField(std::to_string(g + 1)) + "," +
                        CsvField(std::to_string(entry.File)) + "," +
                        CsvField(std::to_string(entry.Size)) + "," +
-                       CsvField(IsoDateText(entry.Time)) + "," + CsvField(entry.Path) + "\n";
+                       CsvField(IsoDateText(entry.Time)) + "," +
+                       CsvField(BoolText(entry.MaybeSameFile)) + "," + CsvField(entry.Path) + "\n";
             }
         }
         break;
@@ -119,7 +125,9 @@ std::string FormatTwins(const TTwinsReport &report, TTwinsFormat format, bool nu
                 out += e > 0 ? ",\n    " : "\n    ";
                 out += "{\"file\": " + std::to_string(entry.File) +
                        ", \"size\": " + std::to_string(entry.Size) + ", \"date\": \"" +
-                       IsoDateText(entry.Time) + "\", \"path\": " + JsonString(entry.Path) + "}";
+                       IsoDateText(entry.Time) +
+                       "\", \"maybe_same_file\": " + BoolText(entry.MaybeSameFile) +
+                       ", \"path\": " + JsonString(entry.Path) + "}";
             }
             out += "]}";
         }

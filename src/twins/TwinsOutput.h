@@ -12,6 +12,8 @@ struct TTwinsEntry
     std::int64_t Size = 0;
     std::uint32_t Time = 0; // packed local time
     int File = 0;           // the distinct file within its group: hard links share one
+    // Maybe the same file as another of the group, seen through another mount: no copy.
+    bool MaybeSameFile = false;
 };
 
 struct TTwinsReport
@@ -26,8 +28,8 @@ enum class TTwinsFormat { Text, Csv, Json };
 
 // Text: one path a line, a blank line between groups; with null every path ends in a zero
 // byte instead and groups are parted by one more. CSV: a header, then group, file, size,
-// date, path, every field quoted. JSON: one object; bytes that are not UTF-8 are written as
-// the escapes \udc80..\udcff (as Python's surrogateescape reads them back).
+// date, maybe_same_file, path, every field quoted. JSON: one object; bytes that are not UTF-8 are
+// written as the escapes \udc80..\udcff (as Python's surrogateescape reads them back).
 std::string FormatTwins(const TTwinsReport &report, TTwinsFormat format, bool null);
 
 // "2024-05-01 13:45:08"

@@ -5,8 +5,14 @@
 #include "core/FolderLists.h"
 #include "twins/TwinsCommand.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +49,7 @@ class TwinsCommand : public ::testing::Test
             dir.setTime(names[i], 2024, 3, 1, hours[i], 0, i == 3 ? 1 : 0);
     }
 
+  public:
     // Runs the tool with a cache and a config folder of the test's own.
     ProgramRun Run(std::vector<std::string> args)
     {
@@ -95,17 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "D/my file.txt\0D/myfile.txt\0"s},
         TOutputCase{"csv",
                     {"--format", "csv", "--by", "name", "D/"},
-                    "\"group\",\"file\",\"size\",\"date\",\"path\"\n"
-                    "\"1\",\"1\",\"1000\",\"2024-03-01 10:00:00\",\"D/a.mp4\"\n"
-                    "\"1\",\"2\",\"1000\",\"2024-03-01 12:00:00\",\"D/sub/A.MP4\"\n"},
+                    "\"group\",\"file\",\"size\",\"date\",\"maybe_same_file\",\"path\"\n"
+                    "\"1\",\"1\",\"1000\",\"2024-03-01 10:00:00\",\"false\",\"D/a.mp4\"\n"
+                    "\"1\",\"2\",\"1000\",\"2024-03-01 12:00:00\",\"false\",\"D/sub/A.MP4\"\n"},
         TOutputCase{"json_content",
                     {"--format=json", "--by", "content", "D/"},
                     "{\"groups\": [\n"
                     "  {\"group\": 1, \"files\": [\n"
                     "    {\"file\": 1, \"size\": 1000, \"date\": \"2024-03-01 10:00:00\", "
-                    "\"path\": \"D/a.mp4\"},\n"
+                    "\"maybe_same_file\": false, \"path\": \"D/a.mp4\"},\n"
                     "    {\"file\": 2, \"size\": 1000, \"date\": \"2024-03-01 12:00:00\", "
-                    "\"path\": \"D/sub/A.MP4\"}]}\n"
+                    "\"maybe_same_file\": false, \"path\": \"D/sub/A.MP4\"}]}\n"
                     "],\n\"unreadable\": [],\n\"bytes_to_gain\": 1000}\n"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
@@ -151,18 +158,42 @@ TEST_F(TwinsCommand, UnreadableFolderExitsWithTwoAfterPrinting)
     EXPECT_NE(run.Err.find("cannot read folder " + dir / "missing/"), std::string::npos);
 }
 
-// A file that vanished cannot be compared: reported, exit 2, never a twin.
-TEST_F(TwinsCommand, UnreadableFileIsReportedInJson)
+// A file that cannot be read cannot be compared: reported, exit 2, never a twin.
+TEST_F(TwinsCommand, UnprivilegedUnreadableFileIsReportedInJson)
 {
-    ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0644), 0);
-    dir.file("empty.mp4");
+    dir.file("locked.mp4", RandomBytes(1000, 1));
+    ASSERT_EQ(::chmod((dir / "locked.mp4").c_str(), 0), 0);
     const ProgramRun run =
         Run({"--by", "content", "--format", "json", "--ext", ".mp4", dir.path()});
     EXPECT_EQ(run.ExitCode, twinsUnreadable);
-    EXPECT_NE(run.Out.find("\"unreadable\": [\n  {\"path\": \"" + dir / "pipe.mp4\", \"reason\": "
-                                                                        "\"not a regular file\"}"),
+    EXPECT_NE(run.Out.find("\"unreadable\": [\n  {\"path\": \"" + dir / "locked.mp4\", \"reason\": "
+                                                                        "\"Permission denied\"}"),
               std::string::npos)
         << run.Out;
+    EXPECT_NE(run.Out.find("\"path\": \"" + dir / "a.mp4\"}"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("\"path\": \"" + dir / "locked.mp4\"}"), std::string::npos) << run.Out;
+}
+
+// What is no regular file (a FIFO, a link to nothing) is skipped and named, every regular
+// file read: the exit status stays 0 (the fault: a FIFO made the run fail as unreadable,
+// or opening one hung).
+TEST_F(TwinsCommand, FifosAndLinksToNothingAreSkippedAndNamed)
+{
+    ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("nowhere.mp4", (dir / "broken.mp4").c_str()), 0);
+    dir.file("empty.mp4");
+    for (const char *rule : {"content", "size", "date"}) {
+        SCOPED_TRACE(rule);
+        const ProgramRun run = Run({"--by", rule, "--format", "json", "--ext", ".mp4", dir.path()});
+        EXPECT_EQ(run.ExitCode, twinsOk) << run.Err;
+        for (const char *name : {"pipe.mp4", "broken.mp4"}) {
+            EXPECT_NE(run.Err.find("skipped " + dir / name + ": not a regular file\n"),
+                      std::string::npos)
+                << run.Err;
+            EXPECT_EQ(run.Out.find(dir / name), std::string::npos) << run.Out;
+        }
+        EXPECT_NE(run.Out.find("\"unreadable\": []"), std::string::npos) << run.Out;
+    }
 }
 
 // Paths keep their exact bytes in text; JSON escapes what is not UTF-8 so it reads back.
@@ -257,6 +288,288 @@ TEST_F(TwinsCommand, HelpDocumentsEveryOption)
         EXPECT_NE(run.Out.find(option), std::string::npos) << option;
     // The README shows the same text (guards a README left behind by a changed option).
     EXPECT_NE(FileContents(PELMORA_SOURCE_DIR "/README.md").find(TwinsUsage()), std::string::npos);
+}
+
+// A path of a group as printed, with its "file" number and flag (both 0 / false in text).
+struct TPrinted
+{
+    std::string Path;
+    int File = 0;
+    bool MaybeSameFile = false;
+    bool operator==(const TPrinted &) const = default;
+};
+using TPrintedGroups = std::vector<std::vector<TPrinted>>;
+
+void PrintTo(const TPrinted &printed, std::ostream *out)
+{
+    *out << printed.Path << " #" << printed.File << (printed.MaybeSameFile ? " maybe" : "");
+}
+
+// Text and --null: paths ended by `end`, groups parted by one more.
+TPrintedGroups ParseText(const std::string &out, char end)
+{
+    TPrintedGroups groups(1);
+    size_t start = 0;
+    for (size_t stop; (stop = out.find(end, start)) != std::string::npos; start = stop + 1) {
+        if (stop == start)
+            groups.emplace_back();
+        else
+            groups.back().push_back({out.substr(start, stop - start)});
+    }
+    if (groups.back().empty())
+        groups.pop_back();
+    return groups;
+}
+
+// CSV of paths without quotes or line ends.
+TPrintedGroups ParseCsv(const std::string &out)
+{
+    TPrintedGroups groups;
+    std::istringstream lines(out);
+    std::string line;
+    std::getline(lines, line); // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        for (size_t start = 1; start < line.size();) {
+            const size_t stop = line.find('"', start);
+            fields.push_back(line.substr(start, stop - start));
+            start = stop + 3; // past "," and the next opening quote
+        }
+        if (fields.size() != 6)
+            return {{{"bad line: " + line}}};
+        const size_t group = std::stoul(fields[0]);
+        groups.resize(std::max(groups.size(), group));
+        groups[group - 1].push_back({fields[5], std::stoi(fields[1]), fields[4] == "true"});
+    }
+    return groups;
+}
+
+// JSON of paths without quotes, backslashes or control characters.
+TPrintedGroups ParseJson(const std::string &out)
+{
+    TPrintedGroups groups;
+    const std::regex entry(R"re(\{"group": \d+|\{"file": (\d+), "size": \d+, "date": "[^"]*", )re"
+                           R"re("maybe_same_file": (true|false), "path": "([^"]*)"\})re");
+    for (auto match = std::sregex_iterator(out.begin(), out.end(), entry);
+         match != std::sregex_iterator(); ++match) {
+        if (!(*match)[1].matched)
+            groups.emplace_back();
+        else if (!groups.empty())
+            groups.back().push_back(
+                {(*match)[3].str(), std::stoi((*match)[1].str()), (*match)[2].str() == "true"});
+    }
+    return groups;
+}
+
+// The groups as each format prints them, the same in all four (text and --null without
+// numbers); expected gives paths relative to the folder.
+void ExpectGroupsInEveryFormat(TwinsCommand &test, const std::string &folder,
+                               std::vector<std::string> args, const TPrintedGroups &expected)
+{
+    TPrintedGroups full = expected, paths = expected;
+    for (size_t g = 0; g < expected.size(); ++g) {
+        for (size_t f = 0; f < expected[g].size(); ++f) {
+            full[g][f].Path = folder + expected[g][f].Path;
+            paths[g][f] = {full[g][f].Path};
+        }
+    }
+    const auto run = [&](std::vector<std::string> extra) {
+        extra.insert(extra.end(), args.begin(), args.end());
+        const ProgramRun done = test.Run(extra);
+        EXPECT_EQ(done.ExitCode, twinsOk) << done.Err;
+        return done.Out;
+    };
+    EXPECT_EQ(ParseText(run({}), '\n'), paths) << "text";
+    EXPECT_EQ(ParseText(run({"--null"}), '\0'), paths) << "--null";
+    EXPECT_EQ(ParseCsv(run({"--format", "csv"})), full) << "csv";
+    EXPECT_EQ(ParseJson(run({"--format", "json"})), full) << "json";
+}
+
+class TwinsCommandEachFileOnce : public TwinsCommand,
+                                 public ::testing::WithParamInterface<const char *>
+{
+};
+
+// One file reached by many paths is listed once, under every rule and in every format:
+// a folder given through a link to it, the same folder given twice under two spellings and
+// inside another given folder; a link to a file beside its target; a hard link, which is
+// the same file under another name (one "file" number, and no twin of its file alone); a
+// FIFO and a link to nothing in the tree (named, never twins). The fault: the file listed
+// as its own twin, which a script keeping the first path of each group deletes.
+TEST_P(TwinsCommandEachFileOnce, UnderEveryRule)
+{
+    const std::string rule = GetParam();
+    TestDir tree;
+    std::string bytes = RandomBytes(3000, 7);
+    if (rule == "length") {
+        if (!FfmpegAvailable())
+            GTEST_SKIP() << noFfmpeg;
+        ASSERT_TRUE(MakeClip(tree / "made.mp4", 1, "160x120", "mpeg4", "100k"));
+        bytes = FileContents(tree / "made.mp4");
+        ::unlink((tree / "made.mp4").c_str());
+    }
+    tree.file("real/clip one.mp4", bytes);
+    tree.file("other/clip one.mp4", bytes);
+    tree.folder("other/hard");
+    ASSERT_EQ(
+        ::link((tree / "other/clip one.mp4").c_str(), (tree / "other/hard/clipone.mp4").c_str()),
+        0);
+    for (const char *name : {"real/clip one.mp4", "other/clip one.mp4"})
+        tree.setTime(name, 2024, 5, 1, 10, 0, 0);
+    ASSERT_EQ(::symlink("clip one.mp4", (tree / "real/to clip.mp4").c_str()), 0);
+    ASSERT_EQ(::symlink("real", (tree / "alias").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere.mp4", (tree / "other/broken.mp4").c_str()), 0);
+    ASSERT_EQ(::mkfifo((tree / "other/pipe clip.mp4").c_str(), 0644), 0);
+
+    const std::vector<std::string> args = {"--by",
+                                           rule == "part" ? "part=clip" : rule,
+                                           tree / "alias",
+                                           tree / "real",
+                                           tree / "other",
+                                           tree / "./other",
+                                           tree / "other/hard/"};
+    TPrintedGroups expected = {
+        {{"alias/clip one.mp4", 1}, {"other/clip one.mp4", 2}, {"other/hard/clipone.mp4", 2}}};
+    if (rule == "name") // the hard link's other name is no name twin
+        expected[0].pop_back();
+    ExpectGroupsInEveryFormat(*this, tree.path(), args, expected);
+    const ProgramRun run = Run(args);
+    for (const char *name : {"other/broken.mp4", "other/pipe clip.mp4"})
+        EXPECT_NE(run.Err.find("skipped " + tree / name + ": not a regular file"),
+                  std::string::npos)
+            << run.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, TwinsCommandEachFileOnce,
+                         ::testing::Values("size", "near", "name", "nospace", "date", "part",
+                                           "content", "length"));
+
+// A hard link alone with its file is no group; two files and a link are one group of two
+// files, the link numbered as its file and listed beside it.
+TEST_F(TwinsCommand, HardLinksAreOneFile)
+{
+    TestDir tree;
+    tree.file("a.bin", RandomBytes(500, 1));
+    ASSERT_EQ(::link((tree / "a.bin").c_str(), (tree / "z.bin").c_str()), 0);
+    EXPECT_EQ(Run({"--by", "content", tree.path()}).Out, "");
+    EXPECT_EQ(Run({"--by", "size", tree.path()}).Out, "");
+    tree.file("m.bin", RandomBytes(500, 2));
+    ExpectGroupsInEveryFormat(*this, tree.path(), {"--by", "size", tree.path()},
+                              {{{"a.bin", 1}, {"z.bin", 1}, {"m.bin", 2}}});
+}
+
+// A folder seen through a bindfs mirror shows its files with their inode numbers, sizes and
+// times on another device: maybe the same files, flagged, never space to gain; a true copy
+// beside them still counts.
+TEST_F(TwinsCommand, BindfsMirrorIsMaybeTheSameFile)
+{
+    if (::access("/usr/bin/bindfs", X_OK) != 0)
+        GTEST_SKIP() << "bindfs is not installed (scripts/setup installs it)";
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "FUSE is not available here (/dev/fuse cannot be opened)";
+    TestDir tree, mirror;
+    const std::string bytes = RandomBytes(4000, 9);
+    tree.file("clip.mp4", bytes);
+    // Unmounted before the folders go.
+    struct TMount
+    {
+        std::string Point;
+        bool Mounted = false;
+        ~TMount()
+        {
+            if (!Mounted)
+                return;
+            for (const char *unmount : {"/usr/bin/fusermount3", "/usr/bin/fusermount"}) {
+                if (::access(unmount, X_OK) == 0 &&
+                    RunProgram({unmount, "-u", "-z", Point}).ExitCode == 0)
+                    return;
+            }
+        }
+    } mount{mirror.path()};
+    const ProgramRun mounted = RunProgram({"/usr/bin/bindfs", tree.path(), mirror.path()});
+    if (mounted.ExitCode != 0)
+        GTEST_SKIP() << "bindfs could not mount here: " << mounted.Err;
+    mount.Mounted = true;
+    // Listed by path.
+    std::vector<std::string> paths = {tree / "clip.mp4", mirror / "clip.mp4"};
+    std::sort(paths.begin(), paths.end());
+    const TPrintedGroups expected = {{{paths[0], 1, true}, {paths[1], 2, true}}};
+    ExpectGroupsInEveryFormat(*this, "", {"--by", "content", tree.path(), mirror.path()}, expected);
+    EXPECT_NE(Run({"--by", "content", "--format", "json", tree.path(), mirror.path()})
+                  .Out.find("\"bytes_to_gain\": 0}"),
+              std::string::npos);
+    EXPECT_EQ(ParseCsv(Run({"--by", "size", "--format", "csv", tree.path(), mirror.path()}).Out),
+              expected);
+    TestDir copy;
+    copy.file("clip copy.mp4", bytes);
+    EXPECT_NE(Run({"--by", "content", "--format", "json", tree.path(), mirror.path(), copy.path()})
+                  .Out.find("\"bytes_to_gain\": 4000}"),
+              std::string::npos);
+}
+
+// Output that cannot be written is an error: said, exit 2, no summary (the fault: exit 0
+// with the groups lost).
+TEST_F(TwinsCommand, OutputThatCannotBeWrittenExitsWithTwo)
+{
+    for (const char *redirect : {"> /dev/full", ">&-"}) {
+        SCOPED_TRACE(redirect);
+        for (const char *option : {"--by=content", "--help"}) {
+            const ProgramRun run =
+                RunProgram({"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + redirect,
+                            TWINS_EXE, option, dir.path()},
+                           {{"XDG_CACHE_HOME", home / "cache"},
+                            {"PELMORA_CONFIG_DIR", home.folder("config")}});
+            EXPECT_EQ(run.ExitCode, twinsUnreadable) << option;
+            EXPECT_NE(run.Err.find("pelmora-twins: cannot write the output: "), std::string::npos)
+                << run.Err;
+        }
+    }
+}
+
+// --folder-list says when the saved list is missing or holds a line that is no entry, and
+// exits 2 after scanning the entries before that line (the fault: nothing scanned, exit 0).
+TEST_F(TwinsCommand, DamagedOrMissingFolderListExitsWithTwo)
+{
+    const std::string list = home.folder("config") + "pelmora.lst";
+    const std::string entry = "\"" + dir.path() + "\",1,1024,,\r\n";
+    struct TCase
+    {
+        const char *Name;
+        std::optional<std::string> Contents;
+        const char *Said;
+        std::string Out;
+    } const cases[] = {
+        {"missing", std::nullopt, "cannot read ", ""},
+        {"garbage", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, "line 1 is no folder-list entry", ""},
+        {"cut after an entry", entry + "\"/x/\",1,10", "line 2 is no folder-list entry",
+         dir / "a.mp4\n" + dir / "sub/A.MP4\n"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ::unlink(list.c_str());
+        if (c.Contents)
+            home.file("config/pelmora.lst", *c.Contents);
+        const ProgramRun run = Run({"--folder-list", "--by", "name"});
+        EXPECT_EQ(run.ExitCode, twinsUnreadable);
+        EXPECT_NE(run.Err.find("/pelmora.lst"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Out, c.Out);
+    }
+}
+
+// Files given by themselves are compared as they are, with folders and with each other;
+// one given inside a given folder is listed once.
+TEST_F(TwinsCommand, FileArgumentsAreComparedAsThemselves)
+{
+    const ProgramRun files = Run({"--by", "content", dir / "a.mp4", dir / "sub/A.MP4"});
+    EXPECT_EQ(files.ExitCode, twinsOk) << files.Err;
+    EXPECT_EQ(files.Out, dir / "a.mp4\n" + dir / "sub/A.MP4\n");
+    const ProgramRun mixed =
+        Run({"--by", "content", dir / "sub/A.MP4", dir.path(), dir / "./a.mp4"});
+    EXPECT_EQ(mixed.ExitCode, twinsOk) << mixed.Err;
+    EXPECT_EQ(mixed.Out, dir / "a.mp4\n" + dir / "sub/A.MP4\n");
+    const ProgramRun missing = Run({"--by", "content", dir / "a.mp4", dir / "gone.mp4"});
+    EXPECT_EQ(missing.ExitCode, twinsUnreadable);
 }
 
 } // namespace

@@ -501,6 +501,26 @@ TEST_F(TwinGroupsView, ByContentShowsOnlyTrueTwinsGroupedWithTheLinkNotedAndNotC
     EXPECT_EQ(GroupPanel(), "2 groups, 3 KB to free");
 }
 
+// Guards against one file shown as its own twin, marked "L" as if a hard link: a symbolic
+// link beside the files and a folder-list entry reaching folder F through a link to it.
+TEST_F(TwinGroupsView, ByContentListsEachFileOnceAndMarksOnlyHardLinks)
+{
+    ASSERT_EQ(::symlink((dir / "F/a.bin").c_str(), (dir / "G/soft.bin").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "F").c_str(), (dir / "alias").c_str()), 0);
+    entries.push_back({dir / "alias/", false, "", 1024});
+    SetEntries(entries);
+    Rescan();
+    Filter("N_CtFilter");
+    EXPECT_EQ(ShownPaths(),
+              (std::vector<std::string>{"F/p.txt", "G/p.txt", "F/a.bin", "G/b.bin", "H/c.bin"}));
+    int links = 0;
+    for (int row = 0; row < Model().rowCount(); ++row)
+        links += int(AttrOf(row).endsWith(" L"));
+    EXPECT_EQ(links, 1);
+    EXPECT_TRUE(AttrOf(2).endsWith(" L") || AttrOf(4).endsWith(" L"));
+    EXPECT_EQ(GroupPanel(), "2 groups, 3 KB to free");
+}
+
 // Guards against a cancelled check replacing the rows, or leaving its filter checked.
 TEST_F(TwinGroupsView, ACancelledContentCheckLeavesThePreviousRowsAndFilter)
 {

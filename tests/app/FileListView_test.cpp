@@ -18,7 +18,7 @@ class FileListView : public ::testing::Test
     FileListView()
     {
         for (int i = 0; i < 10; ++i)
-            list.AddFile({"f" + std::to_string(i) + ".avi", 0, 2048, 0, false}, "/x/");
+            list.AddFile({"f" + std::to_string(i) + ".avi", 0, 2048, 0}, "/x/");
         model.ResetFrom(list);
         view.resize(600, 400);
         view.show();
@@ -169,7 +169,7 @@ TEST_F(FileListView, RoomMadeForMoreRowsKeepsTheRowsAsTheyWere)
     EXPECT_EQ(model.SelectedRows(), (std::vector<int>{4}));
 
     for (int i = 10; i < 200; ++i)
-        list.AddFile({"f" + std::to_string(i) + ".avi", 0, 2048, 0, false}, "/x/");
+        list.AddFile({"f" + std::to_string(i) + ".avi", 0, 2048, 0}, "/x/");
     model.ResetFrom(list);
     EXPECT_EQ(rows.count(), 200);
     EXPECT_EQ(rows.sectionPosition(199), 199 * height);

@@ -27,7 +27,7 @@ TEST(RowSelectionModel, FlagsFollowQtsSelectionModelForEveryKindOfRequest)
     TFileLists list;
     const int rowCount = 24;
     for (int i = 0; i < rowCount; ++i)
-        list.AddFile({"f" + std::to_string(i), 0, 0, 0, false}, "/x/");
+        list.AddFile({"f" + std::to_string(i), 0, 0, 0}, "/x/");
     TFileListModel model;
     model.ResetFrom(list);
     TRowSelectionModel flags(model);
@@ -89,7 +89,7 @@ TEST(RowSelectionModel, ManyRowsChangedAreToldOnceAndFewRowByRow)
 {
     TFileLists list;
     for (int i = 0; i < 1000; ++i)
-        list.AddFile({"f" + std::to_string(i), 0, 0, 0, false}, "/x/");
+        list.AddFile({"f" + std::to_string(i), 0, 0, 0}, "/x/");
     TFileListModel model;
     model.ResetFrom(list);
     TRowSelectionModel selection(model);
@@ -122,7 +122,7 @@ TEST(RowSelectionModel, SetRowsWhereDecidesEachRowFromItsOwnRecordAndFlag)
     TFileLists list;
     const int rowCount = 40;
     for (int i = 0; i < rowCount; ++i)
-        list.AddFile({"f" + std::to_string(i), std::int64_t(i) * 1024, 0, 0, false}, "/x/");
+        list.AddFile({"f" + std::to_string(i), std::int64_t(i) * 1024, 0, 0}, "/x/");
     TFileListModel model;
     model.ResetFrom(list);
     TRowSelectionModel selection(model);

@@ -140,8 +140,7 @@ TFFmpegFile::TFFmpegFile(const std::string &path)
     ::av_dict_set(&options, "probesize", probeBytes, 0);
     ::av_dict_set(&options, "analyzeduration", analyzeMicroseconds, 0);
     ::av_dict_set(&options, "format_whitelist", mediaContainers, 0);
-    const int opened =
-        ::avformat_open_input(&m_format, ProbeName(path).c_str(), nullptr, &options);
+    const int opened = ::avformat_open_input(&m_format, ProbeName(path).c_str(), nullptr, &options);
     ::av_dict_free(&options);
     if (opened < 0) {
         m_format = nullptr; // freed by the failed open

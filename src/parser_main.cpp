@@ -3,10 +3,12 @@
 
 #include "media/ParsedMedia.h"
 #include "parser/ParserService.h"
+#include "tree/ArchiveParsing.h"
 
 int main(int argc, char **argv)
 {
     return ServeParseRequests({{TParseKind::MediaFacts, &AnswerMediaFacts},
-                               {TParseKind::VideoFrame, &AnswerVideoFrame}},
+                               {TParseKind::VideoFrame, &AnswerVideoFrame},
+                               {TParseKind::Extract, &AnswerExtract}},
                               argc, argv);
 }

@@ -101,6 +101,7 @@ TEST_P(FailingParsers, LeaveNoFileAndSayWhy)
     EXPECT_EQ(reader->Folder(), reader->TempFolder());
     EXPECT_EQ(Extracted(), std::set<std::string>{});
     // The next archive is read by a new parser.
+    TParserClient::SetTimeLimit(TParserClient::kDefaultTimeLimit);
     ::setenv("PELMORA_PARSER", m_real.c_str(), 1);
     const std::string other = dir / "other.zip";
     TestArchives::Write(other, {{"four.avi", "4"}}, "zip");

@@ -164,7 +164,8 @@ std::string TParserClient::EndReason()
 {
     int status = 0;
     pid_t ended = 0;
-    for (int tries = 0; tries < 100 && (ended = ::waitpid(m_pid, &status, WNOHANG)) == 0; ++tries)
+    // Its end of the socket is closed: the process is ending, if slowly on a busy machine.
+    for (int tries = 0; tries < 500 && (ended = ::waitpid(m_pid, &status, WNOHANG)) == 0; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (ended == m_pid) {
         m_pid = -1;

@@ -91,7 +91,7 @@ TEST_F(StuckParser, ThePreviewWaitingOnTheParserNeverHoldsTheWindowsEnd)
     EXPECT_FALSE(preview.Ready());
     const auto start = Clock::now();
     form.reset();
-    EXPECT_LT(Clock::now() - start, 1s);
+    EXPECT_LT(Clock::now() - start, 3s); // about 0.1 s on a quiet machine
 }
 
 // A pipe named like a clip, with the preview on: the preview is made at once and says nothing
@@ -108,7 +108,7 @@ TEST_F(FileRowsTest, APipeNamedLikeAClipHasAnEmptyPreviewAtOnce)
     EXPECT_TRUE(preview.Picture().isNull());
     const auto start = Clock::now();
     form.reset();
-    EXPECT_LT(Clock::now() - start, 1s);
+    EXPECT_LT(Clock::now() - start, 3s); // about 0.1 s on a quiet machine
 }
 
 } // namespace

@@ -137,7 +137,7 @@ printf '\002\000\000\000\000a'; printf '\002\000\000\000\000b'; exec sleep 600)x
 // long the asking side holds it.
 TEST_F(ParserClient, ProgressMessagesAreTakenInTurnAndRestartTheTimeLimit)
 {
-    TParserClient::SetTimeLimit(500ms);
+    TParserClient::SetTimeLimit(2s);
     StandIn(R"(head -c 12 > /dev/null
 for m in a b c; do sleep 0.3; printf "\002\000\000\000\002$m"; head -c 5 > /dev/null; done
 printf '\002\000\000\000\000z'; exec sleep 600)");
@@ -148,7 +148,7 @@ printf '\002\000\000\000\000z'; exec sleep 600)");
         [&](std::string_view message) {
             messages += message;
             if (message == "a")
-                std::this_thread::sleep_for(700ms); // held, as at the worker's gate
+                std::this_thread::sleep_for(2500ms); // held, as at the worker's gate
         });
     EXPECT_EQ(reply.Result, TParseReply::Answered) << reply.Reason;
     EXPECT_EQ(messages, "abc");

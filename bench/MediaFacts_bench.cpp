@@ -5,10 +5,12 @@
 // CLIP at a tenth of its duration, fitted to 480x360, with its facts.
 
 #include "media/MediaFacts.h"
-#include "media/Thumbnail.h"
+#include "media/ParsedMedia.h"
+#include "parser/ParserClient.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +30,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_MediaFacts CACHE_FILE CLIP PATH...\n");
         return 1;
     }
+    ::setenv("PELMORA_PARSER", PARSER_PROGRAM, 0);
     const std::string cacheFile = argv[1];
     const std::string clip = argv[2];
     const std::vector<std::string> paths(argv + 3, argv + argc);
@@ -48,7 +51,8 @@ int main(int argc, char **argv)
     const auto start = std::chrono::steady_clock::now();
     TMediaProgress progress;
     const TMediaFacts facts = ReadMediaFacts({clip}, {1, nullptr}, progress, cancel).front();
-    const auto still = VideoFrameAt(clip, 0.1, 480, 360, cancel);
+    TParserClient parser;
+    const auto still = AskVideoFrame(parser, clip, 0.1, 480, 360, cancel);
     const double seconds = SecondsSince(start);
     std::printf("first still: %dx%d of %s (%s) in %.3f s\n", still ? still->Width : 0,
                 still ? still->Height : 0, clip.c_str(), MediaFactsLine(facts).c_str(), seconds);

@@ -34,7 +34,9 @@ function(pelmora_add_tests folder)
     set(target ${folder}_${unit})
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE pelmora_${folder} pelmora_testsupport pelmora_version ${ARG_DEPS})
-    set(environment "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;PELMORA_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/config-${target};ASAN_OPTIONS=detect_leaks=0")
+    # Tests run from their own folder: the parser program is named to them outright.
+    add_dependencies(${target} pelmora-parser)
+    set(environment "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;PELMORA_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/config-${target};ASAN_OPTIONS=detect_leaks=0;PELMORA_PARSER=$<TARGET_FILE:pelmora-parser>")
     add_test(NAME ${target} COMMAND ${target} --gtest_filter=-${PELMORA_UNPRIVILEGED_FILTER})
     set_tests_properties(${target} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
 

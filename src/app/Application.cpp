@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "ExitDeadline.h"
 #include "Main.h"
 #include "TerminationSignals.h"
 #include "platform/CommandLineFolder.h"
@@ -10,7 +11,15 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <cstdio>
 #include <memory>
+
+namespace {
+
+// From the window's end to the process's end, at most; a second with room to spare.
+constexpr std::chrono::milliseconds exitLimit{800};
+
+} // namespace
 
 int RunPelmora(int argc, char **argv)
 {
@@ -24,14 +33,26 @@ int RunPelmora(int argc, char **argv)
     window->show();
     OpenCommandLineFolder(*window, argc, argv);
     const int result = app.exec();
-    window.reset(); // the shut-down steps put the window's state into the settings
+    window->StoreState();
 
-    // The settings are written last, once the main window is gone.
-    try {
-        InitParam.Save();
-    } catch (const std::exception &error) {
-        Prompt::Error(nullptr, QString::fromLocal8Bit(error.what()));
-    }
+    // The settings are written last, once the main window is gone, or by the deadline should
+    // a thread stuck in a library call keep the window's parts from going.
+    std::string saveError;
+    TExitDeadline deadline(
+        exitLimit,
+        [&saveError] {
+            try {
+                InitParam.Save();
+            } catch (const std::exception &error) {
+                saveError = error.what();
+                std::fprintf(stderr, "pelmora: %s\n", error.what());
+            }
+        },
+        result);
+    window.reset();
+    deadline.Finish();
+    if (!saveError.empty())
+        Prompt::Error(nullptr, QString::fromLocal8Bit(saveError.c_str()));
     return result;
 }
 

@@ -448,8 +448,9 @@ void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result)
         m_partNameMarked = true;
     m_model->ResetGrouped(std::move(result->Rows), std::move(result->Groups));
     QString text = GroupCountText(result->GroupCount);
-    if (m_groupFilter == fkContent) {
+    if (m_groupFilter == fkContent)
         text += tr(", %1 to free").arg(ToDisplay(SizeText(m_contentGain / 1024)));
+    if (m_groupFilter == fkContent || m_groupFilter == fkLength) {
         if (m_unreadableCount > 0)
             text += ", " + CountedText(m_unreadableCount, tr("1 file could not be read: %2"),
                                        tr("%1 files could not be read, the first: %2"))
@@ -715,6 +716,13 @@ void TFileListPane::LengthsChecked(quint64 generation, const std::shared_ptr<TLe
     m_contentKnown = true;
     m_provenFilter = fkLength;
     m_unreadableCount = 0;
+    m_firstUnreadable.clear();
+    for (size_t i = 0; i < result->Facts.size(); ++i) {
+        if (result->Facts[i].Failure.empty())
+            continue;
+        if (m_unreadableCount++ == 0)
+            m_firstUnreadable = result->Paths[i] + " (" + result->Facts[i].Failure + ")";
+    }
     StopWork();
     ShowRows(fkLength);
 }

@@ -130,7 +130,7 @@ void TForm1::BuildCommands()
 
 TForm1::~TForm1()
 {
-    FormDestroy();
+    StoreState();
     // The file list's worker may be extracting with the tree's archive reader: it stops (and
     // removes what it extracted) before the tree goes.
     delete FileListPane;
@@ -248,6 +248,12 @@ void TForm1::FormCreate()
         FindStr->addItem(ToDisplay(item));
     ToolButton7->setVisible(InitParam.SpecialEnabled);
     ClipboardWatch->ResetButton();
+}
+
+void TForm1::StoreState()
+{
+    if (!std::exchange(m_stateStored, true))
+        FormDestroy();
 }
 
 void TForm1::FormDestroy()

@@ -35,9 +35,10 @@ class TForm1 : public QMainWindow
   public:
     // Runs the start-up steps: settings, placement, folder list, tree, find history.
     explicit TForm1(QWidget *parent = nullptr);
-    // Runs the shut-down steps, which put the window's state into the settings; a scan still
-    // running is cancelled.
+    // Runs the shut-down steps (StoreState unless done); a scan still running is cancelled.
     ~TForm1() override;
+    // Puts the window's state into the settings, once; nothing changes them after it.
+    void StoreState();
 
     // The folder-list file Exit writes.
     std::string FListFileName;
@@ -58,6 +59,7 @@ class TForm1 : public QMainWindow
     void BuildCommands();
     void FormCreate();
     void FormDestroy();
+    bool m_stateStored = false;
 
     // --- layout (object names as the window's design names them) ------------------------
     QToolBar *ToolBar3 = nullptr;

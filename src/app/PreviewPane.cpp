@@ -2,22 +2,25 @@
 
 #include "FileListMenu.h"
 #include "FileListPane.h"
+#include "core/RegularFile.h"
 #include "media/MediaFacts.h"
-#include "media/Thumbnail.h"
+#include "media/ParsedMedia.h"
+#include "parser/ParserClient.h"
 
 #include <QAction>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <fcntl.h>
 #include <unistd.h>
 
-TPreview MakePreview(const std::string &path, QSize box, const std::atomic<bool> &cancel)
+TPreview MakePreview(const std::string &path, QSize box, TParserClient &parser,
+                     const std::atomic<bool> &cancel)
 {
     TPreview preview;
-    // Opened by its exact bytes: a name that is not UTF-8 has no QString of its own.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened by its exact bytes: a name that is not UTF-8 has no QString of its own. A pipe
+    // named like a picture is never opened for reading.
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return preview;
     QFile file;
@@ -44,15 +47,22 @@ TPreview MakePreview(const std::string &path, QSize box, const std::atomic<bool>
     TMediaProgress progress;
     const TMediaFacts facts = ReadMediaFacts({path}, {1, &cache}, progress, cancel).front();
     preview.FactsLine = QString::fromStdString(MediaFactsLine(facts));
+    if (!facts.Failure.empty())
+        preview.FactsLine =
+            TPreviewPane::tr("Could not be read: %1").arg(QString::fromStdString(facts.Failure));
     if (!facts.Media || facts.Width <= 0 || cancel)
         return preview;
-    if (const auto frame = VideoFrameAt(path, 0.1, box.width(), box.height(), cancel)) {
+    std::string failure;
+    if (const auto frame =
+            AskVideoFrame(parser, path, 0.1, box.width(), box.height(), cancel, &failure)) {
         // The frame's pixels are Qt's RGB32 already; the image takes a copy of its own.
         preview.Picture =
             QImage(reinterpret_cast<const uchar *>(frame->Pixels.data()), frame->Width,
                    frame->Height, frame->Width * 4, QImage::Format_RGB32)
                 .copy();
-    }
+    } else if (!failure.empty())
+        preview.FactsLine +=
+            " \u00b7 " + TPreviewPane::tr("no still: %1").arg(QString::fromStdString(failure));
     return preview;
 }
 
@@ -66,13 +76,16 @@ class TPreviewMaker : public QObject
     {
         if (*cancel)
             return;
-        TPreview preview = MakePreview(path.toStdString(), box, *cancel);
+        TPreview preview = MakePreview(path.toStdString(), box, m_parser, *cancel);
         if (!*cancel)
             emit Made(path, preview);
     }
 
   signals:
     void Made(QByteArray path, TPreview preview);
+
+  private:
+    TParserClient m_parser; // kept from one preview to the next, killed by a cancel
 };
 
 namespace {

@@ -2,9 +2,10 @@
 
 // The preview below the folder tree: for the file selected in the file list, a still of a
 // video (the frame at a tenth of its duration) or the picture itself, and one line of its
-// media facts. Made on a thread of its own; a new selection cancels the one before. The last
-// hundred previews are kept in memory, so going back and forth costs nothing. Hidden by
-// default; Preview1 (F11, in the file-list popup) shows and hides it.
+// media facts. Made on a thread of its own, the media read in a parser process; a new
+// selection cancels the one before (and kills its parser). A file that is no regular file is
+// never opened. The last hundred previews are kept in memory, so going back and forth costs
+// nothing. Hidden by default; Preview1 (F11, in the file-list popup) shows and hides it.
 
 #include <QCache>
 #include <QImage>
@@ -17,6 +18,7 @@
 class QAction;
 class QLabel;
 class TFileListPane;
+class TParserClient;
 class TPreviewMaker;
 
 // What the preview shows of one file.
@@ -27,9 +29,10 @@ struct TPreview
 };
 
 // Makes the preview of the file at path (exact bytes) fitting a box of the given size: a
-// picture Qt can read, else a video's still; the facts line for media. Stops early, with
-// whatever it has, once cancel turns true.
-TPreview MakePreview(const std::string &path, QSize box, const std::atomic<bool> &cancel);
+// picture Qt can read, else a video's still; the facts line for media, or why the parser could
+// not read it. Stops early, with whatever it has, once cancel turns true.
+TPreview MakePreview(const std::string &path, QSize box, TParserClient &parser,
+                     const std::atomic<bool> &cancel);
 
 class TPreviewPane : public QWidget
 {

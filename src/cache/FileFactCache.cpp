@@ -305,7 +305,8 @@ TFileFactCache::LookUpMediaFacts(const std::vector<TFileKey> &keys)
                                    ::sqlite3_column_int(m_findMedia, 7),
                                    ColumnText(m_findMedia, 8),
                                    ColumnText(m_findMedia, 9),
-                                   ::sqlite3_column_int64(m_findMedia, 10)};
+                                   ::sqlite3_column_int64(m_findMedia, 10),
+                                   {}};
         }
         return step == SQLITE_ROW || step == SQLITE_DONE;
     });

@@ -61,6 +61,9 @@ struct TMediaFacts
     std::string VideoCodec;   // such as "h264"; empty without a video stream
     std::string AudioCodec;   // such as "aac"; empty without an audio stream
     std::int64_t BitRate = 0; // bits a second of the whole file; 0 when unknown
+    // Why the file's reader gave no facts ("took too long"); empty when it read the file,
+    // media or not. Never kept in the cache: the next check reads the file again.
+    std::string Failure;
     bool operator==(const TMediaFacts &) const = default;
 };
 

@@ -1,10 +1,18 @@
 #include "media/FFmpegFile.h"
 
+#include "core/RegularFile.h"
+
+#include <cctype>
+#include <cerrno>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
 
 namespace {
@@ -13,6 +21,16 @@ namespace {
 // costs at most this much reading.
 constexpr const char *probeBytes = "1000000";
 constexpr const char *analyzeMicroseconds = "1000000";
+constexpr int ioBufferBytes = 64 * 1024;
+
+// Demuxers of containers that hold their media themselves. Left out on purpose: playlists and
+// manifests (hls, dash), lists of other files (concat, ffmetadata), image sequences (image2),
+// devices, network and filter sources, and raw formats that would take any bytes.
+constexpr const char *mediaContainers =
+    "mov,matroska,webm,avi,asf,flv,live_flv,mpegts,mpeg,mpegvideo,m4v,h264,hevc,vc1,obu,ivf,"
+    "ogg,wav,w64,aiff,caf,au,mp3,aac,ac3,eac3,dts,dtshd,truehd,mlp,flac,ape,wv,tta,tak,mpc,"
+    "mpc8,amr,oma,dsf,loas,rm,nut,dv,mxf,gxf,wtv,nsv,nuv,smjpeg,mjpeg,gif,apng,png_pipe,"
+    "jpeg_pipe,bmp_pipe,webp_pipe,tiff_pipe,gif_pipe,qoi_pipe";
 
 void SilenceFFmpeg()
 {
@@ -20,26 +38,122 @@ void SilenceFFmpeg()
     std::call_once(once, [] { ::av_log_set_level(AV_LOG_QUIET); });
 }
 
+// The name FFmpeg is given with the opened file: only its extension, which hints at the
+// format while probing. The file's own name could pose as an image sequence ("%03d", "*").
+std::string ProbeName(const std::string &path)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const size_t dot = name.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (const char c : extension) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return "media";
+    }
+    return extension.empty() ? "media" : "media." + extension;
+}
+
+// Any open beyond the file itself.
+int RefuseOpen(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
+{
+    return AVERROR(EPERM);
+}
+
 } // namespace
+
+// The opened file FFmpeg reads through, at positions of its own.
+struct TFFmpegFile::TSource
+{
+    int Fd = -1;
+    std::int64_t Position = 0;
+
+    ~TSource()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+
+    static int Read(void *opaque, std::uint8_t *buffer, int size)
+    {
+        auto &source = *static_cast<TSource *>(opaque);
+        ssize_t got;
+        do
+            got = ::pread(source.Fd, buffer, size_t(size), off_t(source.Position));
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            return AVERROR(errno);
+        if (got == 0)
+            return AVERROR_EOF;
+        source.Position += got;
+        return int(got);
+    }
+
+    static std::int64_t Seek(void *opaque, std::int64_t offset, int whence)
+    {
+        auto &source = *static_cast<TSource *>(opaque);
+        struct stat info;
+        const bool sized = ::fstat(source.Fd, &info) == 0;
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE:
+            return sized ? std::int64_t(info.st_size) : AVERROR(errno);
+        case SEEK_SET:
+            break;
+        case SEEK_CUR:
+            offset += source.Position;
+            break;
+        case SEEK_END:
+            if (!sized)
+                return AVERROR(errno);
+            offset += info.st_size;
+            break;
+        default:
+            return AVERROR(EINVAL);
+        }
+        if (offset < 0)
+            return AVERROR(EINVAL);
+        source.Position = offset;
+        return offset;
+    }
+};
 
 TFFmpegFile::TFFmpegFile(const std::string &path)
 {
     SilenceFFmpeg();
+    m_source = new TSource;
+    m_source->Fd = OpenRegularFile(path);
+    if (m_source->Fd < 0)
+        return;
+    auto *buffer = static_cast<unsigned char *>(::av_malloc(ioBufferBytes));
+    m_io = buffer ? ::avio_alloc_context(buffer, ioBufferBytes, 0, m_source, &TSource::Read,
+                                         nullptr, &TSource::Seek)
+                  : nullptr;
+    if (!m_io) {
+        ::av_free(buffer);
+        return;
+    }
+    m_format = ::avformat_alloc_context();
+    if (!m_format)
+        return;
+    m_format->pb = m_io;
+    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    m_format->io_open = RefuseOpen;
     AVDictionary *options = nullptr;
     ::av_dict_set(&options, "probesize", probeBytes, 0);
     ::av_dict_set(&options, "analyzeduration", analyzeMicroseconds, 0);
-    // A playlist or a concat list must not make us open other files or URLs.
-    ::av_dict_set(&options, "protocol_whitelist", "file", 0);
-    // Named as a file outright: a relative path such as "rtmp:x/a.mp4" must not be taken for
-    // another protocol's URL.
-    const std::string url = "file:" + path;
-    const int opened = ::avformat_open_input(&m_format, url.c_str(), nullptr, &options);
+    ::av_dict_set(&options, "format_whitelist", mediaContainers, 0);
+    const int opened = ::avformat_open_input(&m_format, ProbeName(path).c_str(), nullptr, &options);
     ::av_dict_free(&options);
     if (opened < 0) {
-        m_format = nullptr;
+        m_format = nullptr; // freed by the failed open
         return;
     }
-    if (::avformat_find_stream_info(m_format, nullptr) < 0)
+    // Finding the streams' parameters may decode a frame: under the picture limit too.
+    std::vector<AVDictionary *> streamOptions(m_format->nb_streams, nullptr);
+    for (AVDictionary *&each : streamOptions)
+        each = DecoderOptions();
+    const int found = ::avformat_find_stream_info(m_format, streamOptions.data());
+    for (AVDictionary *&each : streamOptions)
+        ::av_dict_free(&each);
+    if (found < 0)
         ::avformat_close_input(&m_format);
 }
 
@@ -47,4 +161,16 @@ TFFmpegFile::~TFFmpegFile()
 {
     if (m_format)
         ::avformat_close_input(&m_format);
+    if (m_io) {
+        ::av_freep(&m_io->buffer);
+        ::avio_context_free(&m_io);
+    }
+    delete m_source;
+}
+
+AVDictionary *TFFmpegFile::DecoderOptions()
+{
+    AVDictionary *options = nullptr;
+    ::av_dict_set_int(&options, "max_pixels", kMaxPixels, 0);
+    return options;
 }

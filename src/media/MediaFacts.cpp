@@ -1,6 +1,8 @@
 #include "media/MediaFacts.h"
 
 #include "media/FFmpegFile.h"
+#include "media/ParsedMedia.h"
+#include "parser/ParserClient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,9 +165,11 @@ std::vector<TMediaFacts> ReadMediaFacts(const std::vector<std::string> &paths,
     std::atomic<size_t> next{0};
     std::vector<char> probed(toProbe.size(), 0); // bytes: each thread writes its own
     auto work = [&] {
+        TParserClient parser;
         for (size_t n; !cancel && (n = next.fetch_add(1)) < toProbe.size();) {
-            facts[toProbe[n]] = ProbeMediaFacts(paths[toProbe[n]]);
-            probed[n] = 1;
+            facts[toProbe[n]] = AskMediaFacts(parser, paths[toProbe[n]], cancel);
+            // A file the reader could not finish is read again next time.
+            probed[n] = facts[toProbe[n]].Failure.empty() && !cancel;
             ++progress.FilesDone;
         }
     };

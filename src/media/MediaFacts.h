@@ -13,7 +13,8 @@
 #include <vector>
 
 // The facts in the file's container header. Reads at most about a megabyte and a second of
-// streams. Safe to call from several threads at once.
+// streams. Safe to call from several threads at once. Parses the file in this process: the
+// parser program's handler (ReadMediaFacts and AskMediaFacts parse in that process).
 TMediaFacts ProbeMediaFacts(const std::string &path);
 
 // Whether the name ends in an extension FFmpeg knows for a media container or stream
@@ -44,9 +45,10 @@ struct TMediaReadOptions
 };
 
 // The facts of every path, in the paths' order: from the cache where it holds them for the
-// file as it is now, probed on several threads otherwise (and then kept). A path that cannot
-// be read has no facts. Cancel (checked between files) leaves the files not yet read without
-// facts; those read are kept all the same.
+// file as it is now, probed on several threads otherwise, each asking a parser process of its
+// own (and then kept). A path that cannot be read has no facts; one the parser could not finish
+// says why in Failure. Cancel (looked at every few milliseconds) leaves the files not yet read
+// without facts; those read are kept all the same.
 std::vector<TMediaFacts> ReadMediaFacts(const std::vector<std::string> &paths,
                                         const TMediaReadOptions &options, TMediaProgress &progress,
                                         const std::atomic<bool> &cancel);

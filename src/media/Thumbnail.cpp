@@ -73,8 +73,11 @@ std::optional<TFrameImage> VideoFrameAt(const std::string &path, double fraction
         return std::nullopt;
     // One thread: the previews of several files run side by side already.
     codec->thread_count = 1;
-    if (::avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0 ||
-        ::avcodec_open2(codec.get(), decoder, nullptr) < 0)
+    AVDictionary *limits = TFFmpegFile::DecoderOptions();
+    const bool opened = ::avcodec_parameters_to_context(codec.get(), stream->codecpar) >= 0 &&
+                        ::avcodec_open2(codec.get(), decoder, &limits) >= 0;
+    ::av_dict_free(&limits);
+    if (!opened)
         return std::nullopt;
 
     std::int64_t target = AV_NOPTS_VALUE;

@@ -396,7 +396,8 @@ FileOperation::Outcome FileOperation::copyRegularFile(const std::string &source,
                                                       const std::string &target,
                                                       const struct stat &sourceStat, bool replace)
 {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: should a pipe have taken the file's place since, it is not copied.
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in < 0)
         return reportError(source, lastError());
     struct stat inStat;
@@ -404,6 +405,10 @@ FileOperation::Outcome FileOperation::copyRegularFile(const std::string &source,
         const std::error_code error = lastError();
         ::close(in);
         return reportError(source, error);
+    }
+    if (!S_ISREG(inStat.st_mode)) {
+        ::close(in);
+        return reportError(source, kNotCopyable);
     }
     std::string temporary = temporaryPattern(target);
     const int out = ::mkostemp(temporary.data(), O_CLOEXEC);

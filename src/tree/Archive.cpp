@@ -1,6 +1,7 @@
 #include "Archive.h"
 
 #include "core/DirList.h"
+#include "parser/ParserClient.h"
 
 #include <algorithm>
 #include <archive.h>
@@ -211,10 +212,16 @@ struct FdClose
 
 } // namespace
 
+TArchiveFile::TArchiveFile() = default;
+
 TArchiveFile::~TArchiveFile()
 {
     if (FTempFd < 0)
         return;
+    if (!FOwnsTempFolder) {
+        ::close(FTempFd);
+        return;
+    }
     ClearFolder("*");
     ::close(FTempFd);
     ::rmdir(FTempFolder.c_str());
@@ -250,7 +257,7 @@ void TArchiveFile::OpenPath(const std::string &path, TExtractWatch *watch)
     if (!FArchiveName.empty())
         ClearFolder("*");
     if (IsArchive(path)) {
-        Extract(path, watch);
+        ExtractInParser(path, watch);
         const bool stopped = watch && watch->Stopped();
         // A stopped archive is not current: selected again, it is extracted again.
         FFolder = stopped ? std::string() : FTempFolder;

@@ -16,6 +16,10 @@
 // of the temporary folder less a margin; what was extracted within it stays, and CutShort()
 // says why the rest is missing.
 //
+// OpenPath extracts in the parser process (see ArchiveParsing.h): libarchive may loop or take
+// gigabytes over a damaged archive, which must cost that archive only. Extract itself reads
+// in the calling process; the parser program calls it.
+//
 // An extraction may be watched: it reports the bytes of the archive read so far and stops
 // when asked to, removing every file it extracted (the one half-written too). One thread at a
 // time uses a reader; another may meanwhile read TempFolder() once it is made, and ask
@@ -24,11 +28,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/types.h>
 #include <tuple>
 #include <vector>
+
+class TParserClient;
 
 // Progress and cancel of one extraction, asked between blocks of data.
 class TExtractWatch
@@ -54,7 +61,7 @@ class TArchiveFile
     // Room kept free on the temporary folder's file system, for the rest of the system.
     static constexpr std::int64_t kFreeSpaceMargin = std::int64_t(256) << 20;
 
-    TArchiveFile() = default;
+    TArchiveFile();
     ~TArchiveFile();
     TArchiveFile(const TArchiveFile &) = delete;
     TArchiveFile &operator=(const TArchiveFile &) = delete;
@@ -90,12 +97,20 @@ class TArchiveFile
     // archive: the limit or the free space, with the figures; "" when it did not.
     const std::string &CutShort() const { return FCutShort; }
 
+    // The parser program's side: extracts into a folder the asking process made, which this
+    // reader then never removes, given the files extracted there before.
+    bool UseTempFolder(const std::string &folder);
+    const std::set<FileId> &ExtractedFiles() const { return FExtracted; }
+    void SetExtractedFiles(std::set<FileId> files) { FExtracted = std::move(files); }
+
     // The folder last made current: the path given to OpenPath, or TempFolder() after an archive.
     const std::string &Folder() const { return FFolder; }
     // Where archives are extracted, ending with "/"; "" until the first extraction made it.
     const std::string &TempFolder() const { return FTempFolder; }
 
   private:
+    // Extract, in the parser process; a parser that fails or takes too long leaves no file.
+    bool ExtractInParser(const std::string &archive, TExtractWatch *watch);
     // Removes the files extracted here for which which(name, id) holds.
     void RemoveExtracted(const std::function<bool(const std::string &, const FileId &)> &which);
     // The bytes an extraction may write: the limit, or less when the free space is smaller;
@@ -107,6 +122,11 @@ class TArchiveFile
     std::vector<std::string> FZipExts = {".zip"};
     std::string FTempFolder;
     int FTempFd = -1; // the temporary folder, opened once, so files are made only inside it
+    // False in the parser process, whose caller made the temporary folder.
+    bool FOwnsTempFolder = true;
+    // Started at the first extraction, kept for the next.
+    std::unique_ptr<TParserClient> FParser;
+
     std::set<FileId> FExtracted; // the files extracted there
     std::string FExtFilter = "*.*";
     std::atomic<std::int64_t> FExtractLimit = kDefaultExtractLimit; // set by the window's thread

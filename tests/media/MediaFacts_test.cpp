@@ -143,11 +143,11 @@ TEST(MediaExtension, KnowsContainersNotDocuments)
 // The one line of facts the preview shows.
 TEST(MediaFactsLine, ReadsAsTheUserExpects)
 {
-    EXPECT_EQ(MediaFactsLine({true, 5025.4, 1920, 1080, "h264", "aac", 4'200'000}),
+    EXPECT_EQ(MediaFactsLine({true, 5025.4, 1920, 1080, "h264", "aac", 4'200'000, {}}),
               "1:23:45 \u00b7 1920x1080 \u00b7 h264/aac \u00b7 4.2 Mb/s");
-    EXPECT_EQ(MediaFactsLine({true, 245, 0, 0, "", "mp3", 192'000}),
+    EXPECT_EQ(MediaFactsLine({true, 245, 0, 0, "", "mp3", 192'000, {}}),
               "4:05 \u00b7 mp3 \u00b7 192 kb/s");
-    EXPECT_EQ(MediaFactsLine({true, 0, 640, 480, "png", "", 0}), "640x480 \u00b7 png");
+    EXPECT_EQ(MediaFactsLine({true, 0, 640, 480, "png", "", 0, {}}), "640x480 \u00b7 png");
     EXPECT_EQ(MediaFactsLine({}), "");
     EXPECT_EQ(DurationText(59.9), "0:59");
     EXPECT_EQ(DurationText(3600), "1:00:00");

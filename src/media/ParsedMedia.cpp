@@ -1,0 +1,109 @@
+#include "media/ParsedMedia.h"
+
+#include "parser/ParserClient.h"
+#include "parser/Wire.h"
+
+#include <cstring>
+
+namespace {
+
+// The largest still sent back: the box asked for bounds it, this bounds a damaged answer.
+constexpr std::int64_t maxStillPixels = std::int64_t(4096) * 4096;
+
+} // namespace
+
+TMediaFacts AskMediaFacts(TParserClient &parser, const std::string &path,
+                          const std::atomic<bool> &cancel)
+{
+    const TParseReply reply =
+        parser.Ask(TParseKind::MediaFacts, TWireWriter().Put(path).Take(), cancel);
+    TMediaFacts facts;
+    if (reply.Result == TParseReply::Stopped)
+        return facts;
+    if (reply.Result != TParseReply::Answered) {
+        facts.Failure = reply.Reason;
+        return facts;
+    }
+    TWireReader read(reply.Data);
+    facts.Media = read.Get<std::uint8_t>() != 0;
+    facts.Seconds = read.Get<double>();
+    facts.Width = read.Get<std::int32_t>();
+    facts.Height = read.Get<std::int32_t>();
+    facts.VideoCodec = read.GetString();
+    facts.AudioCodec = read.GetString();
+    facts.BitRate = read.Get<std::int64_t>();
+    if (!read.Ok())
+        return TMediaFacts{.Failure = "the reader answered nonsense"};
+    return facts;
+}
+
+std::string AnswerMediaFacts(std::string_view request, TParseProgress &)
+{
+    TWireReader read(request);
+    const std::string path = read.GetString();
+    const TMediaFacts facts = read.Ok() ? ProbeMediaFacts(path) : TMediaFacts();
+    return TWireWriter()
+        .Put(std::uint8_t(facts.Media))
+        .Put(facts.Seconds)
+        .Put(std::int32_t(facts.Width))
+        .Put(std::int32_t(facts.Height))
+        .Put(facts.VideoCodec)
+        .Put(facts.AudioCodec)
+        .Put(facts.BitRate)
+        .Take();
+}
+
+std::optional<TFrameImage> AskVideoFrame(TParserClient &parser, const std::string &path,
+                                         double fraction, int maxWidth, int maxHeight,
+                                         const std::atomic<bool> &cancel, std::string *failure)
+{
+    const std::string request = TWireWriter()
+                                    .Put(path)
+                                    .Put(fraction)
+                                    .Put(std::int32_t(maxWidth))
+                                    .Put(std::int32_t(maxHeight))
+                                    .Take();
+    const TParseReply reply = parser.Ask(TParseKind::VideoFrame, request, cancel);
+    if (failure)
+        *failure = reply.Result == TParseReply::Stopped ? std::string() : reply.Reason;
+    if (reply.Result != TParseReply::Answered)
+        return std::nullopt;
+    TWireReader read(reply.Data);
+    if (read.Get<std::uint8_t>() == 0)
+        return std::nullopt;
+    TFrameImage image;
+    image.Width = read.Get<std::int32_t>();
+    image.Height = read.Get<std::int32_t>();
+    const std::string pixels = read.GetString();
+    const std::int64_t count = std::int64_t(image.Width) * image.Height;
+    if (!read.Ok() || image.Width <= 0 || image.Height <= 0 || count > maxStillPixels ||
+        pixels.size() != size_t(count) * sizeof(std::uint32_t)) {
+        if (failure)
+            *failure = "the reader answered nonsense";
+        return std::nullopt;
+    }
+    image.Pixels.resize(size_t(count));
+    std::memcpy(image.Pixels.data(), pixels.data(), pixels.size());
+    return image;
+}
+
+std::string AnswerVideoFrame(std::string_view request, TParseProgress &)
+{
+    TWireReader read(request);
+    const std::string path = read.GetString();
+    const auto fraction = read.Get<double>();
+    const auto maxWidth = read.Get<std::int32_t>();
+    const auto maxHeight = read.Get<std::int32_t>();
+    const std::atomic<bool> never{false};
+    std::optional<TFrameImage> image;
+    if (read.Ok() && maxWidth > 0 && maxHeight > 0)
+        image = VideoFrameAt(path, fraction, maxWidth, maxHeight, never);
+    TWireWriter answer;
+    answer.Put(std::uint8_t(image.has_value()));
+    if (image)
+        answer.Put(std::int32_t(image->Width))
+            .Put(std::int32_t(image->Height))
+            .Put(std::string_view(reinterpret_cast<const char *>(image->Pixels.data()),
+                                  image->Pixels.size() * sizeof(std::uint32_t)));
+    return answer.Take();
+}

@@ -1,0 +1,14 @@
+// pelmora-parser: parses the user's files for Pelmora in a process of its own (see
+// parser/ParserClient.h). Started by Pelmora, never by hand.
+
+#include "media/ParsedMedia.h"
+#include "parser/ParserService.h"
+#include "tree/ArchiveParsing.h"
+
+int main(int argc, char **argv)
+{
+    return ServeParseRequests({{TParseKind::MediaFacts, &AnswerMediaFacts},
+                               {TParseKind::VideoFrame, &AnswerVideoFrame},
+                               {TParseKind::Extract, &AnswerExtract}},
+                              argc, argv);
+}

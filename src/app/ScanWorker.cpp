@@ -351,11 +351,12 @@ void TScanWorker::CheckLengths(const TLengthRequest &request)
             ReadMediaFacts(result->Paths, {0, &cache}, *request.Progress, *request.Cancel);
     result->Cancelled = request.Cancel->load();
     if (!result->Cancelled) {
-        std::vector<double> seconds;
-        for (const TMediaFacts &facts : result->Facts)
-            seconds.push_back(facts.Seconds);
+        std::vector<TLengthEntry> lengths;
+        for (size_t i = 0; i < result->Facts.size(); ++i)
+            lengths.push_back(
+                {result->Facts[i].Seconds, MediaKindOf(result->Facts[i], names[i])});
         const std::vector<std::string> &paths = result->Paths;
-        result->Groups = LengthTwinGroups(seconds, request.Step, [&](size_t a, size_t b) {
+        result->Groups = LengthTwinGroups(lengths, request.Step, [&](size_t a, size_t b) {
             return std::tie(names[a], paths[a]) < std::tie(names[b], paths[b]);
         });
     }

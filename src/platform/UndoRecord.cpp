@@ -205,7 +205,9 @@ std::vector<UndoRecord::EntryState> UndoRecord::StatesOf(const std::string &path
                 pending.push_back(relative.empty() ? name : relative + "/" + name);
         } else {
             state.size = st.st_size;
-            state.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            const TFileIdentity identity = IdentityOf(st);
+            state.modifiedNs = identity.ModifiedNs;
+            state.changedNs = identity.ChangedNs;
         }
         states.push_back(state);
     }

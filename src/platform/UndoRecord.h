@@ -52,8 +52,8 @@ class UndoRecord
     static UndoRecord ForTrash(std::vector<TrashedFile> files);
     // From what FileOperation reported: each done source is now destFolder + its name.
     static UndoRecord ForMove(const FileOpResult &result, const std::string &destFolder);
-    // As ForMove, and notes each copy as it is now (type, size, modification time in ns,
-    // inode; every entry inside a copied folder): takes as long as listing the copied folders,
+    // As ForMove, and notes each copy as it is now (type, size, modification and change
+    // times in ns, inode; every entry inside a copied folder): takes as long as listing the copied folders,
     // so call it where the copy ran, not on the window's thread.
     static UndoRecord ForCopy(const FileOpResult &result, const std::string &destFolder);
     // Each pair from an old path to a new one; `prefix` for a prefix rename.
@@ -79,6 +79,9 @@ class UndoRecord
         ino_t inode = 0;
         std::int64_t size = 0;
         std::int64_t modifiedNs = 0;
+        // Edited in place with its size and time put back (touch -r), a file still has a
+        // new change time.
+        std::int64_t changedNs = 0;
         bool operator==(const EntryState &) const = default;
     };
     struct CopyMade

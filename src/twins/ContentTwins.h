@@ -44,6 +44,7 @@ struct TTwinProgress
 struct TTwinFile
 {
     std::vector<size_t> Paths;
+    bool MaybeSameFile = false;
 };
 
 struct TTwinGroup

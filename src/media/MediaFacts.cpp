@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sys/stat.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 
 extern "C" {
@@ -90,7 +90,7 @@ TMediaKind MediaKindOf(const TMediaFacts &facts, const std::string &name)
         return TMediaKind::None;
     const AVOutputFormat *container = ::av_guess_format(nullptr, name.c_str(), nullptr);
     if (container) {
-        static constexpr std::string_view pictures[] = {"image2", "gif", "webp",
+        static constexpr std::string_view pictures[] = {"image2", "gif",  "webp",
                                                         "avif",   "apng", "ico"};
         if (std::ranges::find(pictures, std::string_view(container->name)) != std::end(pictures))
             return TMediaKind::Picture;

@@ -36,25 +36,19 @@ INSTANTIATE_TEST_SUITE_P(
         TLengthCase{"JustInside", {{10.0, V}, {11.99, V}}, 2, {{0, 1}}},
         TLengthCase{"OnTheStep", {{10.0, V}, {12.0, V}}, 2, {{0, 1}}},
         TLengthCase{"JustOutside", {{10.0, V}, {12.01, V}}, 2, {}},
-        TLengthCase{"NoChainPastTheShortest",
-                    {{14.0, V}, {10.0, V}, {12.0, V}, {30.0, V}},
-                    2,
-                    {{1, 2}}},
+        TLengthCase{
+            "NoChainPastTheShortest", {{14.0, V}, {10.0, V}, {12.0, V}, {30.0, V}}, 2, {{1, 2}}},
         TLengthCase{"NextGroupStartsWhereTheLastEnded",
                     {{10.0, A}, {11.5, A}, {12.5, A}, {13.0, A}},
                     2,
                     {{0, 1}, {2, 3}}},
-        TLengthCase{"TwoGroupsByDuration",
-                    {{60, V}, {5, V}, {61, V}, {5.5, V}},
-                    2,
-                    {{1, 3}, {0, 2}}},
+        TLengthCase{
+            "TwoGroupsByDuration", {{60, V}, {5, V}, {61, V}, {5.5, V}}, 2, {{1, 3}, {0, 2}}},
         TLengthCase{"NoLengthIsNobodysTwin", {{0, V}, {0, V}, {-1, V}, {3, V}}, 2, {}},
         TLengthCase{"EqualByTieOrder", {{7, V}, {7, V}, {7, V}}, 0, {{0, 1, 2}}},
         TLengthCase{"SmallStep", {{7.0, V}, {7.4, V}, {7.6, V}}, 0.5, {{0, 1}}},
-        TLengthCase{"SoundsApartFromVideos",
-                    {{100, A}, {100, V}, {101, A}, {101, V}},
-                    2,
-                    {{0, 2}, {1, 3}}},
+        TLengthCase{
+            "SoundsApartFromVideos", {{100, A}, {100, V}, {101, A}, {101, V}}, 2, {{0, 2}, {1, 3}}},
         TLengthCase{"PicturesAndNonMediaNever", {{0.04, P}, {0.04, P}, {5, N}, {5, N}}, 2, {}}),
     [](const auto &info) { return info.param.Name; });
 

@@ -146,8 +146,10 @@ TEST(MediaExtension, KnowsContainersNotDocuments)
 TEST_F(MediaFacts, KindOfEachSample)
 {
     const std::pair<std::string TMediaSamples::*, TMediaKind> cases[] = {
-        {&TMediaSamples::Clip, TMediaKind::Video},     {&TMediaSamples::SmallClip, TMediaKind::Video},
-        {&TMediaSamples::Tone, TMediaKind::Audio},     {&TMediaSamples::Picture, TMediaKind::Picture},
+        {&TMediaSamples::Clip, TMediaKind::Video},
+        {&TMediaSamples::SmallClip, TMediaKind::Video},
+        {&TMediaSamples::Tone, TMediaKind::Audio},
+        {&TMediaSamples::Picture, TMediaKind::Picture},
         {&TMediaSamples::NotMedia, TMediaKind::None},
     };
     for (const auto &[file, kind] : cases) {

@@ -53,8 +53,8 @@ class UndoRecord
     // From what FileOperation reported: each done source is now destFolder + its name.
     static UndoRecord ForMove(const FileOpResult &result, const std::string &destFolder);
     // As ForMove, and notes each copy as it is now (type, size, modification and change
-    // times in ns, inode; every entry inside a copied folder): takes as long as listing the copied
-    // folders, so call it where the copy ran, not on the window's thread.
+    // times in ns, inode; every entry inside a copied folder): takes as long as listing the
+    // copied folders, so call it where the copy ran, not on the window's thread.
     static UndoRecord ForCopy(const FileOpResult &result, const std::string &destFolder);
     // Each pair from an old path to a new one; `prefix` for a prefix rename.
     static UndoRecord ForRename(std::vector<MovedPath> renames, bool prefix);

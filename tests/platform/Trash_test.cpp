@@ -84,8 +84,10 @@ TEST_P(HomeTrashName, FileAndTrashinfoHoldTheExactBytes)
     const std::time_t after = std::time(nullptr);
 
     ASSERT_FALSE(outcome.error) << outcome.error.message();
-    const TrashedFile expected{path, data.trash() + "files/" + c.name,
-                               data.trash() + "info/" + c.name + ".trashinfo"};
+    TrashedFile expected{path, data.trash() + "files/" + c.name,
+                         data.trash() + "info/" + c.name + ".trashinfo"};
+    // The entry as it lies in the trash, for Undo to know it again.
+    expected.identity = IdentityOf(expected.trashedPath).value_or(TFileIdentity{});
     EXPECT_EQ(outcome.file, expected);
     EXPECT_FALSE(PathExists(path));
     EXPECT_EQ(FileContents(expected.trashedPath), "the clip");

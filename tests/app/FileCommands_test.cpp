@@ -569,6 +569,8 @@ TEST_P(RecheckAtTheMoment, ACopyWhoseGroupChangedSinceTheCheckStays)
     const TRecheckCase &c = GetParam();
     MakeTheChange();
     Prompt::TakeShownMessages();
+    if (c.What != Change::Nothing)
+        Prompt::SetNextAnswer(QMessageBox::Ok); // the message naming the copy left
     Remove();
 
     EXPECT_FALSE(Exists(two));

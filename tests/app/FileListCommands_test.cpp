@@ -346,7 +346,7 @@ TEST_F(SameFilter, ScanKeepsTheFilterAndItsCheckMark)
     WaitForScan();
     EXPECT_EQ(shownSet(), (std::set<std::string>{"s1.avi", "s2.bin", "s3.avi"}));
     EXPECT_TRUE(item("N_SzFilter")->isChecked());
-    EXPECT_EQ(filterPanel().text(), "by Size: 3 of 11");
+    EXPECT_EQ(filterPanel().text(), "by Size: 3 of 11, only alike");
     EXPECT_EQ(panel(0), "Total : 11 files / 3.58 MB");
 }
 
@@ -354,7 +354,7 @@ TEST_F(SameFilter, ClearShowsEveryRecordAndUnchecksAll)
 {
     const std::set<std::string> all = shownSet();
     pressInList(Qt::Key_F7);
-    EXPECT_EQ(filterPanel().text(), "by Date: 2 of 10");
+    EXPECT_EQ(filterPanel().text(), "by Date: 2 of 10, only alike");
     pressInList(Qt::Key_F10);
     EXPECT_FALSE(filterPanel().isVisible());
     EXPECT_EQ(filterPanel().text(), "");

@@ -6,6 +6,7 @@
 // made, that entry is left as it is and named with the reason, and the rest is still undone.
 // No widgets: the caller keeps the record of the last command and shows the outcome.
 
+#include "FileIdentity.h"
 #include "FileOperation.h"
 #include "Trash.h"
 
@@ -75,13 +76,10 @@ class UndoRecord
     {
         std::string relativePath; // "" for the copy itself
         mode_t type = 0;
-        dev_t device = 0;
-        ino_t inode = 0;
-        std::int64_t size = 0;
-        std::int64_t modifiedNs = 0;
-        // Edited in place with its size and time put back (touch -r), a file still has a
-        // new change time.
-        std::int64_t changedNs = 0;
+        // Of a folder only device and inode: its own times change with its contents, which
+        // are compared one by one. A file edited in place with its size and time put back
+        // (touch -r) still has a new change time.
+        TFileIdentity identity;
         bool operator==(const EntryState &) const = default;
     };
     struct CopyMade

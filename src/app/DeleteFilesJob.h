@@ -1,9 +1,10 @@
 #pragma once
 
 // Deleting the many files left after "All" was answered: one file after another on a thread of
-// its own, while a modal progress window counts the files and offers Cancel. The window keeps
-// repainting meanwhile.
+// its own, as a modal job (BackgroundWork.h) whose progress window counts the files and offers
+// Cancel. The window keeps repainting meanwhile.
 
+#include "CopyChecks.h"
 #include "platform/Deletion.h"
 
 #include <QString>
@@ -23,7 +24,9 @@ struct DeleteItem
     DeleteWay way;
 };
 
-// Deletes the files in order through deletion, which keeps what became of each. Returns how
-// many, from the front, were handled: a cancel stops before the next file.
+// Deletes the files in order through deletion, which keeps what became of each. A copy that
+// checks refuse at the moment its turn comes stays, refused with the reason. Returns how many,
+// from the front, were handled: a cancel stops before the next file.
 std::size_t DeleteFilesWithProgress(QWidget *parent, Deletion &deletion,
-                                    const std::vector<DeleteItem> &items);
+                                    const std::vector<DeleteItem> &items,
+                                    const TCopyChecks &checks = TCopyChecks());

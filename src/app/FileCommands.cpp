@@ -35,15 +35,27 @@ QAction *NewAction(QObject *parent, const char *name, const QString &caption)
 // The buttons of the delete question, in the order shown; All only for more than one row.
 enum DeleteAnswer { daYes, daNo, daCancel, daAll };
 
+// Names files with their reasons in one message under the heading.
+void ReportFiles(QWidget &window, const QString &heading, const std::vector<DeleteFailure> &files)
+{
+    if (files.empty())
+        return;
+    QString text = heading;
+    for (const DeleteFailure &file : files)
+        text += "\r\n" + ToDisplay(file.path + ": " + file.reason);
+    Prompt::Error(&window, text);
+}
+
 // Names every file that could not be deleted, with the system's reason, in one message.
 void ReportFailures(QWidget &window, const std::vector<DeleteFailure> &failures)
 {
-    if (failures.empty())
-        return;
-    QString text = TFileCommands::tr("These files could not be deleted:");
-    for (const DeleteFailure &failure : failures)
-        text += "\r\n" + ToDisplay(failure.path + ": " + failure.reason);
-    Prompt::Error(&window, text);
+    ReportFiles(window, TFileCommands::tr("These files could not be deleted:"), failures);
+}
+
+// Names the copies a move left where they were, with the reason, in one message.
+void ReportLeft(QWidget &window, const std::vector<DeleteFailure> &left)
+{
+    ReportFiles(window, TFileCommands::tr("These files were left where they are:"), left);
 }
 
 } // namespace
@@ -98,10 +110,15 @@ void TFileCommands::Delete1Click()
 
 void TFileCommands::DeleteFiles(DeleteWay way)
 {
+    // One command at a time: the other may hold the records this one would free.
+    if (m_files.RecordsHeld() || ModalJobRunning())
+        return;
     // The records, not the row numbers: a find run by clipboard observation while a question
     // is open may reorder the rows.
     const TFileListPane::RecordsHold hold(m_files);
     const std::vector<TFileRec *> recs = m_files.SelectedRecs();
+    // Copies of proven groups go only while they and a kept file are as the check found them.
+    const TCopyChecks checks = m_files.CopyChecks(recs);
     QStringList buttons = {tr("&Yes"), tr("&No"), tr("Cancel")};
     if (recs.size() > 1)
         buttons << "&All";
@@ -127,10 +144,13 @@ void TFileCommands::DeleteFiles(DeleteWay way)
             std::vector<DeleteItem> items = {{path, fileWay}};
             for (size_t rest = i + 1; rest < recs.size(); ++rest)
                 items.push_back({recs[rest]->FullPath(), way});
-            DeleteFilesWithProgress(&m_window, deletion, items);
+            DeleteFilesWithProgress(&m_window, deletion, items, checks);
             break;
         }
-        deletion.Delete(path, fileWay);
+        if (const std::string refusal = checks.Refusal(path); !refusal.empty())
+            deletion.Refuse(path, refusal);
+        else
+            deletion.Delete(path, fileWay);
     }
 
     const std::unordered_set<std::string> gone(deletion.deleted().begin(),
@@ -165,12 +185,24 @@ void TFileCommands::FileMove1Click(int tag)
 
 void TFileCommands::FileOperation(int operation, const std::string &destFolder)
 {
-    if (destFolder.empty())
+    if (destFolder.empty() || m_files.RecordsHeld() || ModalJobRunning())
         return;
-    std::vector<std::string> sources;
-    for (const TFileRec *rec : m_files.SelectedRecs())
-        sources.push_back(rec->FullPath());
     const FileOpKind kind = FileOpCodes[size_t(operation)];
+    const std::vector<TFileRec *> recs = m_files.SelectedRecs();
+    // A move takes copies away as a delete does: each is checked as a delete checks it.
+    const TCopyChecks checks = kind == FileOpKind::Move ? m_files.CopyChecks(recs) : TCopyChecks();
+    std::vector<std::string> sources;
+    std::vector<DeleteFailure> refused;
+    for (const TFileRec *rec : recs) {
+        std::string path = rec->FullPath();
+        if (std::string refusal = checks.Refusal(path); !refusal.empty())
+            refused.push_back({std::move(path), std::move(refusal)});
+        else
+            sources.push_back(std::move(path));
+    }
+    ReportLeft(m_window, refused);
+    if (sources.empty())
+        return;
     const FileOpResult result = RunFileOperation(&m_window, kind, std::move(sources), destFolder);
     // A refused operation touched nothing; after a cancelled or failed move some files may
     // have gone, so the view follows the disk then too.

@@ -224,10 +224,18 @@ void TFileListCommands::SyncFilterChecks()
 
 void TFileListCommands::SyncSelectCopies()
 {
-    const bool grouped = m_files.Model().Grouped();
-    SelectCopies1->setEnabled(grouped);
+    const bool proven = m_files.CopiesProven();
+    SelectCopies1->setEnabled(proven);
     for (QAction *keep : {KeepOldest1, KeepNewest1, KeepFirstListed1})
-        keep->setEnabled(grouped);
+        keep->setEnabled(proven);
+    // Why it is greyed out, where groups are shown that only look alike.
+    const QString reason =
+        proven || !m_files.Model().Grouped()
+            ? QString()
+            : tr("Only for groups proven by content: these only look alike. Use Compare by "
+                 "Content first.");
+    SelectCopies1->menuAction()->setToolTip(reason);
+    SelectCopies1->menuAction()->setStatusTip(reason);
 }
 
 void TFileListCommands::NameFilter2Click()

@@ -62,7 +62,7 @@ class TFileListCommands : public QObject
     void SyncFilterChecks();
     void NameFilter2Click();
     void ClearFilter1Click();
-    // Select Copies is enabled only while the rows show twin groups.
+    // Select Copies is enabled only while the rows show groups proven by content.
     void SyncSelectCopies();
 
   private:

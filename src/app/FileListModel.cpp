@@ -68,6 +68,12 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ToolTipRole && group && group->Link)
         return tr("Hard link: the same file as another row of its group, so deleting it "
                   "frees no space");
+    if (role == Qt::ToolTipRole && group && group->MaybeSameFile)
+        return tr("Maybe the same file seen through another mount: never selected as a copy");
+    if (role == Qt::ToolTipRole && group && index.column() == colName)
+        return m_groupsProven ? tr("Proven: the same bytes as the other files of its group")
+                              : tr("Only looks alike: its contents were not compared with the "
+                                   "other files of its group");
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -123,11 +129,12 @@ void TFileListModel::ResetFrom(const TFileLists &list)
     endResetModel();
 }
 
-void TFileListModel::ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups)
+void TFileListModel::ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups, bool proven)
 {
     beginResetModel();
     m_rows = std::move(rows);
     m_groups = std::move(groups);
+    m_groupsProven = proven;
     ResetSelection();
     endResetModel();
 }

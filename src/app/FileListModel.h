@@ -20,12 +20,14 @@
 class TMediaFactsFeed;
 
 // Where a row stands among the twin groups shown: its group (numbered from 0 in view order),
-// its file within the group, and whether it is a further hard link to that file.
+// its file within the group, and whether it is a further hard link to that file. A file that
+// may be another member seen through another mount is shown but never picked as a copy.
 struct TRowGroup
 {
     int Group = 0;
     int File = 0;
     bool Link = false;
+    bool MaybeSameFile = false;
 };
 using TRowGroups = std::unordered_map<const TFileRec *, TRowGroup>;
 
@@ -64,13 +66,16 @@ class TFileListModel : public QAbstractTableModel
     // The records that pass the list's filter, in the list's order. Clears the selection.
     void ResetFrom(const TFileLists &list);
     // These rows, in this order, each with its twin group: the row backgrounds alternate
-    // per group and hard links say so. Clears the selection.
-    void ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups);
+    // per group and hard links say so; each row's tooltip says whether its group is proven
+    // the same by content or only looks alike. Clears the selection.
+    void ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups, bool proven = false);
     void Clear();
     // The record's twin group; nullptr outside a grouped view.
     const TRowGroup *GroupOf(const TFileRec *rec) const;
     // Whether twin groups are shown: at least one row stands in a group.
     bool Grouped() const { return !m_groups.empty(); }
+    // Whether the groups shown hold files proven equal by content.
+    bool GroupsProven() const { return Grouped() && m_groupsProven; }
 
     // Nothing for a row out of range.
     TFileRec *RecAt(int row) const;
@@ -153,6 +158,7 @@ class TFileListModel : public QAbstractTableModel
     std::uint64_t m_selectedKB = 0;
     TMediaFactsFeed *m_media = nullptr;
     TRowGroups m_groups; // empty unless the rows are grouped
+    bool m_groupsProven = false;
     bool m_sizeMarksHidden = false;
     mutable TFileTypes m_types;
 };

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -166,6 +167,17 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolder
     m_groupPanel = new QLabel(&statusBar);
     m_groupPanel->setObjectName("GroupPanel");
     statusBar.addPermanentWidget(m_groupPanel);
+    m_compare = new QAction(tr("Compare by Content"), this);
+    m_compare->setObjectName("CompareShown1");
+    m_compare->setToolTip(tr("These groups only look alike: compare the files shown by their "
+                             "bytes, to keep the groups proven the same"));
+    connect(m_compare, &QAction::triggered, this, &TFileListPane::CompareShownByContent);
+    m_compareButton = new QToolButton(&statusBar);
+    m_compareButton->setObjectName("CompareShownBtn");
+    m_compareButton->setDefaultAction(m_compare);
+    m_compareButton->setAutoRaise(true);
+    m_compareButton->setVisible(false);
+    statusBar.addPermanentWidget(m_compareButton);
     m_stop = new QAction(tr("Stop"), this);
     m_stop->setObjectName("StopScan");
     m_stop->setShortcut(Qt::Key_Escape);
@@ -361,7 +373,7 @@ void TFileListPane::SetFilter(std::uint8_t kind, int sortKey, std::string_view p
 
 void TFileListPane::ShowRows(std::uint8_t filter)
 {
-    const bool scanRunning = m_scanning && !m_contentProgress && !m_lengthProgress && !m_grouping;
+    const bool scanRunning = ScanRunning();
     const bool checked = filter == fkContent || filter == fkLength;
     const bool proven = checked && m_contentKnown && m_provenFilter == filter;
     if (filter == fkNone || (checked && !proven) || scanRunning) {
@@ -375,6 +387,11 @@ void TFileListPane::ShowRows(std::uint8_t filter)
     // The rows are new and none is selected: every panel tells of them.
     ShowTotals();
     RefreshSelectionSummary();
+}
+
+bool TFileListPane::ScanRunning() const
+{
+    return m_scanning && !m_contentProgress && !m_lengthProgress && !m_grouping;
 }
 
 void TFileListPane::StartGrouping(std::uint8_t filter)
@@ -446,7 +463,8 @@ void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result)
     m_files->FilterKind = m_groupFilter;
     if (m_groupFilter == fkPartName)
         m_partNameMarked = true;
-    m_model->ResetGrouped(std::move(result->Rows), std::move(result->Groups));
+    m_model->ResetGrouped(std::move(result->Rows), std::move(result->Groups),
+                          m_groupFilter == fkContent);
     QString text = GroupCountText(result->GroupCount);
     if (m_groupFilter == fkContent)
         text += tr(", %1 to free").arg(ToDisplay(SizeText(m_contentGain / 1024)));
@@ -465,11 +483,14 @@ void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result)
 void TFileListPane::SelectCopies(
     const std::function<bool(const TFileRec &, const TFileRec &)> &keepBefore)
 {
+    // Only bytes compared prove a copy.
+    if (!CopiesProven())
+        return;
     // The kept file of each group: its first row (hard links of it share its file number).
     std::unordered_map<int, const TFileRec *> kept;
     for (const TFileRec *rec : m_model->Rows()) {
         const TRowGroup *group = m_model->GroupOf(rec);
-        if (!group || group->Link)
+        if (!group || group->Link || group->MaybeSameFile)
             continue;
         const auto [keeper, added] = kept.try_emplace(group->Group, rec);
         if (!added && keepBefore(*rec, *keeper->second))
@@ -478,12 +499,44 @@ void TFileListPane::SelectCopies(
     std::vector<bool> selected(size_t(m_model->rowCount()), false);
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const TRowGroup *group = m_model->GroupOf(m_model->RecAt(row));
-        if (!group)
+        if (!group || group->MaybeSameFile || !kept.contains(group->Group))
             continue;
         const TRowGroup &keeper = *m_model->GroupOf(kept[group->Group]);
         selected[size_t(row)] = group->File != keeper.File;
     }
     Selection().SetRows(selected);
+}
+
+TCopyChecks TFileListPane::CopyChecks(const std::vector<TFileRec *> &recs) const
+{
+    TCopyChecks checks;
+    if (!CopiesProven())
+        return checks;
+    const std::unordered_set<const TFileRec *> acting(recs.begin(), recs.end());
+    const auto keyOf = [this](const TFileRec *rec) {
+        const auto found = m_contentKeys.find(rec);
+        return found == m_contentKeys.end() ? std::optional<TFileIdentity>() : found->second;
+    };
+    // The files of each group that stay, with their keys.
+    std::unordered_map<int, std::vector<TCheckedFile>> kept;
+    for (const TFileRec *rec : m_model->Rows()) {
+        const TRowGroup *group = m_model->GroupOf(rec);
+        if (!group || group->MaybeSameFile || acting.contains(rec))
+            continue;
+        if (const std::optional<TFileIdentity> key = keyOf(rec))
+            kept[group->Group].push_back({rec->FullPath(), *key});
+        else
+            kept[group->Group]; // stays, but unknown: proves nothing
+    }
+    for (const TFileRec *rec : recs) {
+        const TRowGroup *group = m_model->GroupOf(rec);
+        const auto stays = group ? kept.find(group->Group) : kept.end();
+        if (stays == kept.end())
+            continue;
+        // Without a key taken at the check, the copy can never be proven unchanged.
+        checks.Add({rec->FullPath(), keyOf(rec).value_or(TFileIdentity{})}, stays->second);
+    }
+    return checks;
 }
 
 void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
@@ -497,8 +550,10 @@ void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
     }
     // The view lets go of the records before they are freed.
     m_model->RemoveRows(rows);
-    for (const TFileRec *rec : recs)
+    for (const TFileRec *rec : recs) {
         m_contentGroups->erase(rec);
+        m_contentKeys.erase(rec);
+    }
     ::RemoveRecs(*m_files, recs);
     ++m_listVersion;
     m_totalKB = m_files->TotalKB();
@@ -547,12 +602,23 @@ void TFileListPane::ShowTotals()
         m_panels[0]->setText(m_totalText);
     const std::uint8_t filter = m_files->FilterKind;
     m_filterPanel->setVisible(filter != fkNone);
+    // Said plainly beside the counts: whether the groups shown are proven or only alike.
+    const QString kind = !m_model->Grouped()       ? QString()
+                         : m_model->GroupsProven() ? tr(", proven the same")
+                                                   : tr(", only alike");
     m_filterPanel->setText(filter == fkNone
                                ? QString()
                                : tr("%1: %2 of %3")
-                                     .arg(FilterName(filter),
-                                          ToDisplay(IntToCommaStr(m_model->rowCount())),
-                                          ToDisplay(IntToCommaStr(m_files->Count()))));
+                                         .arg(FilterName(filter),
+                                              ToDisplay(IntToCommaStr(m_model->rowCount())),
+                                              ToDisplay(IntToCommaStr(m_files->Count()))) +
+                                     kind);
+    ShowCompareOffer();
+}
+
+void TFileListPane::ShowCompareOffer()
+{
+    m_compareButton->setVisible(m_model->Grouped() && !m_model->GroupsProven() && !m_scanning);
 }
 
 void TFileListPane::UpdateTotals()
@@ -621,6 +687,7 @@ void TFileListPane::BeginWork()
     m_progressTimer.start();
     m_stop->setEnabled(true);
     m_stopButton->setVisible(true);
+    ShowCompareOffer();
 }
 
 template <typename Request>
@@ -645,7 +712,27 @@ void TFileListPane::StartCheck(Request request, void (TScanWorker::*check)(const
 
 void TFileListPane::CheckContent()
 {
+    // The rows on their way are another list: the check waits for them (ScanFinished).
+    if (ScanRunning()) {
+        ShowRows(fkContent);
+        return;
+    }
+    StartContentCheck(nullptr);
+}
+
+void TFileListPane::CompareShownByContent()
+{
+    if (m_scanning)
+        return;
+    StartContentCheck(std::make_shared<const std::unordered_set<const TFileRec *>>(
+        m_model->Rows().begin(), m_model->Rows().end()));
+}
+
+void TFileListPane::StartContentCheck(
+    std::shared_ptr<const std::unordered_set<const TFileRec *>> only)
+{
     TContentRequest request;
+    request.Only = std::move(only);
     m_contentProgress = request.Progress;
     m_lengthProgress.reset();
     StartCheck(std::move(request), &TScanWorker::CheckContent);
@@ -664,12 +751,17 @@ void TFileListPane::ContentChecked(quint64 generation,
         return;
     }
     auto groups = std::make_shared<TRowGroups>();
+    m_contentKeys.clear();
     for (size_t group = 0; group < twins.Groups.size(); ++group) {
         const std::vector<TTwinFile> &files = twins.Groups[group].Files;
         for (size_t file = 0; file < files.size(); ++file) {
-            for (size_t path = 0; path < files[file].Paths.size(); ++path)
-                (*groups)[result->Recs[files[file].Paths[path]]] = {int(group), int(file),
-                                                                    path > 0};
+            for (size_t path = 0; path < files[file].Paths.size(); ++path) {
+                const size_t input = files[file].Paths[path];
+                const TFileRec *rec = result->Recs[input];
+                (*groups)[rec] = {int(group), int(file), path > 0, files[file].MaybeSameFile};
+                if (input < result->Keys.size() && result->Keys[input])
+                    m_contentKeys[rec] = *result->Keys[input];
+            }
         }
     }
     m_contentGroups = std::move(groups);
@@ -689,6 +781,10 @@ void TFileListPane::ContentChecked(quint64 generation,
 
 void TFileListPane::CheckLengths()
 {
+    if (ScanRunning()) {
+        ShowRows(fkLength);
+        return;
+    }
     TLengthRequest request;
     request.Step = InitParam.LengthStep;
     m_contentProgress.reset();
@@ -816,6 +912,7 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     m_files = std::move(result->Files);
     ++m_listVersion;
     m_contentGroups = std::make_shared<TRowGroups>();
+    m_contentKeys.clear();
     m_contentKnown = false;
     m_partNameMarked = false;
     // The worker is done with the old records and their marks.
@@ -864,6 +961,7 @@ void TFileListPane::StopWork()
     m_progressTimer.stop();
     m_stop->setEnabled(false);
     m_stopButton->setVisible(false);
+    ShowCompareOffer();
 }
 
 void TFileListPane::Discard(std::shared_ptr<TFileLists> files)

@@ -11,6 +11,7 @@
 // groups of a same-file filter. Escape or Stop cancels (the previous rows stay), a newer scan
 // cancels and supersedes.
 
+#include "CopyChecks.h"
 #include "FileListModel.h"
 #include "FileListView.h"
 #include "ScanWorker.h"
@@ -24,6 +25,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QAction;
@@ -122,7 +125,12 @@ class TFileListPane : public QObject
     // Reads the listed files on the worker to find those of equal contents. When the check
     // ends with the list and its filter as they were, the filter becomes fkContent and the
     // rows show the content twins; cancelled (Escape, Stop, a newer scan) the rows stay.
+    // Chosen while a scan runs, the filter is set and the scan's list is checked once it is
+    // shown (as CheckLengths).
     void CheckContent();
+    // The same check of the rows shown only ("Compare by Content" of the group panel): the
+    // groups that only look alike are proven or not.
+    void CompareShownByContent();
     // Reads the media facts of the listed media files on the worker to find those whose
     // durations lie within InitParam.LengthStep seconds of each other. As CheckContent, the
     // filter then becomes fkLength and the rows show the groups, ordered by duration, then
@@ -138,9 +146,17 @@ class TFileListPane : public QObject
     void ShowMediaColumns(bool length, bool resolution);
 
     // --- twin groups --------------------------------------------------------------------
-    // Selects every row of each shown group but those of one file: the file whose first row
-    // comes first by keepBefore. Nothing outside a grouped view.
+    // Whether the groups shown are proven equal by content: only then may rows be picked as
+    // copies.
+    bool CopiesProven() const { return m_model->GroupsProven(); }
+    // Selects every row of each shown proven group but those of one file: the file whose
+    // first row comes first by keepBefore. A file that may be another member seen through
+    // another mount is neither kept nor selected. Nothing unless CopiesProven.
     void SelectCopies(const std::function<bool(const TFileRec &, const TFileRec &)> &keepBefore);
+    // What a command removing these records must confirm at the moment it acts: each record
+    // in a proven group of which a file stays (is not among recs) is a copy, checked against
+    // the keys recorded by the content check. O(n) over the rows.
+    TCopyChecks CopyChecks(const std::vector<TFileRec *> &recs) const;
 
     // While a command keeps records across a question or a progress window, a scan that
     // ends meanwhile waits to be shown: its rows would free the records kept.
@@ -155,6 +171,9 @@ class TFileListPane : public QObject
       private:
         TFileListPane &m_pane;
     };
+
+    // Whether a command keeps records now: another must not start.
+    bool RecordsHeld() const { return m_holds > 0; }
 
   signals:
     void SelectionSummaryChanged(const QString &text);
@@ -171,7 +190,13 @@ class TFileListPane : public QObject
     void ExtractProgress(quint64 generation, qint64 done, qint64 total);
     void ScanCounted(quint64 generation, qint64 records);
     void ScanFinished(const std::shared_ptr<TScanResult> &result);
+    void StartContentCheck(std::shared_ptr<const std::unordered_set<const TFileRec *>> only);
     void ContentChecked(quint64 generation, const std::shared_ptr<TContentResult> &result);
+    // A scan runs (no check, no grouping): its rows are on their way.
+    bool ScanRunning() const;
+    // The group panel's offer to compare the rows shown by content: while groups that only
+    // look alike are shown and no work runs.
+    void ShowCompareOffer();
     void LengthsChecked(quint64 generation, const std::shared_ptr<TLengthResult> &result);
     void BuildHeaderMenu();
     // Starts showing progress and enables Stop, unless work runs already.
@@ -213,6 +238,8 @@ class TFileListPane : public QObject
     QLabel *m_noticePanel; // the folders the newest scan could not list
     QLabel *m_filterPanel; // the same-file filter and the rows it shows
     QLabel *m_groupPanel;  // the twin groups shown
+    QAction *m_compare;    // "Compare by Content" of the rows shown, beside the group panel
+    QToolButton *m_compareButton;
     QToolButton *m_stopButton;
     QAction *m_stop; // Escape and the Stop button
 
@@ -250,6 +277,8 @@ class TFileListPane : public QObject
     // The content (or length) twins of the list, valid while FilterKind is fkContent (or
     // fkLength). A grouping on the worker reads them under m_listInUse.
     std::shared_ptr<TRowGroups> m_contentGroups = std::make_shared<TRowGroups>();
+    // The keys of the content twins, taken by the check before it read them.
+    std::unordered_map<const TFileRec *, TFileIdentity> m_contentKeys;
     bool m_contentKnown = false;
     std::uint8_t m_provenFilter = fkNone; // which of the two the groups are
     std::uint64_t m_contentGain = 0;

@@ -1,5 +1,6 @@
 #include "RenameCommands.h"
 
+#include "BackgroundWork.h"
 #include "FileListPane.h"
 #include "UndoCommands.h"
 #include "core/StrLibs.h"
@@ -50,6 +51,9 @@ TRenameCommands::TRenameCommands(QWidget &window, TFileListPane &files, TUndoCom
 
 void TRenameCommands::RenameClick()
 {
+    // One command at a time: the other may hold the records this one changes.
+    if (m_files.RecordsHeld() || ModalJobRunning())
+        return;
     // The records, not the row numbers: a find run by clipboard observation while a question
     // is open may reorder the rows.
     const TFileListPane::RecordsHold hold(m_files);
@@ -67,6 +71,8 @@ void TRenameCommands::RenameClick()
 
 void TRenameCommands::RenameAsClick(int tag)
 {
+    if (m_files.RecordsHeld() || ModalJobRunning())
+        return;
     const TFileListPane::RecordsHold hold(m_files);
     const std::vector<TFileRec *> recs = m_files.SelectedRecs();
     if (recs.empty())

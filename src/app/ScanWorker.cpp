@@ -106,6 +106,22 @@ std::vector<TFileRec *> ReadListFiles(const TListCheck &check, Keep keep, Take t
     return recs;
 }
 
+// The key of each input whose size another input shares (only those can be twins), taken
+// before the content check reads any. O(n) and a stat of each.
+std::vector<std::optional<TFileIdentity>> KeysOfSharedSizes(const std::vector<TTwinInput> &inputs,
+                                                            const std::atomic<bool> &cancel)
+{
+    std::unordered_map<std::int64_t, int> sizes;
+    for (const TTwinInput &input : inputs)
+        ++sizes[input.Size];
+    std::vector<std::optional<TFileIdentity>> keys(inputs.size());
+    for (size_t i = 0; i < inputs.size() && !cancel; ++i) {
+        if (sizes[inputs[i].Size] > 1)
+            keys[i] = IdentityOf(inputs[i].Path);
+    }
+    return keys;
+}
+
 // The rows of a check's twins in the list: group by group, by size (the groups are
 // numbered so), then name; lengths by the duration order their groups and files are
 // numbered in.
@@ -299,10 +315,11 @@ void TScanWorker::CheckContent(const TContentRequest &request)
     auto result = std::make_shared<TContentResult>();
     std::vector<TTwinInput> inputs;
     result->Recs = ReadListFiles(
-        request, [](const TFileRec &) { return true; },
+        request, [&](const TFileRec &rec) { return !request.Only || request.Only->contains(&rec); },
         [&inputs](const TFileRec &rec) {
             inputs.push_back({rec.FullPath(), rec.Size});
         });
+    result->Keys = KeysOfSharedSizes(inputs, *request.Cancel);
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     TTwinOptions options;
     options.Cache = &cache;
@@ -351,11 +368,11 @@ void TScanWorker::CheckLengths(const TLengthRequest &request)
             ReadMediaFacts(result->Paths, {0, &cache}, *request.Progress, *request.Cancel);
     result->Cancelled = request.Cancel->load();
     if (!result->Cancelled) {
-        std::vector<double> seconds;
-        for (const TMediaFacts &facts : result->Facts)
-            seconds.push_back(facts.Seconds);
+        std::vector<TLengthEntry> lengths;
+        for (size_t i = 0; i < result->Facts.size(); ++i)
+            lengths.push_back({result->Facts[i].Seconds, MediaKindOf(result->Facts[i], names[i])});
         const std::vector<std::string> &paths = result->Paths;
-        result->Groups = LengthTwinGroups(seconds, request.Step, [&](size_t a, size_t b) {
+        result->Groups = LengthTwinGroups(lengths, request.Step, [&](size_t a, size_t b) {
             return std::tie(names[a], paths[a]) < std::tie(names[b], paths[b]);
         });
     }

@@ -9,6 +9,7 @@
 #include "core/FileClass.h"
 #include "core/FolderLists.h"
 #include "media/MediaFacts.h"
+#include "platform/FileIdentity.h"
 #include "tree/Archive.h"
 #include "twins/ContentTwins.h"
 
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // What to scan: one folder of the tree (all its entries) or folder-list entries.
@@ -65,18 +67,21 @@ struct TListCheck
     std::shared_ptr<std::atomic<bool>> ListRead = std::make_shared<std::atomic<bool>>(false);
 };
 
-// A content check of the list's files.
+// A content check of the list's files, or of these records of it only.
 struct TContentRequest : TListCheck
 {
     std::shared_ptr<TTwinProgress> Progress = std::make_shared<TTwinProgress>();
+    std::shared_ptr<const std::unordered_set<const TFileRec *>> Only;
 };
 
 // The content twins among Recs, the files checked (Twins' inputs index them); Twins.Cancelled
-// when cancelled.
+// when cancelled. Keys (by the same index) were taken before any was read, of every file whose
+// size another shares: a remover confirms them at the moment it acts.
 struct TContentResult
 {
     std::vector<TFileRec *> Recs;
     TTwinResult Twins;
+    std::vector<std::optional<TFileIdentity>> Keys;
 };
 
 // The rows of a same-file filter, group by group. The worker reads the list's records (never

@@ -52,7 +52,7 @@ void TUndoCommands::Forget()
 
 void TUndoCommands::Undo1Click()
 {
-    if (!m_last)
+    if (!m_last || ModalJobRunning())
         return;
     // Taken out first: whatever happens, the same command is never taken back twice.
     const UndoRecord record = std::move(*m_last);

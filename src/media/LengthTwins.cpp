@@ -1,31 +1,41 @@
 #include "media/LengthTwins.h"
 
 #include <algorithm>
+#include <tuple>
 
 std::vector<std::vector<size_t>>
-LengthTwinGroups(const std::vector<double> &seconds, double step,
+LengthTwinGroups(const std::vector<TLengthEntry> &entries, double step,
                  const std::function<bool(size_t, size_t)> &tieLess)
 {
     std::vector<size_t> order;
-    for (size_t i = 0; i < seconds.size(); ++i) {
-        if (seconds[i] > 0)
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TMediaKind kind = entries[i].Kind;
+        if (entries[i].Seconds > 0 && (kind == TMediaKind::Audio || kind == TMediaKind::Video))
             order.push_back(i);
     }
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return seconds[a] != seconds[b] ? seconds[a] < seconds[b] : tieLess(a, b);
+        if (entries[a].Kind != entries[b].Kind)
+            return entries[a].Kind < entries[b].Kind;
+        return entries[a].Seconds != entries[b].Seconds ? entries[a].Seconds < entries[b].Seconds
+                                                        : tieLess(a, b);
     });
     std::vector<std::vector<size_t>> groups;
-    std::vector<size_t> chain;
+    std::vector<size_t> group;
     auto close = [&] {
-        if (chain.size() >= 2)
-            groups.push_back(std::move(chain));
-        chain.clear();
+        if (group.size() >= 2)
+            groups.push_back(std::move(group));
+        group.clear();
     };
     for (const size_t i : order) {
-        if (!chain.empty() && seconds[i] - seconds[chain.back()] > step)
+        if (!group.empty() && (entries[i].Kind != entries[group.front()].Kind ||
+                               entries[i].Seconds - entries[group.front()].Seconds > step))
             close();
-        chain.push_back(i);
+        group.push_back(i);
     }
     close();
+    // The kinds were apart for the grouping; the groups come by their first duration.
+    std::stable_sort(groups.begin(), groups.end(), [&](const auto &a, const auto &b) {
+        return entries[a.front()].Seconds < entries[b.front()].Seconds;
+    });
     return groups;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 
@@ -83,6 +84,20 @@ bool HasMediaExtension(const std::string &name)
         return false;
     // The muxers' extension lists name the containers FFmpeg writes, which are those it reads.
     return ::av_guess_format(nullptr, name.c_str(), nullptr) != nullptr;
+}
+
+TMediaKind MediaKindOf(const TMediaFacts &facts, const std::string &name)
+{
+    if (!facts.Media)
+        return TMediaKind::None;
+    const AVOutputFormat *container = ::av_guess_format(nullptr, name.c_str(), nullptr);
+    if (container) {
+        static constexpr std::string_view pictures[] = {"image2", "gif",  "webp",
+                                                        "avif",   "apng", "ico"};
+        if (std::ranges::find(pictures, std::string_view(container->name)) != std::end(pictures))
+            return TMediaKind::Picture;
+    }
+    return facts.VideoCodec.empty() ? TMediaKind::Audio : TMediaKind::Video;
 }
 
 std::string DurationText(double seconds)

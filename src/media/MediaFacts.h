@@ -21,6 +21,14 @@ TMediaFacts ProbeMediaFacts(const std::string &path);
 // (".mp4", ".mkv", ".mp3", ".png", ...). Only such files are worth probing in a large list.
 bool HasMediaExtension(const std::string &name);
 
+// What a media file holds, as far as comparing lengths goes.
+enum class TMediaKind { None, Audio, Video, Picture };
+// Audio without a picture stream; Video with one; Picture for a still picture format (its
+// name's container is a picture's: PNG, JPEG, GIF, WebP and the like), whose "duration" is
+// one frame's or an animation's and says nothing about a recording; None for a file that is
+// not media.
+TMediaKind MediaKindOf(const TMediaFacts &facts, const std::string &name);
+
 // "1:23:45" from an hour on, "4:05" below; seconds rounded down.
 std::string DurationText(double seconds);
 // "1920x1080"; empty without a picture size.

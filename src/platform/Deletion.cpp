@@ -19,3 +19,8 @@ std::error_code Deletion::Delete(const std::string &path, DeleteWay way)
         m_deleted.push_back(path);
     return error;
 }
+
+void Deletion::Refuse(const std::string &path, const std::string &reason)
+{
+    m_failures.push_back({path, reason});
+}

@@ -29,6 +29,8 @@ class Deletion
     // by its exact bytes, and a folder is refused (EISDIR). There is no silent fallback from the
     // trash to deleting for good: ask Trash::CanTrash first and choose the way with the user.
     std::error_code Delete(const std::string &path, DeleteWay way);
+    // Leaves the entry where it is, named among the failures with the reason.
+    void Refuse(const std::string &path, const std::string &reason);
 
     // Paths deleted, in the order given.
     const std::vector<std::string> &deleted() const { return m_deleted; }

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -79,13 +80,29 @@ std::vector<std::string> missingFolders(const std::string &folder)
     return missing;
 }
 
+// A folder, or its nearest ancestor that exists.
+std::string existingFolder(const std::string &folder)
+{
+    const std::vector<std::string> missing = missingFolders(folder);
+    return missing.empty() ? folder : ParentFolder(missing.front());
+}
+
 // The device of a folder, or of its nearest ancestor that exists.
 dev_t deviceOf(const std::string &folder)
 {
-    const std::vector<std::string> missing = missingFolders(folder);
     struct stat st = {};
-    ::stat(missing.empty() ? folder.c_str() : ParentFolder(missing.front()).c_str(), &st);
+    ::stat(existingFolder(folder).c_str(), &st);
     return st.st_dev;
+}
+
+// Whether a rename can take an entry of the (resolved) folder into the trash: one device is
+// not enough, as a bind mount shows the same device under another mount, and rename(2)
+// between two mounts fails with EXDEV.
+bool onTheSameMount(const std::string &folder, const std::string &trash)
+{
+    const std::vector<MountEntry> mounts = ReadMounts();
+    return MountPointOf(folder, mounts) ==
+           MountPointOf(resolvedFolder(existingFolder(trash)), mounts);
 }
 
 // Checks one folder of a trash, or makes it with mode 0700 when `create`. An existing one must
@@ -169,7 +186,31 @@ std::error_code writeAndClose(int fd, const std::string &data)
     return error;
 }
 
+class TrashCategory : public std::error_category
+{
+  public:
+    const char *name() const noexcept override { return "trash"; }
+    std::string message(int) const override
+    {
+        return "the trash holds another file under this name now";
+    }
+};
+
+// Whether the entry in the trash is the one moved there.
+bool SameEntry(const TFileIdentity &now, const TFileIdentity &trashed, bool folder)
+{
+    if (folder)
+        return now.Device == trashed.Device && now.Inode == trashed.Inode;
+    return now == trashed;
+}
+
 } // namespace
+
+std::error_code NotTheEntryTrashed()
+{
+    static const TrashCategory category;
+    return {1, category};
+}
 
 std::string PercentEncodePath(const std::string &bytes)
 {
@@ -224,7 +265,8 @@ std::error_code Trash::locate(const std::string &path, bool create, Place &place
     if (::statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY))
         return errorOf(std::errc::read_only_file_system);
 
-    if (!m_hooks.homeOnOtherDevice && entry.st_dev == deviceOf(m_homeTrash)) {
+    if (!m_hooks.homeOnOtherDevice && entry.st_dev == deviceOf(m_homeTrash) &&
+        onTheSameMount(folder, m_homeTrash)) {
         place.trashFolder = m_homeTrash;
         place.topFolder.clear();
         bool missing = false;
@@ -289,8 +331,12 @@ Trash::Outcome Trash::MoveToTrash(const std::string &path) const
         std::error_code error = writeAndClose(fd, info);
         if (!error)
             error = FileNames::RenameNoReplace(entryPath, file.trashedPath);
-        if (!error)
+        if (!error) {
+            // Taken after the move, which changes the entry's change time.
+            if (const std::optional<TFileIdentity> identity = IdentityOf(file.trashedPath))
+                file.identity = *identity;
             return {file, {}};
+        }
         ::unlink(file.infoPath.c_str());
         // files/ can hold the name without its .trashinfo (left by another program).
         if (error != std::errc::file_exists)
@@ -301,6 +347,11 @@ Trash::Outcome Trash::MoveToTrash(const std::string &path) const
 
 std::error_code Trash::Restore(const TrashedFile &file)
 {
+    struct stat st;
+    if (::lstat(file.trashedPath.c_str(), &st) != 0)
+        return lastError();
+    if (!SameEntry(IdentityOf(st), file.identity, S_ISDIR(st.st_mode)))
+        return NotTheEntryTrashed();
     if (std::error_code error = FileNames::RenameNoReplace(file.trashedPath, file.originalPath))
         return error;
     ::unlink(file.infoPath.c_str());

@@ -14,6 +14,8 @@
 // Our own code rather than QFile::moveToTrash: that takes the path as text, so a name whose
 // bytes are not valid UTF-8 could not be trashed or would be recorded under another name.
 
+#include "FileIdentity.h"
+
 #include <functional>
 #include <string>
 #include <system_error>
@@ -24,8 +26,14 @@ struct TrashedFile
     std::string originalPath; // where it was, as the caller named it
     std::string trashedPath;  // <trash>/files/NAME
     std::string infoPath;     // <trash>/info/NAME.trashinfo
+    // The entry as it lay in the trash once moved there: the trash may be emptied and the
+    // name given to another file since.
+    TFileIdentity identity;
     bool operator==(const TrashedFile &) const = default;
 };
+
+// Restore's refusal when the trash holds another entry, or a changed one, under the name.
+std::error_code NotTheEntryTrashed();
 
 struct TrashTestHooks
 {
@@ -67,7 +75,10 @@ class Trash
 
     // Moves a trashed file back to its original path, never replacing an entry there (the
     // name taken again gives EEXIST, and the file stays in the trash), then removes its
-    // .trashinfo.
+    // .trashinfo. Only the entry trashed goes back: when the trash holds another one under
+    // its name now (emptied and filled again), or the entry has changed there, nothing is
+    // touched (NotTheEntryTrashed). A folder's times change with its contents: of a folder,
+    // the device and inode are compared.
     static std::error_code Restore(const TrashedFile &file);
 
   private:

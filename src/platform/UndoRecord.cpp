@@ -196,16 +196,13 @@ std::vector<UndoRecord::EntryState> UndoRecord::StatesOf(const std::string &path
             error = lastError();
             break;
         }
-        EntryState state{relative, mode_t(st.st_mode & S_IFMT), st.st_dev, st.st_ino};
+        EntryState state{relative, mode_t(st.st_mode & S_IFMT), IdentityOf(st)};
         if (S_ISDIR(st.st_mode)) {
-            // A folder's own times change with its contents, which are compared one by one.
+            state.identity = {st.st_dev, st.st_ino};
             std::vector<std::string> names;
             error = namesIn(full, names);
             for (const std::string &name : names)
                 pending.push_back(relative.empty() ? name : relative + "/" + name);
-        } else {
-            state.size = st.st_size;
-            state.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         }
         states.push_back(state);
     }

@@ -6,6 +6,7 @@
 // made, that entry is left as it is and named with the reason, and the rest is still undone.
 // No widgets: the caller keeps the record of the last command and shows the outcome.
 
+#include "FileIdentity.h"
 #include "FileOperation.h"
 #include "Trash.h"
 
@@ -52,9 +53,9 @@ class UndoRecord
     static UndoRecord ForTrash(std::vector<TrashedFile> files);
     // From what FileOperation reported: each done source is now destFolder + its name.
     static UndoRecord ForMove(const FileOpResult &result, const std::string &destFolder);
-    // As ForMove, and notes each copy as it is now (type, size, modification time in ns,
-    // inode; every entry inside a copied folder): takes as long as listing the copied folders,
-    // so call it where the copy ran, not on the window's thread.
+    // As ForMove, and notes each copy as it is now (type, size, modification and change
+    // times in ns, inode; every entry inside a copied folder): takes as long as listing the
+    // copied folders, so call it where the copy ran, not on the window's thread.
     static UndoRecord ForCopy(const FileOpResult &result, const std::string &destFolder);
     // Each pair from an old path to a new one; `prefix` for a prefix rename.
     static UndoRecord ForRename(std::vector<MovedPath> renames, bool prefix);
@@ -75,10 +76,10 @@ class UndoRecord
     {
         std::string relativePath; // "" for the copy itself
         mode_t type = 0;
-        dev_t device = 0;
-        ino_t inode = 0;
-        std::int64_t size = 0;
-        std::int64_t modifiedNs = 0;
+        // Of a folder only device and inode: its own times change with its contents, which
+        // are compared one by one. A file edited in place with its size and time put back
+        // (touch -r) still has a new change time.
+        TFileIdentity identity;
         bool operator==(const EntryState &) const = default;
     };
     struct CopyMade

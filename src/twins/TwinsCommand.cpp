@@ -302,12 +302,12 @@ TTwinsReport LengthReport(const TFileLists &lists, double step, std::FILE *err)
                       std::to_string(progress.FilesToRead.load()) + " files");
         facts = reading.get();
     }
-    std::vector<double> seconds;
-    for (const TMediaFacts &fact : facts)
-        seconds.push_back(fact.Seconds);
+    std::vector<TLengthEntry> lengths;
+    for (size_t i = 0; i < facts.size(); ++i)
+        lengths.push_back({facts[i].Seconds, MediaKindOf(facts[i], recs[i]->Name)});
     TTwinsReport report;
     for (const auto &group :
-         LengthTwinGroups(seconds, step, [&](size_t a, size_t b) { return paths[a] < paths[b]; })) {
+         LengthTwinGroups(lengths, step, [&](size_t a, size_t b) { return paths[a] < paths[b]; })) {
         std::vector<TTwinsEntry> entries;
         for (const size_t i : group)
             entries.push_back({paths[i], recs[i]->Size, recs[i]->Time});
@@ -432,10 +432,11 @@ deleting any.
                                 file count once and are listed together; empty files
                                 are twins of each other). Hashes are kept in
                                 $XDG_CACHE_HOME/pelmora/facts.sqlite for the next run
-                     length     media files whose durations lie within --step seconds
-                                of each other, chained; ordered by duration, then
-                                path (durations are read from the container headers
-                                and kept in the same cache)
+                     length     videos (or sounds) whose durations lie within
+                                --step seconds of the shortest of their group, never
+                                chained; still pictures never; ordered by duration,
+                                then path (durations are read from the container
+                                headers and kept in the same cache)
   --round BYTES    the near-size step for the FOLDER arguments (default: 1024)
   --step SECONDS   the length step (default: 2; fractions allowed)
   --ext "EXTS"     only files with these extensions, such as ".mp4 .mkv"

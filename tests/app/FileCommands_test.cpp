@@ -1,19 +1,26 @@
 #include "../platform/TrashFixture.h"
 #include "FileRowsFixture.h"
+#include "UnderXvfb.h"
+#include "app/BackgroundWork.h"
 #include "app/FileCommands.h"
 #include "app/ScanWorker.h"
 #include "platform/Text.h"
 
 #include <QAction>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -469,6 +476,208 @@ TEST_F(FileCommandsTest, OddNamesAreMovedAndDeletedByTheirExactBytes)
               QStringList{DeleteQuestionText(src + first, DeleteWay::ToTrash, {})});
     EXPECT_TRUE(std::filesystem::is_empty(src));
     EXPECT_TRUE(ShownNames().empty());
+}
+
+// --- checked again at the moment of acting ---------------------------------------------------
+
+enum class Remover { TrashAll, ForGoodOneByOne, Move };
+enum class Change { Nothing, KeptOverwritten, KeptGone, CopyEditedUnderTouchR };
+
+struct TRecheckCase
+{
+    const char *Name;
+    Remover Way;
+    Change What;
+};
+
+// Content twins in t/: keep.bin = copy.bin and one.bin = two.bin, the first of each pair the
+// older, so Keep the Oldest selects copy.bin and two.bin.
+class RecheckAtTheMoment : public FileCommandsTest,
+                           public ::testing::WithParamInterface<TRecheckCase>
+{
+  protected:
+    void SetUp() override
+    {
+        FileCommandsTest::SetUp();
+        const std::string same(3000, 'k'), other(5000, 'o');
+        keep = dir.file("t/keep.bin", same);
+        copy = dir.file("t/copy.bin", same);
+        dir.file("t/one.bin", other);
+        two = dir.file("t/two.bin", other);
+        dir.setTime("t/keep.bin", 2001, 1, 1, 0, 0, 0);
+        dir.setTime("t/one.bin", 2001, 1, 1, 0, 0, 0);
+        dir.setTime("t/copy.bin", 2002, 1, 1, 0, 0, 0);
+        dir.setTime("t/two.bin", 2002, 1, 1, 0, 0, 0);
+        dest = dir.folder("dest");
+        ShowTreeFolder(dir / "t/");
+        Action("N_CtFilter").trigger();
+        WaitForScan();
+        Action("KeepOldest1").trigger();
+        ASSERT_EQ(SelectedNames(), (std::vector<std::string>{"copy.bin", "two.bin"}));
+    }
+
+    void MakeTheChange()
+    {
+        switch (GetParam().What) {
+        case Change::Nothing:
+            break;
+        case Change::KeptOverwritten:
+            // Other bytes of the same size, in the same file.
+            std::ofstream(keep, std::ios::binary) << std::string(3000, 'X');
+            break;
+        case Change::KeptGone:
+            ASSERT_EQ(::unlink(keep.c_str()), 0);
+            break;
+        case Change::CopyEditedUnderTouchR: {
+            struct stat before;
+            ASSERT_EQ(::stat(copy.c_str(), &before), 0);
+            std::fstream(copy, std::ios::in | std::ios::out | std::ios::binary) << 'X';
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+            break;
+        }
+        }
+    }
+
+    void Remove()
+    {
+        switch (GetParam().Way) {
+        case Remover::TrashAll:
+            Prompt::SetNextChoice(3); // All
+            PressInList(Qt::Key_Delete);
+            break;
+        case Remover::ForGoodOneByOne:
+            Prompt::SetNextChoice(0); // Yes
+            Prompt::SetNextChoice(0);
+            PressInList(Qt::Key_Delete, Qt::ShiftModifier);
+            break;
+        case Remover::Move:
+            Commands().FileOperation(1, dest);
+            break;
+        }
+    }
+
+    std::string keep, copy, two;
+};
+
+// Regression: keep.bin overwritten with other bytes after the check, Del › Yes trashed
+// copy.bin, then the only copy of that data, without a word. Each remover confirms the kept
+// file and the copy at the moment it acts; a copy whose group changed stays, with its row, and
+// one message names it; the other copy goes.
+TEST_P(RecheckAtTheMoment, ACopyWhoseGroupChangedSinceTheCheckStays)
+{
+    const TRecheckCase &c = GetParam();
+    MakeTheChange();
+    Prompt::TakeShownMessages();
+    if (c.What != Change::Nothing)
+        Prompt::SetNextAnswer(QMessageBox::Ok); // the message naming the copy left
+    Remove();
+
+    EXPECT_FALSE(Exists(two));
+    if (c.Way == Remover::Move)
+        EXPECT_EQ(Contents(dest + "two.bin"), std::string(5000, 'o'));
+    const bool stays = c.What != Change::Nothing;
+    EXPECT_EQ(Exists(copy), stays);
+    EXPECT_EQ(RowOf("copy.bin") >= 0, stays);
+    if (!stays)
+        return;
+    const std::string reason =
+        c.What == Change::CopyEditedUnderTouchR
+            ? "copy.bin: changed since the content check"
+            : "copy.bin: the file kept of its group changed or went since the content check: " +
+                  keep;
+    const QStringList shown = Prompt::TakeShownMessages();
+    EXPECT_EQ(shown.filter(ToDisplay(reason)).size(), 1) << shown.join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removers, RecheckAtTheMoment,
+    ::testing::Values(
+        TRecheckCase{"TrashAllNothingChanged", Remover::TrashAll, Change::Nothing},
+        TRecheckCase{"TrashAllKeptOverwritten", Remover::TrashAll, Change::KeptOverwritten},
+        TRecheckCase{"TrashAllKeptGone", Remover::TrashAll, Change::KeptGone},
+        TRecheckCase{"TrashAllCopyEdited", Remover::TrashAll, Change::CopyEditedUnderTouchR},
+        TRecheckCase{"ForGoodKeptOverwritten", Remover::ForGoodOneByOne, Change::KeptOverwritten},
+        TRecheckCase{"ForGoodCopyEdited", Remover::ForGoodOneByOne, Change::CopyEditedUnderTouchR},
+        TRecheckCase{"MoveNothingChanged", Remover::Move, Change::Nothing},
+        TRecheckCase{"MoveKeptOverwritten", Remover::Move, Change::KeptOverwritten},
+        TRecheckCase{"MoveKeptGone", Remover::Move, Change::KeptGone}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+// --- one command at a time -------------------------------------------------------------------
+
+// Counts the presses of one key that reach the application, also those a running job drops.
+class KeyPressCounter : public QObject
+{
+  public:
+    explicit KeyPressCounter(int key) : m_key(key) { qApp->installEventFilter(this); }
+    ~KeyPressCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // A press comes as a shortcut override first, taken for a shortcut or not.
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++count;
+        return false;
+    }
+
+  private:
+    int m_key;
+};
+
+// Regression: for the first half second of a delete answered All, before its progress window
+// showed, the window still took keys: a second Del ran a delete inside the first, which freed
+// records the first still held (a crash in TFileRec::FullPath) and lost its undo record. With
+// real keys on an X11 display: the second Del, pressed while the first delete is held after
+// its first file, is no command, and the first ends whole and can be undone.
+TEST_F(FileCommandsTest, ASecondDelWhileADeleteRunsIsNoCommand)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        RunUnderXvfb({"xdotool"});
+        return;
+    }
+    ShowFiveFiles();
+    SelectRows({"a.wmv", "b.wmv", "c.wmv"});
+    View().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().hasFocus(); }, 10000));
+    // The whole test lies in the time before the progress window shows.
+    SetProgressWindowDelay(600'000);
+    Prompt::SetNextChoice(3); // All, for the first delete
+    Prompt::SetNextChoice(2); // Cancel, for a second one, should it start
+    QSignalSpy deletes(Commands().Delete1, &QAction::triggered);
+    TWorkerGate gate;
+    std::unique_ptr<KeyPressCounter> secondDel;
+    bool opened = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!secondDel && gate.Arrivals() >= 1) {
+            secondDel = std::make_unique<KeyPressCounter>(Qt::Key_Delete);
+            PressKeysWithXdotool("Delete");
+        } else if (secondDel && secondDel->count > 0 && !opened) {
+            opened = true;
+            gate.Open();
+        }
+    });
+    poll.start(20);
+    PressKeysWithXdotool("Delete");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened && !ModalJobRunning(); }, 20000));
+    poll.stop();
+    SetProgressWindowDelay(500);
+
+    EXPECT_EQ(deletes.count(), 1);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"d.wmv", "e.wmv"}));
+    for (const char *name : {"a.wmv", "b.wmv", "c.wmv"})
+        EXPECT_FALSE(Exists(src + name)) << name;
+    // The first delete's undo record is whole.
+    QAction &undo = Action("Undo1");
+    EXPECT_EQ(undo.text(), "Undo Delete");
+    undo.trigger();
+    WaitForScan();
+    for (const char *name : {"a.wmv", "b.wmv", "c.wmv"})
+        EXPECT_TRUE(Exists(src + name)) << name;
 }
 
 } // namespace

@@ -300,8 +300,10 @@ TEST_P(SameFilter, KeyInTheListTogglesTheFilterAndItsCheckMark)
     EXPECT_TRUE(item(c.item)->isChecked());
     // Guards against a filter that hides rows without a word.
     EXPECT_TRUE(filterPanel().isVisible());
+    // ... and one that calls groups compared by nothing more than alike.
     EXPECT_EQ(filterPanel().text(),
-              QString("%1: %2 of 10").arg(FilterPanelName(c.item)).arg(c.shown.size()));
+              QString("%1: %2 of 10").arg(FilterPanelName(c.item)).arg(c.shown.size()) +
+                  (c.shown.empty() ? "" : ", only alike"));
     for (const char *other :
          {"N_SzFilter", "N_NmFilter", "N_DtFilter", "N_NSPFilter", "NameFilter2"}) {
         if (std::string(other) != c.item) {
@@ -344,7 +346,7 @@ TEST_F(SameFilter, ScanKeepsTheFilterAndItsCheckMark)
     WaitForScan();
     EXPECT_EQ(shownSet(), (std::set<std::string>{"s1.avi", "s2.bin", "s3.avi"}));
     EXPECT_TRUE(item("N_SzFilter")->isChecked());
-    EXPECT_EQ(filterPanel().text(), "by Size: 3 of 11");
+    EXPECT_EQ(filterPanel().text(), "by Size: 3 of 11, only alike");
     EXPECT_EQ(panel(0), "Total : 11 files / 3.58 MB");
 }
 
@@ -352,7 +354,7 @@ TEST_F(SameFilter, ClearShowsEveryRecordAndUnchecksAll)
 {
     const std::set<std::string> all = shownSet();
     pressInList(Qt::Key_F7);
-    EXPECT_EQ(filterPanel().text(), "by Date: 2 of 10");
+    EXPECT_EQ(filterPanel().text(), "by Date: 2 of 10, only alike");
     pressInList(Qt::Key_F10);
     EXPECT_FALSE(filterPanel().isVisible());
     EXPECT_EQ(filterPanel().text(), "");
@@ -399,7 +401,7 @@ TEST_F(FileList, SizeFilterThenAnEntryWithoutTwinsTellsTheFilterPassesNone)
     ClickEntry(0);
     pressInList(Qt::Key_F5);
     EXPECT_EQ(shownSet(), (std::set<std::string>{"x.wmv", "y.wmv"}));
-    EXPECT_EQ(Named<QLabel>("FilterPanel").text(), "by Size: 2 of 2");
+    EXPECT_EQ(Named<QLabel>("FilterPanel").text(), "by Size: 2 of 2, only alike");
 
     ClickEntry(1);
     EXPECT_TRUE(shownNames().empty());

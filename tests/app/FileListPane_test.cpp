@@ -678,12 +678,14 @@ TEST_F(TwinGroupsView, GroupingRunsOnTheWorkerAndAChangeOfTheListMeanwhileIsGrou
     EXPECT_TRUE(StatusText(0).startsWith("Total : ")) << StatusText(0).toStdString();
 }
 
-// Guards against Select Copies offered where no twin groups are shown (it would select
-// nothing), or withheld where they are.
-TEST_F(TwinGroupsView, SelectCopiesIsEnabledOnlyWhileTwinGroupsAreShown)
+// Guards against Select Copies offered where nothing was compared (it picked one of two
+// different recordings of one name as a copy), or withheld where groups are proven; where
+// groups only look alike, the menu says why it is greyed out.
+TEST_F(TwinGroupsView, SelectCopiesIsEnabledOnlyWhileGroupsProvenByContentAreShown)
 {
+    QMenu &selectCopies = Named<QMenu>("SelectCopies1");
     auto enabled = [&] {
-        const bool item = Named<QMenu>("SelectCopies1").menuAction()->isEnabled();
+        const bool item = selectCopies.menuAction()->isEnabled();
         for (const char *keep : {"KeepOldest1", "KeepNewest1", "KeepFirstListed1"})
             EXPECT_EQ(Action(keep).isEnabled(), item) << keep;
         return item;
@@ -693,17 +695,110 @@ TEST_F(TwinGroupsView, SelectCopiesIsEnabledOnlyWhileTwinGroupsAreShown)
     {
         const char *action;
         bool enabled;
-    } steps[] = {{"N_SzFilter", true},  {"ClearFilter1", false}, {"N_NmFilter", true},
-                 {"N_CtFilter", true},  {"N_CtFilter", false},   {"N_DtFilter", true},
-                 {"N_DtFilter", false}, {"N_NSPFilter", true}};
+        bool reason; // the greyed item tells why
+    } steps[] = {
+        {"N_SzFilter", false, true},  {"ClearFilter1", false, false}, {"N_NmFilter", false, true},
+        {"N_CtFilter", true, false},  {"N_CtFilter", false, false},   {"N_DtFilter", false, true},
+        {"N_DtFilter", false, false}, {"N_NSPFilter", false, true},   {"N_CtFilter", true, false}};
     for (const auto &step : steps) {
         Filter(step.action);
         EXPECT_EQ(enabled(), step.enabled) << step.action;
+        EXPECT_EQ(!selectCopies.menuAction()->statusTip().isEmpty(), step.reason) << step.action;
     }
     // Every row of the groups gone: nothing left to select.
     std::vector<const TFileRec *> shown(Model().Rows().begin(), Model().Rows().end());
     Pane().RemoveRecs(shown);
     EXPECT_FALSE(enabled()) << "groups removed";
+}
+
+struct TFilterCopiesCase
+{
+    const char *Action;
+    std::set<std::string> Selected; // by Keep the Oldest, also when asked for directly
+    const char *Kind;               // the filter panel's word on the groups
+};
+
+class CopiesUnderEachFilter : public TwinGroupsView,
+                              public ::testing::WithParamInterface<TFilterCopiesCase>
+{
+};
+
+// The selection Select Copies makes under each filter: files are picked as copies only where
+// their bytes were compared. Regression: under by Size, Name, Date, Name(no SP) and Part of
+// Name it picked files never compared (G/d.bin differs from F/a.bin in its last byte; the
+// d.bin files share only a name). The filter panel and the rows' tooltips say which kind the
+// groups are.
+TEST_P(CopiesUnderEachFilter, PicksOnlyFromGroupsProvenByContent)
+{
+    const TFilterCopiesCase &c = GetParam();
+    if (std::string(c.Action) == "NameFilter2")
+        Prompt::SetNextInput(QString("bin"));
+    Filter(c.Action);
+    ASSERT_TRUE(Model().Grouped()) << c.Action;
+    Pane().SelectCopies([](const TFileRec &a, const TFileRec &b) { return a.Time < b.Time; });
+    EXPECT_EQ(SelectedPaths(), c.Selected);
+    Action("KeepOldest1").trigger();
+    EXPECT_EQ(SelectedPaths(), c.Selected);
+    EXPECT_TRUE(Named<QLabel>("FilterPanel").text().endsWith(c.Kind))
+        << Named<QLabel>("FilterPanel").text().toStdString();
+    const QString tip =
+        Model().data(Model().index(0, TFileListModel::colName), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.startsWith(c.Selected.empty() ? "Only looks alike" : "Proven"))
+        << tip.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, CopiesUnderEachFilter,
+                         ::testing::Values(TFilterCopiesCase{"N_SzFilter", {}, ", only alike"},
+                                           TFilterCopiesCase{"N_NmFilter", {}, ", only alike"},
+                                           TFilterCopiesCase{"N_DtFilter", {}, ", only alike"},
+                                           TFilterCopiesCase{"N_NSPFilter", {}, ", only alike"},
+                                           TFilterCopiesCase{"NameFilter2", {}, ", only alike"},
+                                           TFilterCopiesCase{"N_CtFilter",
+                                                             {"G/p.txt", "F/a.bin", "H/c.bin"},
+                                                             ", proven the same"}),
+                         [](const auto &info) { return std::string(info.param.Action); });
+
+// "Compare by Content" of the group panel checks the rows shown only, and then shows the
+// groups proven among them: of the name twins, the p.txt pair (equal bytes) stays and the
+// d.bin pair (other sizes) goes; a.bin and b.bin, equal but never shown, stay out. Guards
+// against a check of the whole list, and against an offer where groups are proven already.
+TEST_F(TwinGroupsView, CompareByContentProvesTheGroupsShown)
+{
+    QToolButton &compare = Named<QToolButton>("CompareShownBtn");
+    EXPECT_FALSE(compare.isVisible()) << "no groups";
+    Filter("N_NmFilter");
+    EXPECT_TRUE(compare.isVisible());
+    compare.click();
+    WaitForScan();
+    EXPECT_EQ(Files().FilterKind, fkContent);
+    EXPECT_TRUE(Action("N_CtFilter").isChecked());
+    EXPECT_EQ(ShownPaths(), (std::vector<std::string>{"F/p.txt", "G/p.txt"}));
+    EXPECT_FALSE(compare.isVisible()) << "proven";
+    Action("KeepOldest1").trigger();
+    EXPECT_EQ(SelectedPaths(), std::set<std::string>{"G/p.txt"});
+}
+
+// Regression: by Content chosen while a scan ran cancelled the scan and checked the rows shown
+// before it (another folder's), so the tree and the rows told of different folders. The
+// filter holds, and the scan's list is checked once it has come.
+TEST_F(TwinGroupsView, ByContentChosenWhileAScanIsHeldChecksTheScansList)
+{
+    ShowTreeFolder(dir / "H/");
+    ASSERT_EQ(Files().Count(), 3);
+    {
+        TWorkerGate gate;
+        Pane().ScanEntries(entries);
+        WaitAtGate(gate, 1);
+        Action("N_CtFilter").trigger();
+        EXPECT_EQ(Files().FilterKind, fkContent);
+        gate.Open();
+        WaitForScan();
+    }
+    EXPECT_EQ(Files().Count(), 11);
+    EXPECT_EQ(Files().FilterKind, fkContent);
+    EXPECT_TRUE(Action("N_CtFilter").isChecked());
+    EXPECT_EQ(ShownPaths(),
+              (std::vector<std::string>{"F/p.txt", "G/p.txt", "F/a.bin", "G/b.bin", "H/c.bin"}));
 }
 
 // Ctrl+F5 as a real key press on an X11 display, the focus in the file list.
@@ -908,10 +1003,12 @@ class LengthSteps : public LengthTwinsView, public ::testing::WithParamInterface
 {
 };
 
-// "by Length" shows the media files whose lengths chain within the step, each group ordered
-// by duration, with the step's boundary on real files: 5.04 s and 9.0 s are 3.96 s apart, so
-// a step of 3 parts them and 4 joins them. Guards against a text or a cut file with a media
-// name joining a group, and against the groups' order by name instead of duration.
+// "by Length" shows the videos (and apart, the sounds) whose lengths lie within the step of
+// their group's shortest, each group ordered by duration, with the step's boundary on real
+// files: 5.0 s and 9.0 s are 4 s apart, so a step of 3 parts them and 4 joins them; the 12 s
+// tone joins no video. Guards against a text or a cut file with a media name joining a group,
+// a sound among videos, the groups' order by name instead of duration, and Select Copies
+// picking files whose lengths only look alike.
 TEST_P(LengthSteps, GroupsFollowTheStep)
 {
     InitParam.LengthStep = GetParam().Step;
@@ -932,14 +1029,16 @@ TEST_P(LengthSteps, GroupsFollowTheStep)
     EXPECT_EQ(groups, GetParam().Groups);
     EXPECT_EQ(GroupPanel().toStdString(),
               groups.size() == 1 ? "1 group" : std::to_string(groups.size()) + " groups");
+    Pane().SelectCopies([](const TFileRec &a, const TFileRec &b) { return a.Time < b.Time; });
+    EXPECT_EQ(Pane().SelectedCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, LengthSteps,
     ::testing::Values(TLengthStepCase{2, {{"clip.mp4", "clip small.mkv"}}},
-                      TLengthStepCase{3,
-                                      {{"clip.mp4", "clip small.mkv"}, {"long.mp4", "tone.m4a"}}},
-                      TLengthStepCase{4, {{"clip.mp4", "clip small.mkv", "long.mp4", "tone.m4a"}}},
+                      TLengthStepCase{3, {{"clip.mp4", "clip small.mkv"}}},
+                      TLengthStepCase{4, {{"clip.mp4", "clip small.mkv", "long.mp4"}}},
+                      TLengthStepCase{8, {{"clip.mp4", "clip small.mkv", "long.mp4"}}},
                       TLengthStepCase{0, {}}));
 
 // Guards against a cancelled length check replacing the rows or keeping its filter checked.

@@ -140,6 +140,31 @@ TEST(MediaExtension, KnowsContainersNotDocuments)
         EXPECT_FALSE(HasMediaExtension(name)) << name;
 }
 
+// The kind of each sample as its facts and name tell it: by Length compares videos with
+// videos and sounds with sounds only (the faults: a picture's one frame taken as a length, a
+// song grouped with a clip).
+TEST_F(MediaFacts, KindOfEachSample)
+{
+    const std::pair<std::string TMediaSamples::*, TMediaKind> cases[] = {
+        {&TMediaSamples::Clip, TMediaKind::Video},
+        {&TMediaSamples::SmallClip, TMediaKind::Video},
+        {&TMediaSamples::Tone, TMediaKind::Audio},
+        {&TMediaSamples::Picture, TMediaKind::Picture},
+        {&TMediaSamples::NotMedia, TMediaKind::None},
+    };
+    for (const auto &[file, kind] : cases) {
+        const std::string &path = Samples().*file;
+        EXPECT_EQ(MediaKindOf(ProbeMediaFacts(path), path), kind) << path;
+    }
+    // A picture format is a still picture whatever its header says of frames.
+    TMediaFacts oneFrame;
+    oneFrame.Media = true;
+    oneFrame.Seconds = 0.04;
+    oneFrame.VideoCodec = "gif";
+    EXPECT_EQ(MediaKindOf(oneFrame, "anim.gif"), TMediaKind::Picture);
+    EXPECT_EQ(MediaKindOf(oneFrame, "photo.JPG"), TMediaKind::Picture);
+}
+
 // The one line of facts the preview shows.
 TEST(MediaFactsLine, ReadsAsTheUserExpects)
 {

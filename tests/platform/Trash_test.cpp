@@ -4,11 +4,14 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <regex>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,8 +84,10 @@ TEST_P(HomeTrashName, FileAndTrashinfoHoldTheExactBytes)
     const std::time_t after = std::time(nullptr);
 
     ASSERT_FALSE(outcome.error) << outcome.error.message();
-    const TrashedFile expected{path, data.trash() + "files/" + c.name,
-                               data.trash() + "info/" + c.name + ".trashinfo"};
+    TrashedFile expected{path, data.trash() + "files/" + c.name,
+                         data.trash() + "info/" + c.name + ".trashinfo"};
+    // The entry as it lies in the trash, for Undo to know it again.
+    expected.identity = IdentityOf(expected.trashedPath).value_or(TFileIdentity{});
     EXPECT_EQ(outcome.file, expected);
     EXPECT_FALSE(PathExists(path));
     EXPECT_EQ(FileContents(expected.trashedPath), "the clip");
@@ -376,6 +381,39 @@ TEST_P(VolumeTrash, AQueryMakesNoTrashFolder)
     EXPECT_EQ(NamesIn(m_top), Paths{"clip.mp4"});
 }
 
+// --- a bind mount -----------------------------------------------------------------------------
+
+// Regression: a file seen through a bind mount of the home's file system has the home trash's
+// device, so the question said it went to the trash, and the move then failed with "Invalid
+// cross-device link". It goes to the trash of its own mount instead.
+TEST(BindMount, AFileGoesToTheTrashOfItsOwnMount)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mount --bind needs root";
+    ScopedDataHome data;
+    TestDir dir;
+    const std::string real = dir.folder("real"), seen = dir.folder("seen");
+    dir.file("real/clip.mp4", "clip");
+    if (::mount(real.c_str(), seen.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "mount --bind refused here: " << std::strerror(errno);
+    struct Unmount
+    {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{seen};
+
+    const std::string path = seen + "clip.mp4";
+    const Trash trash;
+    EXPECT_FALSE(trash.CanTrash(path));
+    const Trash::Outcome outcome = trash.MoveToTrash(path);
+    ASSERT_FALSE(outcome.error) << outcome.error.message();
+    const std::string ownTrash = resolved(seen) + ".Trash-" + std::to_string(::getuid()) + "/";
+    EXPECT_EQ(outcome.file.trashedPath, ownTrash + "files/clip.mp4");
+    EXPECT_FALSE(PathExists(real + "clip.mp4"));
+    EXPECT_FALSE(Trash::Restore(outcome.file));
+    EXPECT_EQ(FileContents(real + "clip.mp4"), "clip");
+}
+
 // --- restoring -------------------------------------------------------------------------------
 
 TEST(Restore, PutsTheFileBackAndRemovesItsTrashinfo)
@@ -403,6 +441,37 @@ TEST(Restore, NeverReplacesANameTakenAgain)
     EXPECT_EQ(FileContents(path), "new");
     EXPECT_EQ(FileContents(outcome.file.trashedPath), "old");
     EXPECT_TRUE(PathExists(outcome.file.infoPath));
+}
+
+// Regression: after the trash was emptied and another file took the name, Undo moved that
+// other file to the first one's place and removed its .trashinfo.
+TEST(Restore, LeavesAnotherFileInTheSlotAlone)
+{
+    ScopedDataHome data;
+    TestDir dir;
+    // The two files alike in name, size and modification time.
+    const timespec times[2] = {{1'000'000'000, 5}, {1'000'000'000, 5}};
+    const std::string path = dir.file("clip.mp4", "mine");
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const Trash trash;
+    const Trash::Outcome mine = trash.MoveToTrash(path);
+    ASSERT_FALSE(mine.error);
+    // Emptied by the desktop, then another program's file takes the name.
+    ASSERT_EQ(::unlink(mine.file.trashedPath.c_str()), 0);
+    ASSERT_EQ(::unlink(mine.file.infoPath.c_str()), 0);
+    const std::string other = dir.file("elsewhere/clip.mp4", "othr");
+    ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+    const Trash::Outcome theirs = trash.MoveToTrash(other);
+    ASSERT_FALSE(theirs.error);
+    ASSERT_EQ(theirs.file.trashedPath, mine.file.trashedPath);
+
+    EXPECT_EQ(Trash::Restore(mine.file), NotTheEntryTrashed());
+    EXPECT_FALSE(PathExists(path));
+    EXPECT_EQ(FileContents(theirs.file.trashedPath), "othr");
+    EXPECT_TRUE(PathExists(theirs.file.infoPath));
+    // Their own undo still works.
+    EXPECT_FALSE(Trash::Restore(theirs.file));
+    EXPECT_EQ(FileContents(other), "othr");
 }
 
 } // namespace

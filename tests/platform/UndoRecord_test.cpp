@@ -175,6 +175,16 @@ const CopyChange kCopyChanges[] = {
          ::rmdir((dest + "album/sub").c_str());
      }},
     {"gone", "c.mp4", [](const std::string &dest) { ::unlink((dest + "c.mp4").c_str()); }},
+    // Regression: the change time was not compared, and this copy was deleted for good.
+    {"edited in place, its size and time put back (touch -r)", "c.mp4",
+     [](const std::string &dest) {
+         const timespec when = ModifiedOf(dest + "c.mp4");
+         const int fd = ::open((dest + "c.mp4").c_str(), O_WRONLY);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::write(fd, "C", 1), 1);
+         ::close(fd);
+         SetModified(dest + "c.mp4", when);
+     }},
 };
 
 TEST(UndoCopy, RemovesOnlyTheCopiesUnchangedSince)

@@ -237,9 +237,10 @@ struct TLengthCase
     std::vector<std::vector<std::string>> Groups; // names in the samples' folder
 };
 
-// --by length groups the media files by duration within the step, ordered by duration
-// then path, from the facts it keeps in the cache; non-media, damaged and still files are
-// nobody's twins (the fault: a text named .mp4 or a cut file joining a group).
+// --by length groups the media files by duration within the step of the group's shortest,
+// videos apart from sounds, ordered by duration then path, from the facts it keeps in the
+// cache; non-media, damaged and still files are nobody's twins (the faults: a text named .mp4
+// or a cut file joining a group; a tone joining the videos; a chain of groups).
 TEST_F(TwinsCommand, LengthGroupsFollowTheStep)
 {
     if (!FfmpegAvailable())
@@ -251,8 +252,9 @@ TEST_F(TwinsCommand, LengthGroupsFollowTheStep)
     const TLengthCase cases[] = {
         {nullptr, {{"clip.mp4", "clip small.mkv"}}},
         {"0.01", {}},
-        {"3.5", {{"clip.mp4", "clip small.mkv"}, {"long.mp4", "tone.m4a"}}},
-        {"4.5", {{"clip.mp4", "clip small.mkv", "long.mp4", "tone.m4a"}}},
+        {"3.5", {{"clip.mp4", "clip small.mkv"}}},
+        {"4.5", {{"clip.mp4", "clip small.mkv", "long.mp4"}}},
+        {"8", {{"clip.mp4", "clip small.mkv", "long.mp4"}}},
     };
     for (const TLengthCase &c : cases) {
         SCOPED_TRACE(c.Step ? c.Step : "default step");

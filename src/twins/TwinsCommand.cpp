@@ -1,5 +1,6 @@
 #include "twins/TwinsCommand.h"
 
+#include "Version.h"
 #include "core/ConfigFolder.h"
 #include "core/FileClass.h"
 #include "core/Scan.h"
@@ -34,6 +35,7 @@ struct TTwinsOptions
     TTwinsFormat Format = TTwinsFormat::Text;
     bool Null = false;
     bool Help = false;
+    bool Version = false;
     std::vector<std::string> Folders;
 };
 
@@ -104,6 +106,9 @@ TTwinsOptions ParseArguments(const std::vector<std::string> &args)
         } else if (arg == "--help" || arg == "-h") {
             noValue();
             options.Help = true;
+        } else if (arg == "--version") {
+            noValue();
+            options.Version = true;
         } else if (arg == "--by")
             ParseBy(takeValue(), options);
         else if (arg == "--round") {
@@ -145,7 +150,7 @@ TTwinsOptions ParseArguments(const std::vector<std::string> &args)
     }
     if (options.Null && options.Format != TTwinsFormat::Text)
         throw TUsageError("--null goes with --format text only");
-    if (!options.Help && options.Folders.empty() && !options.FolderList)
+    if (!options.Help && !options.Version && options.Folders.empty() && !options.FolderList)
         throw TUsageError("no folder given");
     return options;
 }
@@ -265,11 +270,13 @@ TTwinsReport LengthReport(const TFileLists &lists, double step, std::FILE *err)
     for (const TMediaFacts &fact : facts)
         seconds.push_back(fact.Seconds);
     TTwinsReport report;
+    report.HasDurations = true;
     for (const auto &group :
          LengthTwinGroups(seconds, step, [&](size_t a, size_t b) { return paths[a] < paths[b]; })) {
         auto &entries = report.Groups.emplace_back();
         for (const size_t i : group)
-            entries.push_back({paths[i], recs[i]->Size, recs[i]->Time, int(entries.size() + 1)});
+            entries.push_back(
+                {paths[i], recs[i]->Size, recs[i]->Time, int(entries.size() + 1), seconds[i]});
     }
     return report;
 }
@@ -328,10 +335,12 @@ of Pelmora's folder list.
                    csv: group, file, size, date, path (every field quoted);
                    json: groups of files with file, size, date and path, the files that
                    could not be read, and for content the bytes to gain. Bytes that are
-                   not UTF-8 are written as \udc80..\udcff escapes
+                   not UTF-8 are written as \udc80..\udcff escapes. For length both
+                   also give each file's duration in seconds (in csv before the path)
   --null, -0       text ending each path with a zero byte and each group with one more
                    (for xargs -0)
   --help, -h       this text
+  --version        the version
 
 "file" numbers the distinct files of a group: hard links to one file share its number.
 Paths are printed as their exact bytes. Progress goes to standard error when that is a
@@ -353,6 +362,10 @@ int RunTwinsCommand(const std::vector<std::string> &args, std::FILE *out, std::F
     }
     if (options.Help) {
         std::fputs(TwinsUsage().c_str(), out);
+        return twinsOk;
+    }
+    if (options.Version) {
+        std::fprintf(out, "pelmora-twins (Pelmora) %s\n", PelmoraVersion);
         return twinsOk;
     }
 

@@ -240,6 +240,13 @@ TEST_F(TwinsCommand, LengthGroupsFollowTheStep)
         EXPECT_EQ(run.Out, expected);
     }
     EXPECT_TRUE(PathExists(home / "cache/pelmora/facts.sqlite"));
+    // The formats for scripts tell the durations that made the groups.
+    const ProgramRun csv = Run({"--by", "length", "--format", "csv", media.path()});
+    EXPECT_EQ(csv.Out.substr(0, csv.Out.find('\n')),
+              "\"group\",\"file\",\"size\",\"date\",\"duration\",\"path\"");
+    EXPECT_NE(csv.Out.find(",\"5.0"), std::string::npos) << csv.Out;
+    const ProgramRun json = Run({"--by", "length", "--format", "json", media.path()});
+    EXPECT_NE(json.Out.find("\"duration\": 5.0"), std::string::npos) << json.Out;
     EXPECT_EQ(Run({"--by", "length", "--step", "-1", media.path()}).ExitCode, twinsBadUsage);
     EXPECT_EQ(Run({"--by", "length", "--step", "two", media.path()}).ExitCode, twinsBadUsage);
 }
@@ -253,10 +260,23 @@ TEST_F(TwinsCommand, HelpDocumentsEveryOption)
     for (const char *option :
          {"--by",     "size",   "near",   "name",    "nospace", "date",         "part=TEXT",
           "content",  "length", "--step", "--round", "--ext",   "--no-recurse", "--folder-list",
-          "--format", "text",   "csv",    "json",    "--null",  "--help"})
+          "--format", "text",   "csv",    "json",    "--null",  "--help",       "--version"})
         EXPECT_NE(run.Out.find(option), std::string::npos) << option;
     // The README shows the same text (guards a README left behind by a changed option).
     EXPECT_NE(FileContents(PELMORA_SOURCE_DIR "/README.md").find(TwinsUsage()), std::string::npos);
+}
+
+// --version answers alone, on one line, as help2man and packagers read it.
+TEST_F(TwinsCommand, VersionIsTheProgramsVersion)
+{
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--version"}, {"--version", dir.path()}}) {
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.ExitCode, twinsOk);
+        EXPECT_EQ(run.Out, "pelmora-twins (Pelmora) 1.1.1.8\n");
+        EXPECT_EQ(run.Err, "");
+    }
+    EXPECT_EQ(Run({"--version=2"}).ExitCode, twinsBadUsage);
 }
 
 } // namespace

@@ -73,6 +73,14 @@ std::string CsvField(const std::string &text)
     return csv + "\"";
 }
 
+// Seconds to the millisecond, as a number both formats read: "83.520".
+std::string SecondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
 } // namespace
 
 std::string IsoDateText(std::uint32_t packedTime)
@@ -99,13 +107,17 @@ std::string FormatTwins(const TTwinsReport &report, TTwinsFormat format, bool nu
         break;
     }
     case TTwinsFormat::Csv:
-        out = "\"group\",\"file\",\"size\",\"date\",\"path\"\n";
+        out = "\"group\",\"file\",\"size\",\"date\",";
+        out += report.HasDurations ? "\"duration\",\"path\"\n" : "\"path\"\n";
         for (size_t g = 0; g < report.Groups.size(); ++g) {
             for (const TTwinsEntry &entry : report.Groups[g]) {
                 out += CsvField(std::to_string(g + 1)) + "," +
                        CsvField(std::to_string(entry.File)) + "," +
                        CsvField(std::to_string(entry.Size)) + "," +
-                       CsvField(IsoDateText(entry.Time)) + "," + CsvField(entry.Path) + "\n";
+                       CsvField(IsoDateText(entry.Time)) + ",";
+                if (report.HasDurations)
+                    out += CsvField(SecondsText(entry.Seconds)) + ",";
+                out += CsvField(entry.Path) + "\n";
             }
         }
         break;
@@ -119,7 +131,10 @@ std::string FormatTwins(const TTwinsReport &report, TTwinsFormat format, bool nu
                 out += e > 0 ? ",\n    " : "\n    ";
                 out += "{\"file\": " + std::to_string(entry.File) +
                        ", \"size\": " + std::to_string(entry.Size) + ", \"date\": \"" +
-                       IsoDateText(entry.Time) + "\", \"path\": " + JsonString(entry.Path) + "}";
+                       IsoDateText(entry.Time) + "\", ";
+                if (report.HasDurations)
+                    out += "\"duration\": " + SecondsText(entry.Seconds) + ", ";
+                out += "\"path\": " + JsonString(entry.Path) + "}";
             }
             out += "]}";
         }

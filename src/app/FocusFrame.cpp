@@ -1,5 +1,6 @@
 #include "FocusFrame.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QEvent>
 #include <QPalette>
@@ -31,7 +32,8 @@ class TFocusFrames : public QObject
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &m_window && event->type() == QEvent::PaletteChange)
+        if (watched == &m_window && (event->type() == QEvent::ApplicationPaletteChange ||
+                                     event->type() == QEvent::PaletteChange))
             Apply();
         return false;
     }
@@ -39,8 +41,10 @@ class TFocusFrames : public QObject
   private:
     void Apply()
     {
+        // The desktop's palette, which a change of theme replaces: a style sheet would keep a
+        // palette set on the window itself at what it was when the sheet came.
         // Unfocused views keep a frame of the same width, so their contents never move.
-        const QPalette palette = m_window.palette();
+        const QPalette palette = QApplication::palette();
         const QString sheet =
             QStringLiteral("QAbstractItemView { border: 2px solid %1; }"
                            "QAbstractItemView:focus { border: 2px solid %2; }")

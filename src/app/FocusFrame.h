@@ -14,5 +14,6 @@ QColor FocusFrameColor(const QPalette &palette);
 // The contrast ratio of two colours, from 1 (equal) to 21 (black on white).
 double ContrastRatio(const QColor &a, const QColor &b);
 
-// Frames the item views of window while they have the focus, and follows palette changes.
+// Frames the item views of window while they have the focus, in the application's palette,
+// and follows its changes.
 void ShowFocusFrames(QWidget &window);

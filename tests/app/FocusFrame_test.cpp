@@ -65,8 +65,8 @@ TEST(FocusFrameContrast, KnownRatios)
     EXPECT_NEAR(ContrastRatio(QColor("#777777"), QColor("#777777")), 1.0, 0.001);
 }
 
-// Drawn on the real widget: the list with the focus has the frame, the other list not, and a
-// palette changed later (a dark theme chosen while running) is followed.
+// Drawn on the real widget: the list with the focus has the frame, the other list not, and the
+// desktop's palette changed later (a dark theme chosen while running) is followed.
 TEST(FocusFrameDrawn, OnTheFocusedListInLightAndDarkPalettes)
 {
     QWidget window;
@@ -82,13 +82,13 @@ TEST(FocusFrameDrawn, OnTheFocusedListInLightAndDarkPalettes)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
+    const QPalette desktop = QApplication::palette();
     for (const QPalette &palette :
          {Palette("#efefef", "#000000", "#1060c0"), Palette("#2b2b2b", "#f0f0f0", "#3c4650")}) {
-        window.setPalette(palette);
+        QApplication::setPalette(palette); // as a change of the desktop's theme does
         first->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }));
         const QColor frame = FocusFrameColor(palette);
-        QTest::qWait(50);
         const QImage focused = first->grab().toImage();
         const QImage other = second->grab().toImage();
         const QPoint edge(0, focused.height() / 2);
@@ -96,6 +96,7 @@ TEST(FocusFrameDrawn, OnTheFocusedListInLightAndDarkPalettes)
         EXPECT_NE(QColor(other.pixel(edge)).name(), frame.name());
         EXPECT_GE(ContrastRatio(QColor(focused.pixel(edge)), palette.color(QPalette::Window)), 3.0);
     }
+    QApplication::setPalette(desktop);
 }
 
 } // namespace

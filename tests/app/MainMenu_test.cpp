@@ -57,6 +57,9 @@ TEST_F(MainMenu, HoldsEveryCommandOfThePopupsAndTheToolBar)
     std::set<const QAction *> commands;
     for (const char *popup : {"PopupMenu1", "PopupMenu2", "TreePopup"})
         CollectItems(Named<QMenu>(popup), commands);
+    // The popup's Tools items stand for the tool bar's tools, which are checked below.
+    for (const QAction *item : Named<QMenu>("Tools1").actions())
+        commands.erase(item);
     for (const QAction *action : Named<QToolBar>("ToolBar3").actions()) {
         // The special-tools button has no command of its own.
         if (!action->isSeparator() && action->objectName() != "ToolButton7")

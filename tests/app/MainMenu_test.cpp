@@ -1,19 +1,14 @@
-// The menu bar holds every command with its shortcut, and the keys that matter work with real
-// key presses on an X11 display (xdotool under Xvfb).
+// The menu bar holds every command with its shortcut (its keys with real key presses:
+// MainKeys_test).
 
 #include "FormFixture.h"
-#include "UnderXvfb.h"
 #include "app/FileListCommands.h"
 
-#include <QDialog>
 #include <QMenuBar>
-#include <QProcess>
 #include <QToolBar>
 #include <set>
 
 namespace {
-
-constexpr int kWaitMs = 10000;
 
 // Every action of menu and its submenus, separators left out.
 void CollectItems(const QMenu &menu, std::set<const QAction *> &items)
@@ -117,100 +112,6 @@ TEST_F(MainMenu, OpeningTheFileMenuEnablesItemsFromTheSelection)
     EXPECT_FALSE(Action("Open1").isEnabled());
     EXPECT_EQ(Action("Open1").toolTip(), "mp4 is not in Use File Type: Setup › Media Tools");
     file.close();
-}
-
-class MainMenuKeys : public MainMenu
-{
-  protected:
-    static void Press(const QString &keys)
-    {
-        ASSERT_EQ(QProcess::execute("xdotool", {"key", "--delay", "20", keys}), 0);
-    }
-    static bool Activate(QWidget &window)
-    {
-        return QTest::qWaitForWindowExposed(&window) &&
-               QProcess::execute("xdotool",
-                                 {"windowfocus", "--sync", QString::number(window.winId())}) == 0 &&
-               QTest::qWaitForWindowActive(&window);
-    }
-    void FocusOn(QWidget &widget)
-    {
-        ASSERT_TRUE(Activate(*widget.window()));
-        widget.setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return widget.hasFocus(); }, kWaitMs));
-    }
-    // The popup menu open now, closed again with Escape; nullptr when none opened.
-    static QString OpenPopupName()
-    {
-        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, kWaitMs))
-            return {};
-        const QString name = QApplication::activePopupWidget()->objectName();
-        Press("Escape");
-        QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, kWaitMs);
-        return name;
-    }
-};
-
-#define UNDER_X11(tools)                                                                           \
-    if (QGuiApplication::platformName() != "xcb") {                                                \
-        RunUnderXvfb(tools);                                                                       \
-        return;                                                                                    \
-    }
-
-// Setup, the menu bar's switch, the menus by Alt and the Menu key, and Exit, each by its key.
-TEST_F(MainMenuKeys, WindowShortcutsMenusAndTheMenuKeyWithRealKeys)
-{
-    UNDER_X11({"xdotool"});
-    dir.file("a.wmv", "x");
-    Tree().SelectFolder(dir.path());
-    WaitForScan();
-    SetEntries({{dir.path(), false, ".wmv", 0}});
-
-    // Ctrl+, opens Setup wherever the focus is; Escape closes it.
-    FocusOn(View());
-    std::optional<int> result;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
-        result = dialog->objectName() == "SetupForm" ? 1 : 0;
-        dialog->reject();
-    });
-    poll.start();
-    Press("ctrl+comma");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, kWaitMs));
-    EXPECT_EQ(result.value_or(-1), 1);
-    poll.stop();
-
-    // Ctrl+M hides the bar and brings it back, also while it is hidden.
-    FocusOn(View());
-    Press("ctrl+m");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Bar().isVisible(); }, kWaitMs));
-    Press("ctrl+m");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Bar().isVisible(); }, kWaitMs));
-
-    // Alt and the underlined letter open a menu.
-    FocusOn(View());
-    Press("alt+i");
-    EXPECT_EQ(OpenPopupName(), "FilterMenu1");
-
-    // The Menu key opens the popup of the list that has the focus.
-    View().setCurrentIndex(Model().index(0, 0));
-    const std::pair<QWidget *, QString> lists[] = {
-        {&View(), "PopupMenu1"}, {&List(), "PopupMenu2"}, {&Tree(), "TreePopup"}};
-    for (const auto &[list, popup] : lists) {
-        FocusOn(*list);
-        Press("Menu");
-        EXPECT_EQ(OpenPopupName(), popup);
-    }
-
-    // Ctrl+Q exits.
-    FocusOn(View());
-    Press("ctrl+q");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kWaitMs));
 }
 
 } // namespace

@@ -89,6 +89,7 @@ TEST(FocusFrameDrawn, OnTheFocusedListInLightAndDarkPalettes)
         first->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }));
         const QColor frame = FocusFrameColor(palette);
+        QTest::qWait(50); // the palette reaches the widgets through posted events
         const QImage focused = first->grab().toImage();
         const QImage other = second->grab().toImage();
         const QPoint edge(0, focused.height() / 2);

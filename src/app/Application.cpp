@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "TerminationSignals.h"
 #include "platform/CommandLineFolder.h"
+#include "platform/CommandLineHelp.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Prompt.h"
 #include "settings/IniParam.h"
@@ -23,6 +24,16 @@ constexpr std::chrono::milliseconds exitLimit{800};
 
 int RunPelmora(int argc, char **argv)
 {
+    if (const TCommandLineRequest request = CommandLineRequest(argc, argv);
+        request != TCommandLineRequest::Window) {
+        // No window and no display: a translation needs only the core application.
+        QCoreApplication app(argc, argv);
+        const std::unique_ptr<QTranslator> translation = InstallTranslation(QLocale::system());
+        const QString text =
+            request == TCommandLineRequest::Help ? CommandLineHelpText() : CommandLineVersionText();
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv); // takes Qt's own options out of argv
     QApplication::setApplicationName("Pelmora");
     UseDesktopIdentity();

@@ -63,7 +63,7 @@ TFileListCommands::TFileListCommands(QWidget &window, TFileListPane &files, TFol
 
 void TFileListCommands::BuildActions()
 {
-    Refreash1 = NewMenuAction(this, "Refreash1", tr("Refreash"), Qt::Key_F8);
+    Refreash1 = NewMenuAction(this, "Refreash1", tr("Refresh"), Qt::Key_F8);
     connect(Refreash1, &QAction::triggered, this, &TFileListCommands::Refreash1Click);
 
     DispFilter1 = new QMenu(tr("Same Filter..."), &m_window);

@@ -7,6 +7,7 @@
 #include "FolderListCommands.h"
 #include "PreviewPane.h"
 #include "RenameCommands.h"
+#include "StatusMessage.h"
 #include "ToolCommands.h"
 #include "UndoCommands.h"
 
@@ -33,16 +34,22 @@ class TDisabledShortcutEater : public QObject
     {
         const bool isKey =
             event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
-        if (watched != &m_view || !isKey || !IsDisabledShortcut(*static_cast<QKeyEvent *>(event)))
+        const QAction *disabled = watched == &m_view && isKey
+                                      ? DisabledShortcutOf(*static_cast<QKeyEvent *>(event))
+                                      : nullptr;
+        if (!disabled)
             return false;
         // Accepting the override keeps the key from any other shortcut; the press that
-        // follows is eaten.
+        // follows is eaten, and says why when the item tells.
         event->accept();
+        if (event->type() == QEvent::KeyPress && !disabled->statusTip().isEmpty())
+            ShowStatusMessage(m_view, disabled->statusTip());
         return true;
     }
 
   private:
-    bool IsDisabledShortcut(const QKeyEvent &key) const
+    // The disabled action whose shortcut the key is; nullptr when none.
+    const QAction *DisabledShortcutOf(const QKeyEvent &key) const
     {
         const QKeySequence pressed(
             QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
@@ -51,10 +58,10 @@ class TDisabledShortcutEater : public QObject
                 continue;
             for (const QKeySequence &shortcut : action->shortcuts()) {
                 if (shortcut.matches(pressed) == QKeySequence::ExactMatch)
-                    return true;
+                    return action;
             }
         }
-        return false;
+        return nullptr;
     }
 
     QWidget &m_view;
@@ -81,6 +88,17 @@ QAction *NewMenuAction(QObject *parent, const char *name, const QString &caption
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
     return action;
+}
+
+void EnableWithReason(QAction &action, bool enabled, const QString &whyNot)
+{
+    // The tooltip the action had before any reason replaced it.
+    static constexpr const char *ownToolTip = "OwnToolTip";
+    if (!action.property(ownToolTip).isValid())
+        action.setProperty(ownToolTip, action.toolTip());
+    action.setEnabled(enabled);
+    action.setToolTip(enabled ? action.property(ownToolTip).toString() : whyNot);
+    action.setStatusTip(enabled ? QString() : whyNot);
 }
 
 QAction *FindMenuAction(const QMenu &menu, const QString &name)
@@ -115,6 +133,7 @@ QMenu *BuildFileListMenu(TFileListPane &pane, const TFileListMenuUnits &units)
     TFileListView &view = pane.View();
     QMenu *menu = new QMenu(&view);
     menu->setObjectName("PopupMenu1");
+    menu->setToolTipsVisible(true); // a greyed item's tooltip says why
     const TFileListCommands &fileList = units.fileList;
     const TFindCommands &find = units.find;
 

@@ -36,6 +36,11 @@ struct TFileListMenuUnits
 QAction *NewMenuAction(QObject *parent, const char *name, const QString &caption,
                        const QKeySequence &shortcut);
 
+// Enables action, or disables it with the reason as its tooltip and status tip (the status
+// line also shows it when its shortcut is pressed in vain); enabled again, its own tooltip
+// comes back.
+void EnableWithReason(QAction &action, bool enabled, const QString &whyNot);
+
 // The item of menu or of its submenus with the object name; nullptr when there is none.
 QAction *FindMenuAction(const QMenu &menu, const QString &name);
 

@@ -265,6 +265,10 @@ void TFileListPane::BuildHeaderMenu()
     const int widths[] = {WidthForText(*m_view, "99:59:59"), WidthForText(*m_view, "3840x2160")};
     header.resizeSection(TFileListModel::colLength, widths[0]);
     header.resizeSection(TFileListModel::colResolution, widths[1]);
+    // Shown before the Folder column, which stays the last and keeps the room that is left.
+    for (const int column : {TFileListModel::colLength, TFileListModel::colResolution})
+        header.moveSection(header.visualIndex(column),
+                           header.visualIndex(TFileListModel::colFolder));
     ShowMediaColumns(false, false);
 }
 
@@ -820,6 +824,9 @@ void TFileListPane::LengthsChecked(quint64 generation, const std::shared_ptr<TLe
             m_firstUnreadable = result->Paths[i] + " (" + result->Facts[i].Failure + ")";
     }
     StopWork();
+    // The durations that made the groups are worth seeing beside them.
+    InitParam.LengthColumn = true;
+    ShowMediaColumns(true, InitParam.ResolutionColumn);
     ShowRows(fkLength);
 }
 

@@ -3,6 +3,7 @@
 #include "FileListMenu.h"
 #include "FileListPane.h"
 #include "RowSelectionModel.h"
+#include "StatusMessage.h"
 #include "core/StrLibs.h"
 #include "core/Utf8Text.h"
 #include "platform/Icons.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -144,8 +146,9 @@ void TFindCommands::FindBtnClick()
         return;
     const std::string text = ToBytes(m_findStr.currentText());
     const std::vector<TFileRec *> &rows = m_model.Rows();
+    const size_t start = size_t(m_model.FirstSelectedRow() + 1);
     int found = -1;
-    for (size_t row = size_t(m_model.FirstSelectedRow() + 1); row < rows.size(); ++row) {
+    for (size_t row = start; row < rows.size(); ++row) {
         m_model.FetchAhead(row);
         if (ContainsAtCharBoundary(rows[row]->Name, text)) {
             found = int(row);
@@ -156,8 +159,25 @@ void TFindCommands::FindBtnClick()
     if (found >= 0) {
         FocusRow(found);
         m_files.View().setFocus();
+        ShowStatusMessage(m_window, {}); // a word of an earlier find no longer holds
+    } else {
+        SayNothingMatches(text, start);
     }
     m_files.RefreshSelectionSummary();
+}
+
+void TFindCommands::SayNothingMatches(const std::string &text, size_t searchedFrom)
+{
+    // Matching counts letter case, the first thing to doubt when nothing is found.
+    const std::vector<TFileRec *> &rows = m_model.Rows();
+    const auto unsearched = rows.begin() + std::ptrdiff_t(std::min(searchedFrom, rows.size()));
+    const bool above = std::any_of(rows.begin(), unsearched, [&](const TFileRec *rec) {
+        return ContainsAtCharBoundary(rec->Name, text);
+    });
+    const QString shown = ToDisplay(text);
+    ShowStatusMessage(
+        m_window, above ? tr("No file name below contains \"%1\" (letter case counts)").arg(shown)
+                        : tr("No file name contains \"%1\" (letter case counts)").arg(shown));
 }
 
 void TFindCommands::FindSelectBtnClick()
@@ -185,8 +205,12 @@ void TFindCommands::FindSelectBtnClick()
     }
 
     const int first = m_model.FirstSelectedRow();
-    if (first >= 0)
+    if (first >= 0) {
         FocusRow(first);
+        ShowStatusMessage(m_window, {});
+    } else {
+        SayNothingMatches(text, 0);
+    }
     m_window.raise();
     m_window.activateWindow();
     view.setFocus();
@@ -239,7 +263,15 @@ void TFindCommands::PopupMenu3Popup(const QMenu &menu)
     };
     enable("Open2", m_files.SelectedCount() == 1);
     enable("N_AddList", IsFolder(*rec));
-    enable("Open1", IsPlayerFileName(rec->Name, InitParam.MediaType));
+    if (QAction *open1 = FindMenuAction(menu, "Open1")) {
+        const std::string ext = AsciiLower(ExtOf(rec->Name));
+        EnableWithReason(
+            *open1, IsPlayerFileName(rec->Name, InitParam.MediaType),
+            ext.empty()
+                ? tr("A name without extension is not in Use File Type: Setup › Media Tools")
+                : tr("%1 is not in Use File Type: Setup › Media Tools")
+                      .arg(ToDisplay(ext.substr(1))));
+    }
 }
 
 void TFindCommands::SelectRows(const std::function<bool(const TFileRec &, bool)> &keep)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -83,6 +84,9 @@ class TFindCommands : public QObject
     // Exactly the rows top to bottom selected; none for a top of -1.
     void SelectRange(int top, int bottom);
     void FocusRow(int row);
+    // Says in the status line that no name holds text, or none below searchedFrom when a row
+    // above it does.
+    void SayNothingMatches(const std::string &text, size_t searchedFrom);
 
     QWidget &m_window;
     TFileListPane &m_files;

@@ -38,7 +38,7 @@ TFolderListPane::TFolderListPane(QWidget &parent)
     m_view->setObjectName("FolderList");
     m_view->setColumnCount(4);
     m_view->setHeaderLabels(
-        {tr("Target Folder"), tr("Recursive"), tr("Round Size"), tr("Extention Filter")});
+        {tr("Target Folder"), tr("Recursive"), tr("Round Size"), tr("Extension Filter")});
     m_view->setRootIsDecorated(false);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);

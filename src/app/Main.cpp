@@ -6,8 +6,10 @@
 #include "FileListMenu.h"
 #include "FileListPane.h"
 #include "FindCommands.h"
+#include "FocusFrame.h"
 #include "FolderListCommands.h"
 #include "FolderListPane.h"
+#include "MainMenu.h"
 #include "PreviewPane.h"
 #include "RenameCommands.h"
 #include "SetupCommand.h"
@@ -103,6 +105,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     BuildToolBars();
     BuildPanes();
     BuildCommands();
+    ShowFocusFrames(*this);
     FormCreate();
 }
 
@@ -124,8 +127,13 @@ void TForm1::BuildCommands()
     FindCommands = new TFindCommands(*this, files, *FindStr, *FindBtn, *FindSelectBtn);
     ClipboardWatch = new TClipboardWatch(*this, *ClipCheckBtn, *FindStr, *FindSelectBtn);
     SetupCommand = new TSetupCommand(*this, *SetupBtn, *ClipboardWatch, *FolderTree1);
-    BuildFileListMenu(files, {*FileListCommands, *FindCommands, *FolderListCommands, *FileCommands,
-                              *RenameCommands, *ToolCommands, *UndoCommands, *PreviewPane});
+    const TFileListMenuUnits units{*FileListCommands, *FindCommands,   *FolderListCommands,
+                                   *FileCommands,     *RenameCommands, *ToolCommands,
+                                   *UndoCommands,     *PreviewPane};
+    QMenu *popupMenu1 = BuildFileListMenu(files, units);
+    AboutDialog1 = new TAboutDialog(this);
+    MenuBar1 = BuildMainMenu(*this, {units, *popupMenu1, *FolderListCommands, *TreeCommands,
+                                     *CloseBtn, *SetupBtn, MActionList1->Actions(), *AboutDialog1});
 }
 
 TForm1::~TForm1()
@@ -208,8 +216,8 @@ void TForm1::BuildPanes()
 
 void TForm1::FormCreate()
 {
-    AboutDialog1 = new TAboutDialog(this);
-    setWindowTitle(QApplication::applicationName() + " (v" + AboutDialog1->GetShortVersion() + ")");
+    // The whole version, as the package, the metainfo and --version give it.
+    setWindowTitle(QApplication::applicationName() + " (v" + AboutDialog1->FileVersion + ")");
     FListFileName = ConfigFilePath(".lst");
 
     try {
@@ -232,6 +240,7 @@ void TForm1::FormCreate()
     const int previewHeight = InitParam.PreviewHeight > 0 ? InitParam.PreviewHeight : 240;
     Splitter3->setSizes({qMax(1, height() - previewHeight), previewHeight});
     PreviewPane->Preview1->setChecked(InitParam.PreviewShown);
+    MenuBar1->setChecked(InitParam.MenuBarShown);
 
     try {
         FolderListPane->Load(FListFileName);

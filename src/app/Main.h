@@ -84,6 +84,7 @@ class TForm1 : public QMainWindow
     TFileListPane *FileListPane = nullptr;     // ListView1, the file list and the status line
     TPreviewPane *PreviewPane = nullptr;       // below the folder tree, hidden by default
     TAboutDialog *AboutDialog1 = nullptr;
+    QAction *MenuBar1 = nullptr; // View › Menu Bar: shows or hides the menu bar
 
     // --- command units ------------------------------------------------------------------
     TFileListCommands *FileListCommands = nullptr;

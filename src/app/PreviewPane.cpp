@@ -104,6 +104,8 @@ TPreviewPane::TPreviewPane(QWidget &parent, TFileListPane &files)
     m_pictureLabel->setAlignment(Qt::AlignCenter);
     m_pictureLabel->setMinimumSize(64, 48);
     m_pictureLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_pictureLabel->setWordWrap(true);
+    m_pictureLabel->setForegroundRole(QPalette::PlaceholderText); // the hint's colour
     m_factsLabel->setObjectName("PreviewFacts");
     m_factsLabel->setAlignment(Qt::AlignCenter);
     m_factsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -111,6 +113,7 @@ TPreviewPane::TPreviewPane(QWidget &parent, TFileListPane &files)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_pictureLabel, 1);
     layout->addWidget(m_factsLabel);
+    FitPicture();
 
     Preview1 = NewMenuAction(this, "Preview1", tr("Preview"), Qt::Key_F11);
     Preview1->setCheckable(true);
@@ -203,7 +206,11 @@ void TPreviewPane::Show(const TPreview &preview)
 void TPreviewPane::FitPicture()
 {
     if (m_picture.isNull()) {
-        m_pictureLabel->clear();
+        // An empty box says what would fill it; one being made stays blank.
+        if (m_ready || m_path.empty())
+            m_pictureLabel->setText(tr("Select a picture or video"));
+        else
+            m_pictureLabel->clear();
         return;
     }
     const QSize room = m_pictureLabel->contentsRect().size();

@@ -129,7 +129,20 @@ void TToolCommands::PlayerActionExecute(const QAction &sender)
 
 void TToolCommands::Start(const std::string &program, const std::vector<std::string> &arguments)
 {
-    Report([&] { StartDetached(program, arguments); });
+    try {
+        StartDetached(program, arguments);
+    } catch (const std::runtime_error &error) {
+        QString message = ToDisplay(error.what());
+        // The system's reason alone does not say where the program is chosen.
+        if (program.empty())
+            message +=
+                "\n" + tr("No program is set for this tool: choose one in Setup › Media Tools.");
+        else if (!ProgramInstalled(program))
+            message += "\n" + tr("\"%1\" is not installed: install it or choose another program "
+                                 "in Setup › Media Tools.")
+                                  .arg(ToDisplay(program));
+        Prompt::Error(&m_window, message);
+    }
 }
 
 void TToolCommands::Report(const std::function<void()> &start)

@@ -47,7 +47,8 @@ class TToolCommands : public QObject
                       const std::array<QAction *, 4> &toolActions, TMActionList &actionList);
     // Full paths of the selected rows in view order.
     std::vector<std::string> SelectedPaths() const;
-    // Starts the program; a program that cannot start is reported in a message.
+    // Starts the program; a program that cannot start is reported in a message, which says
+    // where to choose another when it is not installed.
     void Start(const std::string &program, const std::vector<std::string> &arguments);
     // Runs start; a program that cannot start is reported in a message.
     void Report(const std::function<void()> &start);

@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+// An extension filter that takes the common video, audio and picture files: what a new
+// entry needs when its folder holds more than one kind of media.
+inline constexpr const char *AllMediaExtensions =
+    ".mp4 .m4v .mkv .webm .avi .mov .wmv .asf .mpg .mpeg .vob .ts .m2ts .mts .3gp .flv .ogv "
+    ".mp3 .m4a .aac .flac .ogg .opus .wav .wma "
+    ".jpg .jpeg .png .gif .webp .heic .heif .tif .tiff .bmp";
+
 struct TFolderRec
 {
     std::string Path; // one or more folders ending in "/", joined by commas

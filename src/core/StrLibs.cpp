@@ -99,6 +99,9 @@ std::string SizeCellText(std::uint32_t attr, std::int64_t size)
 {
     if (attr & (faDirectory | faVolumeID))
         return {};
+    // Whole KB would show a small file as "0 KB", as if it were empty.
+    if (size < 1024)
+        return IntToCommaStr(size) + " B";
     return IntToCommaStr(size / 1024) + " KB";
 }
 

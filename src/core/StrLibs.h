@@ -30,7 +30,8 @@ std::string DateText(std::uint32_t packedTime);
 // (0 a blank, 1 "=", 2 "*").
 std::string AttrText(std::uint32_t attr, int sizeMark);
 
-// The Size cell: whole KB with commas and " KB"; empty for folders and volume labels.
+// The Size cell: whole KB with commas and " KB", bytes and " B" below 1 KB; empty for
+// folders and volume labels.
 std::string SizeCellText(std::uint32_t attr, std::int64_t size);
 
 // The Type cell when the desktop knows no type name: "MP4 File" for clip.mp4, " File" for a

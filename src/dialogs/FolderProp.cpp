@@ -30,6 +30,7 @@ QLabel *NewLabel(const char *name, const QString &caption, QWidget *parent)
 TPropForm::TPropForm(QWidget *parent)
     : QDialog(parent), FolderName(new TBevelLabel(this)), ExtList(new QComboBox(this)),
       DivSize(new TValueEdit(this)), SubCheck(new QCheckBox(tr("Recursive Folder"), this)),
+      AllMediaTypes(new QPushButton(tr("All media types"), this)),
       Button1(new QPushButton(tr("OK"), this)), Button2(new QPushButton(tr("Cancel"), this))
 {
     setObjectName(QStringLiteral("PropForm"));
@@ -57,6 +58,12 @@ TPropForm::TPropForm(QWidget *parent)
 
     SubCheck->setObjectName(QStringLiteral("SubCheck"));
 
+    AllMediaTypes->setObjectName(QStringLiteral("AllMediaTypes"));
+    AllMediaTypes->setToolTip(QString::fromLatin1(AllMediaExtensions));
+    AllMediaTypes->setAutoDefault(false); // Enter still confirms the dialog
+    connect(AllMediaTypes, &QPushButton::clicked, this,
+            [this] { ExtList->setEditText(QString::fromLatin1(AllMediaExtensions)); });
+
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
     Button2->setObjectName(QStringLiteral("Button2"));
@@ -74,6 +81,7 @@ TPropForm::TPropForm(QWidget *parent)
     auto *groupLayout = new QGridLayout(groupBox);
     groupLayout->addWidget(NewLabel("Label2", tr("Extension Filter"), groupBox), 0, 0);
     groupLayout->addWidget(ExtList, 0, 1);
+    groupLayout->addWidget(AllMediaTypes, 0, 2);
     groupLayout->addWidget(roundLabel, 1, 0);
     groupLayout->addLayout(roundRow, 1, 1);
     groupLayout->addWidget(SubCheck, 2, 1);
@@ -102,6 +110,7 @@ TPropForm::TPropForm(QWidget *parent)
     setTabOrder(Button2, ExtList);
     setTabOrder(ExtList, DivSize);
     setTabOrder(DivSize, SubCheck);
+    setTabOrder(SubCheck, AllMediaTypes);
     // Enter confirms at once, Esc cancels.
     Button1->setFocus();
 }

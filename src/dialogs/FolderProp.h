@@ -36,6 +36,7 @@ class TPropForm : public QDialog
     QComboBox *ExtList;
     TValueEdit *DivSize;
     QCheckBox *SubCheck;
+    QPushButton *AllMediaTypes; // puts every common media extension into the filter
     QPushButton *Button1;
     QPushButton *Button2;
 };

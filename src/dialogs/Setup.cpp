@@ -3,6 +3,7 @@
 #include "controls/EditButton.h"
 #include "controls/SpinBtns.h"
 #include "core/StrLibs.h"
+#include "platform/ProgramStart.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
 #include "settings/IniParam.h"
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -60,6 +62,12 @@ std::int32_t ToSetting(std::uint32_t value)
 std::uint32_t ToBox(std::int32_t value)
 {
     return std::uint32_t(std::max(value, 0));
+}
+
+// Seconds as the tenths a box with one decimal shows, rounded.
+std::uint32_t TenthsOf(double seconds)
+{
+    return std::uint32_t(std::clamp(std::lround(seconds * 10), 0L, long(UINT32_MAX)));
 }
 
 } // namespace
@@ -160,9 +168,11 @@ QWidget *TSetupForm::NewMediaToolsPage()
     MWEncoder = NewProgramField("MWEncoder");
     LengthStep = new TValueSpin;
     LengthStep->setObjectName(QStringLiteral("LengthStep"));
+    // Tenths of a second: near durations of one recording often differ by less than one.
+    LengthStep->SetPoint(1);
     LengthStep->SetMin(0);
-    LengthStep->SetMax(3600);
-    LengthStep->SetIncrement(1);
+    LengthStep->SetMax(30000);
+    LengthStep->SetIncrement(5);
 
     auto *stepRow = new QHBoxLayout;
     stepRow->addWidget(LengthStep);
@@ -181,8 +191,27 @@ QWidget *TSetupForm::NewMediaToolsPage()
     layout->addWidget(MWEncoder, 4, 1);
     layout->addWidget(NewLabel("LengthStepLabel", tr("Length step: "), page), 5, 0);
     layout->addLayout(stepRow, 5, 1);
-    layout->setRowStretch(6, 1);
+    // A tool that cannot start is named here, before a greyed or failing command leaves the
+    // user guessing.
+    ProgramsMissing = NewLabel("ProgramsMissing", QString(), page);
+    ProgramsMissing->setWordWrap(true);
+    layout->addWidget(ProgramsMissing, 6, 0, 1, 2);
+    layout->setRowStretch(7, 1);
+    for (TEditButton *field : {MWPlayer, MWEditor, MWRecover, MWEncoder})
+        connect(field, &TEditButton::OnChange, this, &TSetupForm::ShowMissingPrograms);
     return page;
+}
+
+void TSetupForm::ShowMissingPrograms()
+{
+    QStringList missing;
+    for (const TEditButton *field : {MWPlayer, MWEditor, MWRecover, MWEncoder}) {
+        const QString program = field->Text().trimmed();
+        if (!program.isEmpty() && !ProgramInstalled(ToBytes(program)))
+            missing << program;
+    }
+    ProgramsMissing->setText(missing.isEmpty() ? QString()
+                                               : tr("Not installed: %1").arg(missing.join(", ")));
 }
 
 QWidget *TSetupForm::NewSpecialPage()
@@ -280,7 +309,7 @@ void TSetupForm::Fill(const TInitParam &param)
     DRM2WMV->SetText(ToDisplay(param.SpecialTool2));
     WaitValue->SetValue(ToBox(param.WaitPlayer));
     MediaType->setText(ToDisplay(param.MediaType));
-    LengthStep->SetValue(ToBox(param.LengthStep));
+    LengthStep->SetValue(TenthsOf(param.LengthStep));
     SendKey->setChecked(param.PopupSkip);
     AutoDel->setChecked(param.AutoDelete);
     // A hand-edited mode outside the three items shows as the nearest one.
@@ -288,6 +317,7 @@ void TSetupForm::Fill(const TInitParam &param)
     ArchCheck->setChecked(param.ArchivesEnabled);
     TrashCheck->setChecked(param.DeleteToTrash);
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), param.SpecialEnabled);
+    ShowMissingPrograms();
 }
 
 void TSetupForm::Store(TInitParam &param) const
@@ -305,7 +335,9 @@ void TSetupForm::Store(TInitParam &param) const
     param.SpecialTool2 = EditedText(DRM2WMV->Text(), param.SpecialTool2);
     param.WaitPlayer = ToSetting(WaitValue->Value());
     param.MediaType = AsciiLower(EditedText(MediaType->text(), param.MediaType));
-    param.LengthStep = ToSetting(LengthStep->Value());
+    // A step set finer by hand stays unless the box was changed.
+    if (LengthStep->Value() != TenthsOf(param.LengthStep))
+        param.LengthStep = LengthStep->Value() / 10.0;
     param.PopupSkip = SendKey->isChecked();
     param.AutoDelete = AutoDel->isChecked();
     param.ClipboardMode = CBWatcherItems->checkedId();

@@ -12,6 +12,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -44,6 +45,8 @@ class TSetupForm : public QDialog
     QWidget *NewMediaToolsPage();
     QWidget *NewSpecialPage();
     TEditButton *NewProgramField(const char *name);
+    // Names the media tools' programs that are set but cannot start.
+    void ShowMissingPrograms();
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet3 = nullptr; // the special tools' page
@@ -56,7 +59,8 @@ class TSetupForm : public QDialog
     QCheckBox *TrashCheck = nullptr;
     TEditButton *MWPlayer = nullptr;
     QLineEdit *MediaType = nullptr;
-    TValueSpin *LengthStep = nullptr; // seconds within which "by Length" takes twins
+    TValueSpin *LengthStep = nullptr;  // seconds within which "by Length" takes twins
+    QLabel *ProgramsMissing = nullptr; // "Not installed: vlc"
     TEditButton *MWEditor = nullptr;
     TEditButton *MWRecover = nullptr;
     TEditButton *MWEncoder = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,4 +129,17 @@ void StartDetached(const std::string &program, const std::vector<std::string> &a
     ::close(errorPipe[0]);
     if (got == ssize_t(sizeof error))
         ThrowCannotStart(program, std::strerror(error));
+}
+
+bool ProgramInstalled(const std::string &program)
+{
+    if (program.empty())
+        return false;
+    for (const std::string &candidate : Candidates(program)) {
+        struct stat info;
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
 }

@@ -13,3 +13,7 @@
 // handling of a fresh process. Throws std::runtime_error naming the program and the system's
 // reason when it cannot be started (also for an empty program).
 void StartDetached(const std::string &program, const std::vector<std::string> &arguments);
+
+// Whether program would start: a path, or a bare name found in PATH, naming an executable
+// file. False for an empty program. Looks at the disk only; cheap enough for a dialog.
+bool ProgramInstalled(const std::string &program);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -18,6 +19,26 @@ namespace {
 constexpr std::string_view kMediaProgramsDefault = "vlc,kdenlive,";
 // The special tools have no programs to offer by default: two empty items.
 constexpr std::string_view kSpecialToolsDefault = "";
+
+// Seconds as written by hand or by SecondsText ("2", "0.5"); a text that is no finite number
+// of 0 or more gives def.
+double ReadSeconds(const std::string &text, double def)
+{
+    double seconds = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, seconds);
+    const bool valid = !text.empty() && error == std::errc() && stop == end &&
+                       std::isfinite(seconds) && seconds >= 0;
+    return valid ? seconds : def;
+}
+
+// The shortest text that reads back as the same seconds: "2", "0.5".
+std::string SecondsText(double seconds)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, seconds);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
+}
 
 unsigned char FoldCase(char c)
 {
@@ -99,10 +120,10 @@ void ReadSettings(TInitParam &param, const TInitFile &file)
         param.ArchiveLimitMB = TInitParam::kArchiveLimitMBDefault;
     param.LastPrefix = file.ReadString("LASTPREFIX", "");
     param.ClipboardMode = file.ReadInteger("CLIPBOARD", 0);
-    param.LengthStep = file.ReadInteger("LENGTHSTEP", TInitParam::kLengthStepDefault);
-    if (param.LengthStep < 0)
-        param.LengthStep = TInitParam::kLengthStepDefault;
+    param.LengthStep =
+        ReadSeconds(file.ReadString("LENGTHSTEP", ""), TInitParam::kLengthStepDefault);
     param.LengthColumn = file.ReadBool("LENGTHCOLUMN", false);
+    param.MenuBarShown = file.ReadBool("MENUBAR", true);
     param.ResolutionColumn = file.ReadBool("RESOLUTIONCOLUMN", false);
     param.PreviewShown = file.ReadBool("PREVIEW", false);
     param.PreviewHeight = std::max(0, file.ReadInteger("PREVIEWHEIGHT", 0));
@@ -310,8 +331,9 @@ void TInitParam::Save()
     file.WriteInteger("ARCHIVELIMIT", ArchiveLimitMB);
     file.WriteString("LASTPREFIX", LastPrefix);
     file.WriteInteger("CLIPBOARD", ClipboardMode);
-    file.WriteInteger("LENGTHSTEP", LengthStep);
+    file.WriteString("LENGTHSTEP", SecondsText(LengthStep));
     file.WriteBool("LENGTHCOLUMN", LengthColumn);
+    file.WriteBool("MENUBAR", MenuBarShown);
     file.WriteBool("RESOLUTIONCOLUMN", ResolutionColumn);
     file.WriteBool("PREVIEW", PreviewShown);
     file.WriteInteger("PREVIEWHEIGHT", PreviewHeight);

@@ -115,9 +115,12 @@ class TInitParam
     std::int32_t TreeWidth = 0;
     std::int32_t ListHeight = 0;
     std::int32_t ClipboardMode = 0;
-    // "by Length": durations within this many seconds are twins; below 0 gives the default.
-    static constexpr std::int32_t kLengthStepDefault = 2;
-    std::int32_t LengthStep = kLengthStepDefault;
+    // "by Length": durations within this many seconds are twins, fractions allowed ("0.5");
+    // below 0 or not a number gives the default.
+    static constexpr double kLengthStepDefault = 2;
+    double LengthStep = kLengthStepDefault;
+    // The menu bar, shown unless switched off (View › Menu Bar).
+    bool MenuBarShown = true;
     // The file list's media columns, hidden unless switched on from the header.
     bool LengthColumn = false;
     bool ResolutionColumn = false;

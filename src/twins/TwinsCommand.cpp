@@ -1,5 +1,6 @@
 #include "twins/TwinsCommand.h"
 
+#include "Version.h"
 #include "core/ConfigFolder.h"
 #include "core/FileClass.h"
 #include "core/Scan.h"
@@ -39,6 +40,7 @@ struct TTwinsOptions
     TTwinsFormat Format = TTwinsFormat::Text;
     bool Null = false;
     bool Help = false;
+    bool Version = false;
     std::vector<std::string> Folders;
 };
 
@@ -109,6 +111,9 @@ TTwinsOptions ParseArguments(const std::vector<std::string> &args)
         } else if (arg == "--help" || arg == "-h") {
             noValue();
             options.Help = true;
+        } else if (arg == "--version") {
+            noValue();
+            options.Version = true;
         } else if (arg == "--by")
             ParseBy(takeValue(), options);
         else if (arg == "--round") {
@@ -150,7 +155,7 @@ TTwinsOptions ParseArguments(const std::vector<std::string> &args)
     }
     if (options.Null && options.Format != TTwinsFormat::Text)
         throw TUsageError("--null goes with --format text only");
-    if (!options.Help && options.Folders.empty() && !options.FolderList)
+    if (!options.Help && !options.Version && options.Folders.empty() && !options.FolderList)
         throw TUsageError("no folder given");
     return options;
 }
@@ -306,11 +311,12 @@ TTwinsReport LengthReport(const TFileLists &lists, double step, std::FILE *err)
     for (size_t i = 0; i < facts.size(); ++i)
         lengths.push_back({facts[i].Seconds, MediaKindOf(facts[i], recs[i]->Name)});
     TTwinsReport report;
+    report.HasDurations = true;
     for (const auto &group :
          LengthTwinGroups(lengths, step, [&](size_t a, size_t b) { return paths[a] < paths[b]; })) {
         std::vector<TTwinsEntry> entries;
         for (const size_t i : group)
-            entries.push_back({paths[i], recs[i]->Size, recs[i]->Time});
+            entries.push_back({paths[i], recs[i]->Size, recs[i]->Time, 0, false, facts[i].Seconds});
         if (NumberFiles(entries) >= 2)
             report.Groups.push_back(std::move(entries));
     }
@@ -448,10 +454,13 @@ deleting any.
                    quoted);
                    json: groups of files with file, size, date, maybe_same_file and
                    path, the files that could not be read, and for content the bytes to
-                   gain. Bytes that are not UTF-8 are written as \udc80..\udcff escapes
+                   gain. Bytes that are not UTF-8 are written as \udc80..\udcff escapes.
+                   For length both also give each file's duration in seconds (in csv
+                   before the path)
   --null, -0       text ending each path with a zero byte and each group with one more
                    (for xargs -0)
   --help, -h       this text
+  --version        the version
 
 A file is its device and inode. A folder reached by two paths (a link to it, two
 spellings, one folder given inside another) is listed once, under the path met first.
@@ -481,6 +490,10 @@ int RunTwinsCommand(const std::vector<std::string> &args, std::FILE *out, std::F
     }
     if (options.Help)
         return Written(TwinsUsage(), out, err) ? twinsOk : twinsUnreadable;
+    if (options.Version)
+        return Written(std::string("pelmora-twins (Pelmora) ") + PelmoraVersion + "\n", out, err)
+                   ? twinsOk
+                   : twinsUnreadable;
 
     // An argument is one folder even with a comma in its name; an entry of the folder list
     // may join several folders by commas.

@@ -78,6 +78,14 @@ std::string BoolText(bool value)
     return value ? "true" : "false";
 }
 
+// Seconds to the millisecond, as a number both formats read: "83.520".
+std::string SecondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
 } // namespace
 
 std::string IsoDateText(std::uint32_t packedTime)
@@ -104,14 +112,18 @@ std::string FormatTwins(const TTwinsReport &report, TTwinsFormat format, bool nu
         break;
     }
     case TTwinsFormat::Csv:
-        out = "\"group\",\"file\",\"size\",\"date\",\"maybe_same_file\",\"path\"\n";
+        out = "\"group\",\"file\",\"size\",\"date\",\"maybe_same_file\",";
+        out += report.HasDurations ? "\"duration\",\"path\"\n" : "\"path\"\n";
         for (size_t g = 0; g < report.Groups.size(); ++g) {
             for (const TTwinsEntry &entry : report.Groups[g]) {
                 out += CsvField(std::to_string(g + 1)) + "," +
                        CsvField(std::to_string(entry.File)) + "," +
                        CsvField(std::to_string(entry.Size)) + "," +
                        CsvField(IsoDateText(entry.Time)) + "," +
-                       CsvField(BoolText(entry.MaybeSameFile)) + "," + CsvField(entry.Path) + "\n";
+                       CsvField(BoolText(entry.MaybeSameFile)) + ",";
+                if (report.HasDurations)
+                    out += CsvField(SecondsText(entry.Seconds)) + ",";
+                out += CsvField(entry.Path) + "\n";
             }
         }
         break;
@@ -126,8 +138,10 @@ std::string FormatTwins(const TTwinsReport &report, TTwinsFormat format, bool nu
                 out += "{\"file\": " + std::to_string(entry.File) +
                        ", \"size\": " + std::to_string(entry.Size) + ", \"date\": \"" +
                        IsoDateText(entry.Time) +
-                       "\", \"maybe_same_file\": " + BoolText(entry.MaybeSameFile) +
-                       ", \"path\": " + JsonString(entry.Path) + "}";
+                       "\", \"maybe_same_file\": " + BoolText(entry.MaybeSameFile) + ", ";
+                if (report.HasDurations)
+                    out += "\"duration\": " + SecondsText(entry.Seconds) + ", ";
+                out += "\"path\": " + JsonString(entry.Path) + "}";
             }
             out += "]}";
         }

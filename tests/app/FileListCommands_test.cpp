@@ -533,7 +533,7 @@ TEST_F(FileList, PopupMenuHoldsRefreashThenTheSameFilterSubmenu)
     EXPECT_EQ(captions, QStringList({"by Size F5", "by Content Ctrl+F5", "by Name F6", "by Date F7",
                                      "by Length Ctrl+F7", "by Name(no SP) Ctrl+F6", "-",
                                      "PartNameAs.. F9", "-", "Clear F10"}));
-    EXPECT_EQ(commands->Refreash1->text(), "Refreash");
+    EXPECT_EQ(commands->Refreash1->text(), "Refresh");
     EXPECT_EQ(commands->Refreash1->shortcut(), QKeySequence(Qt::Key_F8));
 }
 

@@ -69,7 +69,7 @@ TEST_F(FileListModel, CellsShowNameAttrSizeTypeDateAndFolder)
         {"twin1.qzz", "  =", "1 KB", "QZZ File", "1,536 bytes"},
         {"twin2.qzz", "  =", "1 KB", "QZZ File", "1,536 bytes"},
         // Within RoundSize of the twins, and of the folder's size 0.
-        {"small.qzz", "  *", "0 KB", "QZZ File", "1,023 bytes"},
+        {"small.qzz", "  *", "1,023 B", "QZZ File", "1,023 bytes"},
         {"sub", "   ", "", "", ""},
     };
     ASSERT_EQ(model.rowCount(), 6);

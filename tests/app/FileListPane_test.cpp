@@ -1041,6 +1041,29 @@ INSTANTIATE_TEST_SUITE_P(
                       TLengthStepCase{8, {{"clip.mp4", "clip small.mkv", "long.mp4"}}},
                       TLengthStepCase{0, {}}));
 
+// by Length shows the durations it grouped by, in a Length column placed before the Folder
+// column, which stays the last and keeps its room (it was squeezed to "/home/…ideos/").
+TEST_F(LengthTwinsView, ByLengthShowsTheLengthColumnAndTheFolderKeepsItsRoom)
+{
+    QHeaderView &header = *View().horizontalHeader();
+    ASSERT_TRUE(header.isSectionHidden(TFileListModel::colLength));
+    const int folderWidth = header.sectionSize(TFileListModel::colFolder);
+    Action("N_LnFilter").trigger();
+    WaitForScan();
+    ASSERT_EQ(Files().FilterKind, fkLength);
+    EXPECT_FALSE(header.isSectionHidden(TFileListModel::colLength));
+    EXPECT_TRUE(InitParam.LengthColumn);
+    EXPECT_TRUE(Action("LengthColumn1").isChecked());
+    EXPECT_LT(header.visualIndex(TFileListModel::colLength),
+              header.visualIndex(TFileListModel::colFolder));
+    EXPECT_EQ(header.visualIndex(TFileListModel::colFolder), header.count() - 1);
+    // The Length column takes no more than its own room from the Folder column.
+    EXPECT_GE(header.sectionSize(TFileListModel::colFolder) +
+                  header.sectionSize(TFileListModel::colLength),
+              folderWidth);
+    EXPECT_EQ(Cell("clip.mp4", TFileListModel::colLength), "0:05");
+}
+
 // Guards against a cancelled length check replacing the rows or keeping its filter checked.
 TEST_F(LengthTwinsView, ACancelledLengthCheckLeavesTheRows)
 {

@@ -4,6 +4,7 @@
 #include "app/FileListMenu.h"
 #include "app/FindCommands.h"
 #include "app/RowSelectionModel.h"
+#include "app/StatusMessage.h"
 #include "platform/Text.h"
 
 #include <QAction>
@@ -143,6 +144,56 @@ TEST_F(FindCommands, FindWithoutMatchSelectsNothingAndLeavesTheFocus)
     EXPECT_TRUE(FindEdit().hasFocus());
     EXPECT_EQ(SelectionSummary(), "Select of 0 files (0 KB)");
 }
+
+struct NothingFoundCase
+{
+    const char *name;
+    const char *command; // the action triggered
+    const char *clicked; // the row selected first; "" for none
+    const char *text;
+    const char *message; // the status line's word after it; "" for none
+};
+
+void PrintTo(const NothingFoundCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class FindSaysWhenNothingMatches : public FindCommands,
+                                   public ::testing::WithParamInterface<NothingFoundCase>
+{
+};
+
+// Letter case counts, so "holiday" finds no "Holiday": the status line says so rather than
+// nothing, and a later find that succeeds takes the word away.
+TEST_P(FindSaysWhenNothingMatches, InTheStatusLine)
+{
+    List({"Holiday 1.mp4", "b.mp4", "Holiday 2.mp4"});
+    if (*GetParam().clicked)
+        ClickRows({GetParam().clicked});
+    FindBox().setEditText(GetParam().text);
+    Action(GetParam().command).trigger();
+    EXPECT_EQ(StatusMessage(*form), GetParam().message);
+    if (*GetParam().message) {
+        EXPECT_EQ(Selected(), Names{});
+        FindBox().setEditText("Holiday");
+        Action("FindSelectBtn").trigger();
+        EXPECT_EQ(StatusMessage(*form), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FindSaysWhenNothingMatches,
+    ::testing::Values(
+        NothingFoundCase{"FindOtherCase", "FindBtn", "", "holiday",
+                         "No file name contains \"holiday\" (letter case counts)"},
+        NothingFoundCase{"FindSelectOtherCase", "FindSelectBtn", "", "holiday",
+                         "No file name contains \"holiday\" (letter case counts)"},
+        NothingFoundCase{"FindPastTheLastMatch", "FindBtn", "Holiday 2.mp4", "Holiday",
+                         "No file name below contains \"Holiday\" (letter case counts)"},
+        NothingFoundCase{"FindBelowTheSelection", "FindBtn", "Holiday 1.mp4", "Holiday", ""},
+        NothingFoundCase{"FindSelectMatches", "FindSelectBtn", "", "Holiday", ""}),
+    [](const ::testing::TestParamInfo<NothingFoundCase> &info) { return info.param.name; });
 
 TEST_F(FindCommands, FindStartsAfterTheLowestSelectedRowNotTheFocusedOne)
 {
@@ -388,6 +439,37 @@ TEST_F(FindCommands, PopupRuleFollowsTheUpperSelectedRowAndKeepsStatesWithoutSel
         EXPECT_EQ(open1->isEnabled(), c.open1) << c.selected.size();
         EXPECT_EQ(addList->isEnabled(), c.addList) << c.selected.size();
     }
+}
+
+// A greyed "Open by Player" says why, in its tooltip, in the status line while pointed at,
+// and when its key is pressed in vain; enabled again it shows its own tooltip.
+TEST_F(FindCommands, GreyedOpenByPlayerSaysWhy)
+{
+    InitParam.MediaType = ".wmv .mpg";
+    QMenu &menu = Named<QMenu>("PopupMenu1");
+    QAction *open1 = ItemNamed(menu, "Open1");
+    EXPECT_TRUE(menu.toolTipsVisible());
+    List({"a.wmv", "clip.MP4", "noext"});
+    const struct
+    {
+        const char *row;
+        QString reason; // empty: enabled
+    } cases[] = {
+        {"clip.MP4", "mp4 is not in Use File Type: Setup › Media Tools"},
+        {"a.wmv", ""},
+        {"noext", "A name without extension is not in Use File Type: Setup › Media Tools"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        ClickRows({c.row});
+        OpenAndCloseContextMenu(View(), menu);
+        EXPECT_EQ(open1->isEnabled(), c.reason.isEmpty());
+        EXPECT_EQ(open1->toolTip(), c.reason.isEmpty() ? "Open by Player" : c.reason);
+        EXPECT_EQ(open1->statusTip(), c.reason);
+    }
+    PressInList(Qt::Key_PageUp);
+    EXPECT_EQ(StatusMessage(*form),
+              "A name without extension is not in Use File Type: Setup › Media Tools");
 }
 
 // Items by name, submenus by the submenu's name.

@@ -283,6 +283,54 @@ TEST_F(MainKeys, ClicksShiftArrowsAndCtrlASelectRowsInTheFileList)
     }
 }
 
+// The popup menu open now, closed again with Escape; empty when none opened.
+QString OpenPopupName()
+{
+    if (!QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, kWaitMs))
+        return {};
+    const QString name = QApplication::activePopupWidget()->objectName();
+    EXPECT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, kWaitMs));
+    return name;
+}
+
+// Every command by keyboard: Setup, the menu bar's switch (also while hidden), a menu by Alt
+// and its letter, the Menu key in each list, and Exit.
+TEST_F(MainKeys, WindowShortcutsMenusAndTheMenuKey)
+{
+    UNDER_X11({"xdotool"});
+    ListFiles({"a.wmv"});
+    SetEntries({{dir.path(), false, ".wmv", 0}});
+    const QWidget &bar = Named<QWidget>("MainMenu1");
+
+    FocusOn(View());
+    EXPECT_EQ(DialogResult([] { Press({"ctrl+comma"}); }, "Escape"), int(QDialog::Rejected))
+        << "Ctrl+, opens Setup";
+
+    FocusOn(View());
+    Press({"ctrl+m"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.isVisible(); }, kWaitMs));
+    Press({"ctrl+m"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.isVisible(); }, kWaitMs));
+
+    FocusOn(View());
+    Press({"alt+i"});
+    EXPECT_EQ(OpenPopupName(), "FilterMenu1");
+
+    View().setCurrentIndex(Model().index(0, 0));
+    const std::pair<QWidget *, QString> lists[] = {
+        {&View(), "PopupMenu1"}, {&List(), "PopupMenu2"}, {&Tree(), "TreePopup"}};
+    for (const auto &[list, popup] : lists) {
+        FocusOn(*list);
+        Press({"Menu"});
+        EXPECT_EQ(OpenPopupName(), popup);
+    }
+
+    FocusOn(View());
+    Press({"ctrl+q"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kWaitMs));
+}
+
 // Escape in the file list: FileListPane_test's EscapePressedOnAnX11DisplayStopsTheScan.
 
 } // namespace

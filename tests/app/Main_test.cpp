@@ -13,9 +13,14 @@
 #include "settings/IniParam.h"
 #include "tree/FolderTree.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -66,7 +71,7 @@ protected:
 TEST_F(MainWindow, FirstStartShowsDefaultsAndClosingWritesOnlyTheSettings)
 {
     auto window = start();
-    EXPECT_EQ(window->windowTitle(), "Pelmora (v1.1.1)");
+    EXPECT_EQ(window->windowTitle(), "Pelmora (v1.1.1.8)"); // the package's version, all of it
     EXPECT_EQ(NamedChild<TFolderTree>(*window, "FolderTree1").width(), 230);
     EXPECT_EQ(NamedChild<QTreeWidget>(*window, "FolderList").height(), 115);
     EXPECT_EQ(NamedChild<QTreeWidget>(*window, "FolderList").topLevelItemCount(), 0);
@@ -81,12 +86,39 @@ TEST_F(MainWindow, FirstStartShowsDefaultsAndClosingWritesOnlyTheSettings)
     const std::string expectedStart =
         "ARCHIVELIMIT=2048\r\nARCHIVES=0\r\nAUTODELETE=0\r\nCLIPBOARD=0\r\nEXTLIST=.wmv\r\n"
         "LENGTHCOLUMN=0\r\nLENGTHSTEP=2\r\nMEDIAPGM=vlc,kdenlive,,\r\nMEDIATYPE=.wmv .mpg\r\n"
-        "POPUPSKIP=0\r\nPREVIEW=0\r\nPREVIEWHEIGHT=0\r\nRESOLUTIONCOLUMN=0\r\n"
+        "MENUBAR=1\r\nPOPUPSKIP=0\r\nPREVIEW=0\r\nPREVIEWHEIGHT=0\r\nRESOLUTIONCOLUMN=0\r\n"
         "ROUNDSIZE=4096\r\nSUBFOLDER=0\r\nTRASH=1\r\n"
         "VIEWSIZE=230,115,0,0\r\nWAITPLAYER=4000\r\nWINDOWINFO=0,";
     EXPECT_EQ(ini.substr(0, expectedStart.size()), expectedStart);
     EXPECT_EQ(ini.find("\r\n", expectedStart.size()) + 2, ini.size()) << ini;
     EXPECT_FALSE(PathExists(listFile));
+}
+
+// The words the window shows are spelled right, headers and every command included.
+TEST_F(MainWindow, NoVisibleTextIsMisspelled)
+{
+    auto window = start();
+    QStringList texts;
+    for (const QAction *action : window->findChildren<QAction *>())
+        texts << action->text() << action->toolTip() << action->statusTip();
+    for (const QMenu *menu : window->findChildren<QMenu *>())
+        texts << menu->title();
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        texts << button->text() << button->toolTip();
+    for (const QLabel *label : window->findChildren<QLabel *>())
+        texts << label->text();
+    for (const QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+        const QAbstractItemModel *model = view->model();
+        for (int column = 0; model && column < model->columnCount(); ++column)
+            texts << model->headerData(column, Qt::Horizontal).toString();
+    }
+    // The words once misspelled are there, spelled right, so the search saw them.
+    EXPECT_TRUE(texts.contains("Extension Filter")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Refresh")) << texts.join(" | ").toStdString();
+    for (const QString &text : texts) {
+        for (const char *misspelling : {"Extention", "Refreash"})
+            EXPECT_FALSE(text.contains(misspelling, Qt::CaseInsensitive)) << text.toStdString();
+    }
 }
 
 TEST_F(MainWindow, ExitWritesTheFolderListAndTheCloseBoxDoesNot)

@@ -88,6 +88,20 @@ TEST_F(PreviewPaneTest, ShowsTheStillOrThePictureAndTheFacts)
     EXPECT_TRUE(Prompt::TakeShownMessages().empty());
 }
 
+// An empty box is no riddle: it says what to select, also after a file without a picture.
+TEST_F(PreviewPaneTest, EmptyPreviewSaysWhatToSelect)
+{
+    const auto &picture = Named<QLabel>("PreviewPicture");
+    Action("Preview1").trigger();
+    EXPECT_EQ(picture.text(), "Select a picture or video");
+    ShowPreviewOf("clip.mp4");
+    EXPECT_EQ(picture.text(), "");
+    EXPECT_FALSE(picture.pixmap().isNull());
+    ShowPreviewOf("notes.mp4");
+    EXPECT_EQ(picture.text(), "Select a picture or video");
+    EXPECT_TRUE(picture.pixmap().isNull());
+}
+
 // A file seen before shows at once from memory; a new selection while one is being made
 // ends with the newest file's preview, never the older one's.
 TEST_F(PreviewPaneTest, RemembersPreviewsAndFollowsTheNewestSelection)

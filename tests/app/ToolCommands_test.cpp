@@ -283,6 +283,20 @@ TEST_F(ToolCommands, ProgramThatCannotStartShowsOneMessageNamingIt)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_THAT(messages[0].toStdString(), HasSubstr(tools / "no such player"));
     EXPECT_THAT(messages[0].toStdString(), HasSubstr("No such file or directory"));
+    // And where to choose another.
+    EXPECT_THAT(messages[0].toStdString(),
+                HasSubstr("\"" + tools / "no such player" +
+                          "\" is not installed: install it or choose another program in "
+                          "Setup › Media Tools."));
+
+    // A tool without a program says so, rather than naming an empty program.
+    InitParam.EncoderPgm = "";
+    Prompt::SetNextAnswer(QMessageBox::Ok);
+    ClickToolButton(&Action("ToolButton10"));
+    const QStringList unset = Prompt::TakeShownMessages();
+    ASSERT_EQ(unset.size(), 1);
+    EXPECT_THAT(unset[0].toStdString(),
+                HasSubstr("No program is set for this tool: choose one in Setup › Media Tools."));
 }
 
 TEST_F(ToolCommands, OpenOpensOnlyTheUpperSelectedFile)

@@ -44,9 +44,11 @@ TEST(SizeText, ScalesAndRoundsAsTheStatusLineShowsIt)
         EXPECT_EQ(SizeText(kb), text) << kb;
 }
 
-TEST(SizeCellText, WholeKilobytesAndEmptyForFolders)
+TEST(SizeCellText, WholeKilobytesBytesBelowOneAndEmptyForFolders)
 {
-    EXPECT_EQ(SizeCellText(0, 1023), "0 KB");
+    EXPECT_EQ(SizeCellText(0, 0), "0 B");
+    EXPECT_EQ(SizeCellText(0, 512), "512 B");
+    EXPECT_EQ(SizeCellText(0, 1023), "1,023 B"); // not "0 KB", which reads as empty
     EXPECT_EQ(SizeCellText(0, 1024), "1 KB");
     EXPECT_EQ(SizeCellText(0, 1500000), "1,464 KB");
     EXPECT_EQ(SizeCellText(0, std::int64_t(5) << 30), "5,242,880 KB");

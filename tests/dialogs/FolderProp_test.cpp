@@ -99,6 +99,25 @@ TEST(PropForm, OkStoresFieldsAndRecordsFilter)
     EXPECT_EQ(history, (std::vector<std::string>{".wmv", " .mp4 "}));
 }
 
+// A new entry lists only .wmv; one click makes it take every common media file.
+TEST(PropForm, AllMediaTypesFillsTheFilterInOneClick)
+{
+    TFolderRec rec = SampleRec();
+    std::vector<std::string> history;
+    const bool ok = RunDialog(rec, history, [](TPropForm &form) {
+        Click(form, "AllMediaTypes");
+        EXPECT_EQ(Find<QComboBox>(form, "ExtList")->currentText(), AllMediaExtensions);
+        // The dialog's default button stays OK.
+        QTest::keyClick(Find<QComboBox>(form, "ExtList")->lineEdit(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(rec.ExtFilter, AllMediaExtensions);
+    for (const char *ext : {".mp4", ".mkv", ".avi", ".mov", ".wmv", ".mpg", ".webm", ".mp3", ".m4a",
+                            ".flac", ".jpg", ".png", ".heic"})
+        EXPECT_NE((" " + rec.ExtFilter + " ").find(std::string(" ") + ext + " "), std::string::npos)
+            << ext;
+}
+
 TEST(PropForm, CancelAndEscLeaveRecordAndHistory)
 {
     const std::function<void(TPropForm &)> closes[] = {

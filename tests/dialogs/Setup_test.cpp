@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -174,7 +175,7 @@ TEST_F(SetupForm, FirstStartShowsTheSettingsDefaults)
         EXPECT_EQ(Find<TEditButton>(form, "MWEncoder")->Text(), "");
         EXPECT_EQ(Find<QLineEdit>(form, "MediaType")->text(), ".wmv .mpg");
         EXPECT_EQ(Find<TValueSpin>(form, "WaitValue")->Value(), 4000u);
-        EXPECT_EQ(Find<TValueSpin>(form, "LengthStep")->Value(), 2u);
+        EXPECT_EQ(EditOf(form, "LengthStep")->text(), "2.0");
         Click(form, "Button2");
     });
     EXPECT_FALSE(confirmed);
@@ -205,6 +206,26 @@ TEST_F(SetupForm, SpecialPageOnlyWhenSwitchedOn)
             Click(form, "Button2");
         });
     }
+}
+
+// A media tool whose program is not there is named on its page, and no longer once the
+// field names one that is.
+TEST_F(SetupForm, NamesTheToolProgramsThatAreNotInstalled)
+{
+    param.PlayerPgm = "pelmora-no-such-player";
+    param.EditorPgm = "sh";           // found in PATH
+    param.RecoverPgm = "/bin/sh";     // a path
+    param.EncoderPgm = "/etc/passwd"; // there, but no program
+    RunDialog(param, [](TSetupForm &form) {
+        ShowPage(form, 1);
+        auto *note = Find<QLabel>(form, "ProgramsMissing");
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), "Not installed: pelmora-no-such-player, /etc/passwd");
+        Retype(form, "MWPlayer", "sh");
+        Retype(form, "MWEncoder", "");
+        EXPECT_EQ(note->text(), "");
+        Click(form, "Button2");
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -268,6 +289,14 @@ const ConfirmCase kConfirmCases[] = {
          Retype(form, "LengthStep", "5");
      },
      [](const TInitParam &p) { EXPECT_EQ(p.LengthStep, 5); }},
+    {"LengthStepTakesHalfSeconds", Nothing,
+     [](TSetupForm &form) {
+         ShowPage(form, 1);
+         Retype(form, "LengthStep", "0.5");
+     },
+     [](const TInitParam &p) { EXPECT_EQ(p.LengthStep, 0.5); }},
+    {"LengthStepSetFinerByHandStaysUnlessChanged", [](TInitParam &p) { p.LengthStep = 0.25; },
+     [](TSetupForm &) {}, [](const TInitParam &p) { EXPECT_EQ(p.LengthStep, 0.25); }},
     {"RoundSizeReadWithoutItsPoint", Nothing,
      [](TSetupForm &form) { Retype(form, "DivSize", "1024.5"); },
      [](const TInitParam &p) { EXPECT_EQ(p.RoundSize, 10245); }},

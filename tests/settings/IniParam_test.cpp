@@ -456,6 +456,27 @@ TEST(SettingsLoad, TheArchiveLimitIsTwoGigabytesUnlessTheSettingGivesOneMegabyte
     }
 }
 
+// Near durations of one recording differ by fractions of a second, so the step takes them.
+TEST(SettingsLoad, TheLengthStepTakesFractionsAndIsTwoSecondsUnlessValid)
+{
+    const std::pair<std::string, double> cases[] = {
+        {"", 2},
+        {"LENGTHSTEP=5\r\n", 5},
+        {"LENGTHSTEP=0.5\r\n", 0.5},
+        {"LENGTHSTEP=0\r\n", 0},
+        {"LENGTHSTEP=-1\r\n", 2},
+        {"LENGTHSTEP=2s\r\n", 2},
+        {"LENGTHSTEP=nan\r\n", 2},
+        {"LENGTHSTEP=inf\r\n", 2},
+    };
+    for (const auto &[file, step] : cases) {
+        TestDir dir;
+        TInitParam param;
+        param.Load(dir.file("p.ini", file));
+        EXPECT_EQ(param.LengthStep, step) << file;
+    }
+}
+
 TEST(SettingsLoad, UnreadableFileGivesDefaultsThenNamesTheFile)
 {
     TestDir dir;
@@ -491,6 +512,7 @@ TEST(SettingsSave, FirstStartWritesTheDefaultsInKeyOrder)
         "LENGTHSTEP=2",
         "MEDIAPGM=vlc,kdenlive,,",
         "MEDIATYPE=.wmv .mpg",
+        "MENUBAR=1",
         "POPUPSKIP=0",
         "PREVIEW=0",
         "PREVIEWHEIGHT=0",
@@ -561,6 +583,7 @@ TEST(SettingsSave, ForeignLinesSurviveByteForByteInSortedOrder)
                                   "LENGTHSTEP=2",
                                   "MEDIAPGM=vlc,kdenlive,,",
                                   "MEDIATYPE=.wmv .mpg",
+                                  "MENUBAR=1",
                                   "POPUPSKIP=0",
                                   "PREVIEW=0",
                                   "PREVIEWHEIGHT=0",
@@ -606,8 +629,9 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     param.TreeWidth = 1;
     param.ListHeight = 2;
     param.ClipboardMode = 2;
-    param.LengthStep = 7;
+    param.LengthStep = 7.5;
     param.LengthColumn = true;
+    param.MenuBarShown = false;
     param.ResolutionColumn = true;
     param.PreviewShown = true;
     param.PreviewHeight = 240;
@@ -642,6 +666,7 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     EXPECT_EQ(loaded.ClipboardMode, param.ClipboardMode);
     EXPECT_EQ(loaded.LengthStep, param.LengthStep);
     EXPECT_EQ(loaded.LengthColumn, param.LengthColumn);
+    EXPECT_EQ(loaded.MenuBarShown, param.MenuBarShown);
     EXPECT_EQ(loaded.ResolutionColumn, param.ResolutionColumn);
     EXPECT_EQ(loaded.PreviewShown, param.PreviewShown);
     EXPECT_EQ(loaded.PreviewHeight, param.PreviewHeight);

@@ -273,6 +273,13 @@ TEST_F(TwinsCommand, LengthGroupsFollowTheStep)
         EXPECT_EQ(run.Out, expected);
     }
     EXPECT_TRUE(PathExists(home / "cache/pelmora/facts.sqlite"));
+    // The formats for scripts tell the durations that made the groups.
+    const ProgramRun csv = Run({"--by", "length", "--format", "csv", media.path()});
+    EXPECT_EQ(csv.Out.substr(0, csv.Out.find('\n')),
+              "\"group\",\"file\",\"size\",\"date\",\"maybe_same_file\",\"duration\",\"path\"");
+    EXPECT_NE(csv.Out.find(",\"5.0"), std::string::npos) << csv.Out;
+    const ProgramRun json = Run({"--by", "length", "--format", "json", media.path()});
+    EXPECT_NE(json.Out.find("\"duration\": 5.0"), std::string::npos) << json.Out;
     EXPECT_EQ(Run({"--by", "length", "--step", "-1", media.path()}).ExitCode, twinsBadUsage);
     EXPECT_EQ(Run({"--by", "length", "--step", "two", media.path()}).ExitCode, twinsBadUsage);
 }
@@ -286,7 +293,7 @@ TEST_F(TwinsCommand, HelpDocumentsEveryOption)
     for (const char *option :
          {"--by",     "size",   "near",   "name",    "nospace", "date",         "part=TEXT",
           "content",  "length", "--step", "--round", "--ext",   "--no-recurse", "--folder-list",
-          "--format", "text",   "csv",    "json",    "--null",  "--help"})
+          "--format", "text",   "csv",    "json",    "--null",  "--help",       "--version"})
         EXPECT_NE(run.Out.find(option), std::string::npos) << option;
     // The README shows the same text (guards a README left behind by a changed option).
     EXPECT_NE(FileContents(PELMORA_SOURCE_DIR "/README.md").find(TwinsUsage()), std::string::npos);
@@ -337,11 +344,12 @@ TPrintedGroups ParseCsv(const std::string &out)
             fields.push_back(line.substr(start, stop - start));
             start = stop + 3; // past "," and the next opening quote
         }
-        if (fields.size() != 6)
+        // Length reports carry a duration before the path.
+        if (fields.size() != 6 && fields.size() != 7)
             return {{{"bad line: " + line}}};
         const size_t group = std::stoul(fields[0]);
         groups.resize(std::max(groups.size(), group));
-        groups[group - 1].push_back({fields[5], std::stoi(fields[1]), fields[4] == "true"});
+        groups[group - 1].push_back({fields.back(), std::stoi(fields[1]), fields[4] == "true"});
     }
     return groups;
 }
@@ -351,7 +359,7 @@ TPrintedGroups ParseJson(const std::string &out)
 {
     TPrintedGroups groups;
     const std::regex entry(R"re(\{"group": \d+|\{"file": (\d+), "size": \d+, "date": "[^"]*", )re"
-                           R"re("maybe_same_file": (true|false), "path": "([^"]*)"\})re");
+                           R"re("maybe_same_file": (true|false), (?:"duration": [0-9.]+, )?"path": "([^"]*)"\})re");
     for (auto match = std::sregex_iterator(out.begin(), out.end(), entry);
          match != std::sregex_iterator(); ++match) {
         if (!(*match)[1].matched)
@@ -572,6 +580,18 @@ TEST_F(TwinsCommand, FileArgumentsAreComparedAsThemselves)
     EXPECT_EQ(mixed.Out, dir / "a.mp4\n" + dir / "sub/A.MP4\n");
     const ProgramRun missing = Run({"--by", "content", dir / "a.mp4", dir / "gone.mp4"});
     EXPECT_EQ(missing.ExitCode, twinsUnreadable);
+
+// --version answers alone, on one line, as help2man and packagers read it.
+TEST_F(TwinsCommand, VersionIsTheProgramsVersion)
+{
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--version"}, {"--version", dir.path()}}) {
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.ExitCode, twinsOk);
+        EXPECT_EQ(run.Out, "pelmora-twins (Pelmora) 1.1.1.8\n");
+        EXPECT_EQ(run.Err, "");
+    }
+    EXPECT_EQ(Run({"--version=2"}).ExitCode, twinsBadUsage);
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+#pragma once
+
+// The status line's word after a command: what it did, or why it did nothing. It stands over
+// the totals until the next word, a menu's tip, or half a minute; the panels on the right stay.
+
+class QString;
+class QWidget;
+
+// Shows text in the status line of the main window that holds inWindow.
+void ShowStatusMessage(const QWidget &inWindow, const QString &text);
+// The word shown now; empty when none.
+QString StatusMessage(const QWidget &inWindow);

@@ -7,7 +7,7 @@
 // the modification and change times in ns. No widgets: the file list pane makes the checks
 // from its proven groups, the commands ask them, also from a worker thread.
 
-#include "platform/FileIdentity.h"
+#include "core/FileIdentity.h"
 
 #include <string>
 #include <unordered_map>

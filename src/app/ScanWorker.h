@@ -9,7 +9,7 @@
 #include "core/FileClass.h"
 #include "core/FolderLists.h"
 #include "media/MediaFacts.h"
-#include "platform/FileIdentity.h"
+#include "core/FileIdentity.h"
 #include "tree/Archive.h"
 #include "twins/ContentTwins.h"
 

@@ -14,7 +14,7 @@
 // Our own code rather than QFile::moveToTrash: that takes the path as text, so a name whose
 // bytes are not valid UTF-8 could not be trashed or would be recorded under another name.
 
-#include "FileIdentity.h"
+#include "core/FileIdentity.h"
 
 #include <functional>
 #include <string>

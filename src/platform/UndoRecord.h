@@ -6,7 +6,7 @@
 // made, that entry is left as it is and named with the reason, and the rest is still undone.
 // No widgets: the caller keeps the record of the last command and shows the outcome.
 
-#include "FileIdentity.h"
+#include "core/FileIdentity.h"
 #include "FileOperation.h"
 #include "Trash.h"
 

@@ -1,6 +1,6 @@
 #include "twins/ContentTwins.h"
 
-#include "twins/FileIdentity.h"
+#include "twins/OtherMounts.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include "media/LengthTwins.h"
 #include "media/MediaFacts.h"
 #include "twins/ContentTwins.h"
-#include "twins/FileIdentity.h"
+#include "twins/OtherMounts.h"
 #include "twins/TwinsOutput.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "twins/FileIdentity.h"
+#include "twins/OtherMounts.h"
 
 #include <map>
 #include <set>
@@ -11,16 +11,10 @@ using TSeenAs = std::tuple<std::uint64_t, std::int64_t, std::int64_t>;
 
 TSeenAs SeenAs(const TFileIdentity &file)
 {
-    return {file.Inode, file.Size, file.MtimeNs};
+    return {file.Inode, file.Size, file.ModifiedNs};
 }
 
 } // namespace
-
-TFileIdentity IdentityOf(const struct stat &st)
-{
-    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
-            std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
 
 std::vector<bool> MaybeSameFiles(const std::vector<TFileIdentity> &files)
 {

@@ -1,4 +1,4 @@
-#include "twins/FileIdentity.h"
+#include "twins/OtherMounts.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -35,19 +35,19 @@ const TIdentityCase cases[] = {
      2},
 };
 
-class FileIdentity : public ::testing::TestWithParam<TIdentityCase>
+class OtherMounts : public ::testing::TestWithParam<TIdentityCase>
 {
 };
 
 // Only files alike in inode number, size and time on other devices are maybe one file, and
 // they count once towards the space to gain.
-TEST_P(FileIdentity, MaybeTheSameFileOnlyThroughAnotherDevice)
+TEST_P(OtherMounts, MaybeTheSameFileOnlyThroughAnotherDevice)
 {
     EXPECT_EQ(MaybeSameFiles(GetParam().Files), GetParam().MaybeSame);
     EXPECT_EQ(DistinctFiles(GetParam().Files), GetParam().Distinct);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FileIdentity, ::testing::ValuesIn(cases), [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(Cases, OtherMounts, ::testing::ValuesIn(cases), [](const auto &info) {
     std::string name = info.param.Name;
     for (char &c : name)
         c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

@@ -11,7 +11,7 @@ std::int64_t Nanoseconds(const timespec &time)
 
 TFileIdentity IdentityOf(const struct stat &st)
 {
-    return {st.st_dev, st.st_ino, std::int64_t(st.st_size), Nanoseconds(st.st_mtim),
+    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size), Nanoseconds(st.st_mtim),
             Nanoseconds(st.st_ctim)};
 }
 

@@ -4,20 +4,10 @@
 // file seen through another mount of its folder (bindfs, a FUSE mirror) shows the inode
 // number, size and modification time it has on its own device, on another device.
 
-#include <cstdint>
-#include <sys/stat.h>
+#include "core/FileIdentity.h"
+
+#include <cstddef>
 #include <vector>
-
-struct TFileIdentity
-{
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    std::int64_t Size = 0;
-    std::int64_t MtimeNs = 0;
-    bool operator==(const TFileIdentity &) const = default;
-};
-
-TFileIdentity IdentityOf(const struct stat &st);
 
 // For each of the files (each its own device and inode), whether another of them lies on
 // another device with the same inode number, size and modification time: maybe the same

@@ -144,6 +144,8 @@ const char *EndingName(TExtractResult::End end)
         return "no-archive";
     case TExtractResult::OutOfRoom:
         return "out-of-room";
+    case TExtractResult::ReaderFailed:
+        return "reader-failed";
     case TExtractResult::RestDamaged:
         return "rest-damaged";
     case TExtractResult::RestEncrypted:

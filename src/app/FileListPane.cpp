@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "platform/Text.h"
 #include "settings/IniParam.h"
+#include "tree/ArchiveNotice.h"
 #include "tree/FolderTree.h"
 
 #include <QAction>
@@ -937,11 +938,10 @@ void TFileListPane::ScanFinished(const std::shared_ptr<TScanResult> &result)
     UpdateTotals();
     EndScan();
     RefreshSelectionSummary();
-    if (!result->CutShort.empty())
-        Prompt::Message(m_view->window(), QMessageBox::Warning,
-                        tr("Only part of the archive\n%1\nwas extracted: %2.")
-                            .arg(ToDisplay(m_archive), ToDisplay(result->CutShort)),
-                        QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
+    if (const QString notice = TArchiveNotice::Text(m_archive, result->Extraction);
+        !notice.isEmpty())
+        Prompt::Message(m_view->window(), QMessageBox::Warning, notice, QMessageBox::Ok,
+                        QMessageBox::Ok, QMessageBox::Ok);
     // The content filter holds for the new rows too: they are checked in turn.
     if (m_files->FilterKind == fkContent)
         CheckContent();

@@ -278,7 +278,7 @@ void TScanWorker::Run(const TScanRequest &request)
                 std::string folder = request.TreeFolder;
                 if (request.Archive) {
                     request.Archive->OpenPath(folder, &watch);
-                    result->CutShort = request.Archive->CutShort();
+                    result->Extraction = request.Archive->Extraction();
                     folder = request.Archive->Folder();
                 }
                 if (!request.Cancel->load())

@@ -52,7 +52,7 @@ struct TScanResult
     std::string Error;
     std::vector<std::string> Missing;
     std::vector<std::string> Unreadable;
-    std::string CutShort; // why the extraction of an archive stopped early (TArchiveFile)
+    TExtractResult Extraction; // of the archive made current, when one was
 };
 
 // A check over the list's files (folders left out) that runs long. The worker reads the

@@ -1,8 +1,10 @@
 #include "core/StrLibs.h"
 
 #include "core/DirList.h"
+#include "core/Utf8Text.h"
 
 #include <array>
+#include <climits>
 #include <cstdio>
 
 std::string IntToCommaStr(std::int64_t n)
@@ -54,6 +56,23 @@ std::string_view ExtOf(std::string_view name)
 std::string_view NameWithoutExt(std::string_view name)
 {
     return name.substr(0, name.size() - ExtOf(name).size());
+}
+
+std::string NumberedName(std::string_view name, int number, size_t reserved)
+{
+    const std::string suffix = number > 1 ? "." + std::to_string(number) : "";
+    const size_t room = NAME_MAX - reserved - suffix.size();
+    std::string_view ext = ExtOf(name);
+    if (ext.size() == name.size() || ext.size() > room / 2)
+        ext = {};
+    std::string_view stem = name.substr(0, name.size() - ext.size());
+    if (stem.size() > room - ext.size()) {
+        size_t cut = room - ext.size();
+        while (cut > 0 && !IsCharStart(static_cast<unsigned char>(stem[cut])))
+            --cut;
+        stem = stem.substr(0, cut);
+    }
+    return std::string(stem) + suffix + std::string(ext);
 }
 
 std::string AsciiLower(std::string_view text)

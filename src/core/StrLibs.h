@@ -18,6 +18,11 @@ std::string SizeText(std::uint64_t kb);
 std::string_view ExtOf(std::string_view name);
 // The name without its extension.
 std::string_view NameWithoutExt(std::string_view name);
+// The name itself for number 1, then "stem.2.ext", "stem.3.ext" and so on, for a file that
+// must not take the place of another of its name. The stem is cut on a character boundary
+// where needed, so that the result followed by `reserved` more bytes still fits in one name
+// (NAME_MAX). An extension longer than half the room counts as part of the stem.
+std::string NumberedName(std::string_view name, int number, size_t reserved = 0);
 // Only the ASCII letters a-z are changed, so multi-byte characters stay intact.
 std::string AsciiUpper(std::string_view text);
 // The letters A to Z lowered; other bytes, those of multi-byte characters among them, stay.

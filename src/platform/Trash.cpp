@@ -4,10 +4,8 @@
 #include "PathParts.h"
 #include "Volumes.h"
 #include "core/StrLibs.h"
-#include "core/Utf8Text.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -140,25 +138,6 @@ std::error_code checkTrash(const std::string &trash, bool create, bool ours, boo
         if (std::error_code error = checkFolder(folder, create, ours && folder == trash, missing))
             return error;
     return {};
-}
-
-// The file's own name, then "stem.2.ext", "stem.3.ext" and so on; cut on a character boundary
-// where needed so that NAME.trashinfo still fits in one name.
-std::string nameInTrash(const std::string &name, int number)
-{
-    const std::string suffix = number > 1 ? "." + std::to_string(number) : "";
-    const size_t room = NAME_MAX - kInfoSuffix.size() - suffix.size();
-    std::string_view ext = ExtOf(name);
-    if (ext.size() == name.size() || ext.size() > room / 2)
-        ext = {};
-    std::string_view stem = std::string_view(name).substr(0, name.size() - ext.size());
-    if (stem.size() > room - ext.size()) {
-        size_t cut = room - ext.size();
-        while (cut > 0 && !IsCharStart(static_cast<unsigned char>(stem[cut])))
-            --cut;
-        stem = stem.substr(0, cut);
-    }
-    return std::string(stem) + suffix + std::string(ext);
 }
 
 std::string localTimeNow()
@@ -318,7 +297,7 @@ Trash::Outcome Trash::MoveToTrash(const std::string &path) const
     const std::string info = "[Trash Info]\nPath=" + PercentEncodePath(recordedPath) +
                              "\nDeletionDate=" + localTimeNow() + "\n";
     for (int number = 1; number <= kMaxNumbers; ++number) {
-        const std::string name = nameInTrash(BaseName(entryPath), number);
+        const std::string name = NumberedName(BaseName(entryPath), number, kInfoSuffix.size());
         TrashedFile file{entryPath, place.trashFolder + "files/" + name,
                          place.trashFolder + "info/" + name + std::string(kInfoSuffix)};
         // The .trashinfo claims the name: made only when no other has it.

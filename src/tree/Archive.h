@@ -3,17 +3,25 @@
 // The folder tree's archive reader: an archive chosen in the tree is extracted into a private
 // temporary folder, whose files the file list then shows like those of a folder.
 //
+// A name makes a candidate (ArchiveKind: the endings of the formats read here, so listing a
+// folder for the tree opens no file); the content decides when the archive is extracted:
+// libarchive's detection of the formats that hold files, whatever the name says.
+//
 // The temporary folder is made on the first extraction (mode 0700, a fresh name under $TMPDIR
 // or /tmp) and removed with its contents when the reader goes. Members are extracted flat by
-// their base name only, so no member name can write outside that folder; links, devices and
-// folders inside an archive are skipped. A damaged, encrypted or truncated member is skipped
-// and reading goes on with the next one that can be read. Only files this reader extracted are
-// ever removed or replaced: a file the user moved into the temporary folder stays, and so does
-// the folder.
+// their base name only, so no member name can write outside that folder; folders, symbolic
+// links and devices inside an archive are skipped, and a hard link to a member extracted is a
+// further name of its file. A member whose name another member of the same extraction (or a
+// file of the user's) already has is written under a numbered name, "video.2.mpg", so every
+// member shows. A damaged, encrypted or unwritable member is left out and named in the
+// result; reading goes on with the next one that can be read. Where damage stops the reading,
+// the members a listing of the archive finds beyond it are named too. Only files this reader
+// extracted are ever removed or replaced: a file the user moved into the temporary folder
+// stays, and so does the folder.
 //
 // An extraction stops before the members' sizes (as declared, holes of sparse members
 // included, or as written when undeclared) would exceed the extraction limit or the free space
-// of the temporary folder less a margin; what was extracted within it stays, and CutShort()
+// of the temporary folder less a margin; what was extracted within it stays, and the result
 // says why the rest is missing.
 //
 // OpenPath extracts in the parser process (see ArchiveParsing.h): libarchive may loop or take
@@ -49,10 +57,47 @@ class TExtractWatch
     virtual void MemberWritten() {}
 };
 
+// A member that was not extracted, by its base name ("" when its header could not be read).
+struct TMemberLeftOut
+{
+    // NotReached: after damage that stopped the extraction, found by a listing of the archive.
+    enum Reason { Encrypted, Damaged, OverTheLimit, NotWritten, NotReached };
+    std::string Name;
+    Reason Why;
+    bool operator==(const TMemberLeftOut &) const = default;
+};
+
+// What one extraction did, for the notice that tells the user what the folder does not show.
+struct TExtractResult
+{
+    // How reading the archive ended.
+    enum End {
+        AllRead,       // to the end of the archive
+        NotOpened,     // missing, no regular file, not readable, or no temporary folder
+        NoArchive,     // its content is of no archive format read here
+        OutOfRoom,     // stopped at a member that would pass the room left: see CutShort
+        ReaderFailed,  // the parser process crashed or took too long: see CutShort
+        RestDamaged,   // the archive cannot be read beyond a point
+        RestEncrypted, // the rest of its member list is encrypted
+        Stopped        // by the watch; the files it extracted are removed again
+    };
+    End Ending = AllRead;
+    // Why the extraction stopped at the room left (the limit or the free space, with the
+    // figures) or why the parser process failed; "" otherwise.
+    std::string CutShort;
+    std::vector<TMemberLeftOut> LeftOut; // in the archive's order
+    // The numbered names given to members whose own name was taken, in the archive's order.
+    std::vector<std::string> Renamed;
+
+    // Every member of the archive was extracted (some maybe under a numbered name).
+    bool Whole() const { return Ending == AllRead && LeftOut.empty(); }
+};
+
 class TArchiveFile
 {
   public:
-    // akOther: the further formats media are kept in (7z, RAR, tar and compressed tars, ISO).
+    // akLzh: .lzh and .lha. akOther: the further formats read here (7z, RAR, tar and
+    // compressed tars, cpio, CAB, XAR, ISO, comic-book archives).
     enum Kind { akNone = 0, akLzh = 1, akZip = 2, akOther = 3 };
     // An extracted file: device, inode and the time of its last change.
     using FileId = std::tuple<dev_t, ino_t, time_t, long>;
@@ -66,13 +111,15 @@ class TArchiveFile
     TArchiveFile(const TArchiveFile &) = delete;
     TArchiveFile &operator=(const TArchiveFile &) = delete;
 
-    // The kind the path's name ends in (compared in lower case); akNone for a folder path.
+    // The kind the path's name ends in (compared in lower case); akNone for a folder path. A
+    // compressed archive counts by the ending before the compression's: "clips.cpio.gz".
     int ArchiveKind(const std::string &path) const;
     bool IsArchive(const std::string &path) const;
     // Makes a path current: the files of a previous archive are removed from TempFolder(),
-    // then a folder is only recorded while an archive is extracted into TempFolder().
-    // Making the current path (or the archive extracted there) current again does nothing. An
-    // extraction stopped by the watch leaves no file of that archive and makes no path current.
+    // then a folder is only recorded while an archive is extracted into TempFolder(), its
+    // result kept as Extraction(). Making the current path (or the archive extracted there)
+    // current again does nothing. An extraction stopped by the watch leaves no file of that
+    // archive and makes no path current.
     void OpenPath(const std::string &path, TExtractWatch *watch = nullptr);
     // Removes the extracted files from TempFolder(): all of them for "*", otherwise those
     // whose lower-case extension followed by ";" occurs in the filter ("" means ExtFilter).
@@ -83,9 +130,10 @@ class TArchiveFile
     // every name (README, VIDEO_TS too).
     std::string ExtractPattern() const;
     // Extracts the members whose base names match ExtractPattern() into TempFolder(),
-    // replacing extracted files of the same names. False unless every member could be read
-    // and written. Stopped by the watch, it removes the files it extracted and returns false.
-    bool Extract(const std::string &archive, TExtractWatch *watch = nullptr);
+    // replacing files of the same names that an earlier extraction made; a name this
+    // extraction wrote already, or a file of the user's has, gives a numbered name. Stopped
+    // by the watch, it removes the files it extracted.
+    TExtractResult Extract(const std::string &archive, TExtractWatch *watch = nullptr);
     // The most bytes one extraction may write; kDefaultExtractLimit until set.
     void SetExtractLimit(std::int64_t bytes) { FExtractLimit = bytes; }
     std::int64_t ExtractLimit() const { return FExtractLimit; }
@@ -93,9 +141,9 @@ class TArchiveFile
     // be made. Made before a reader is handed to another thread, TempFolder() never changes
     // while that thread extracts.
     bool MakeTempFolder();
-    // Why the last extraction (of the last Extract or OpenPath) stopped before the end of its
-    // archive: the limit or the free space, with the figures; "" when it did not.
-    const std::string &CutShort() const { return FCutShort; }
+    // What the extraction of the last OpenPath did; an empty result when it extracted nothing
+    // (a folder, or the archive current already).
+    const TExtractResult &Extraction() const { return FExtraction; }
 
     // The parser program's side: extracts into a folder the asking process made, which this
     // reader then never removes, given the files extracted there before.
@@ -110,7 +158,7 @@ class TArchiveFile
 
   private:
     // Extract, in the parser process; a parser that fails or takes too long leaves no file.
-    bool ExtractInParser(const std::string &archive, TExtractWatch *watch);
+    TExtractResult ExtractInParser(const std::string &archive, TExtractWatch *watch);
     // Removes the files extracted here for which which(name, id) holds.
     void RemoveExtracted(const std::function<bool(const std::string &, const FileId &)> &which);
     // The bytes an extraction may write: the limit, or less when the free space is smaller;
@@ -130,6 +178,6 @@ class TArchiveFile
     std::set<FileId> FExtracted; // the files extracted there
     std::string FExtFilter = "*.*";
     std::atomic<std::int64_t> FExtractLimit = kDefaultExtractLimit; // set by the window's thread
-    std::string FCutShort;
+    TExtractResult FExtraction;
     std::string FRoomReason;
 };

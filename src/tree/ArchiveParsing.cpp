@@ -76,6 +76,36 @@ std::set<FileId> GetIds(TWireReader &read)
     return ids;
 }
 
+void PutResult(TWireWriter &write, const TExtractResult &result)
+{
+    write.Put(std::uint8_t(result.Ending)).Put(result.CutShort);
+    write.Put(std::uint64_t(result.LeftOut.size()));
+    for (const TMemberLeftOut &member : result.LeftOut)
+        write.Put(member.Name).Put(std::uint8_t(member.Why));
+    write.Put(std::uint64_t(result.Renamed.size()));
+    for (const std::string &name : result.Renamed)
+        write.Put(name);
+}
+
+TExtractResult GetResult(TWireReader &read)
+{
+    TExtractResult result;
+    const auto ending = read.Get<std::uint8_t>();
+    result.Ending = ending <= TExtractResult::Stopped ? TExtractResult::End(ending)
+                                                      : TExtractResult::ReaderFailed;
+    result.CutShort = read.GetString();
+    for (auto count = read.Get<std::uint64_t>(); count > 0 && read.Ok(); --count) {
+        std::string name = read.GetString();
+        const auto why = read.Get<std::uint8_t>();
+        result.LeftOut.push_back({std::move(name), why <= TMemberLeftOut::NotReached
+                                                       ? TMemberLeftOut::Reason(why)
+                                                       : TMemberLeftOut::Damaged});
+    }
+    for (auto count = read.Get<std::uint64_t>(); count > 0 && read.Ok(); --count)
+        result.Renamed.push_back(read.GetString());
+    return result;
+}
+
 // The entries of the folder by name, each with the id it has now.
 std::map<std::string, FileId> Entries(int folderFd)
 {
@@ -104,11 +134,12 @@ bool TArchiveFile::UseTempFolder(const std::string &folder)
     return true;
 }
 
-bool TArchiveFile::ExtractInParser(const std::string &archivePath, TExtractWatch *watch)
+TExtractResult TArchiveFile::ExtractInParser(const std::string &archivePath, TExtractWatch *watch)
 {
-    FCutShort.clear();
-    if (!IsArchive(archivePath) || !MakeTempFolder())
-        return false;
+    TExtractResult result;
+    result.Ending = TExtractResult::NotOpened;
+    if (!MakeTempFolder())
+        return result;
     const std::map<std::string, FileId> before = Entries(FTempFd);
     TWireWriter request;
     request.Put(archivePath).Put(FTempFolder).Put(std::int64_t(FExtractLimit));
@@ -132,13 +163,11 @@ bool TArchiveFile::ExtractInParser(const std::string &archivePath, TExtractWatch
         reply.Result == TParseReply::TooSlow ? "reading it took too long" : reply.Reason;
     if (reply.Result == TParseReply::Answered) {
         TWireReader read(reply.Data);
-        const bool whole = read.Get<std::uint8_t>() != 0;
-        std::string cutShort = read.GetString();
+        TExtractResult answered = GetResult(read);
         std::set<FileId> extracted = GetIds(read);
         if (read.Ok()) {
             FExtracted = std::move(extracted);
-            FCutShort = std::move(cutShort);
-            return whole;
+            return answered;
         }
         failure = "the reader answered nonsense";
     }
@@ -149,9 +178,11 @@ bool TArchiveFile::ExtractInParser(const std::string &archivePath, TExtractWatch
         if (found == before.end() || found->second != id)
             ::unlinkat(FTempFd, name.c_str(), 0);
     }
+    result.Ending = reply.Result == TParseReply::Stopped ? TExtractResult::Stopped
+                                                         : TExtractResult::ReaderFailed;
     if (reply.Result != TParseReply::Stopped)
-        FCutShort = failure;
-    return false;
+        result.CutShort = failure;
+    return result;
 }
 
 std::string AnswerExtract(std::string_view request, TParseProgress &progress)
@@ -163,14 +194,15 @@ std::string AnswerExtract(std::string_view request, TParseProgress &progress)
     std::set<FileId> extracted = GetIds(read);
     TArchiveFile reader;
     reader.SetExtractedFiles(std::move(extracted));
-    bool whole = false;
+    TExtractResult result;
+    result.Ending = TExtractResult::NotOpened;
     if (read.Ok() && reader.UseTempFolder(folder)) {
         reader.SetExtractLimit(limit);
         TMessageWatch watch(progress);
-        whole = reader.Extract(archivePath, &watch);
+        result = reader.Extract(archivePath, &watch);
     }
     TWireWriter answer;
-    answer.Put(std::uint8_t(whole)).Put(reader.CutShort());
+    PutResult(answer, result);
     PutIds(answer, reader.ExtractedFiles());
     return answer.Take();
 }

@@ -312,8 +312,34 @@ TEST_F(BackgroundExtraction, AnArchiveCutShortIsReportedWithItsFilesWithinTheLim
         Prompt::TakeShownMessages(),
         QStringList{QString::fromStdString(
             "Only part of the archive\n" + archive +
-            "\nwas extracted: its files would take more than the extraction limit of 2 MB.")});
+            "\nwas extracted: its files would take more than the extraction limit of 2 MB.\n\n"
+            "1 member of clips.zip was not extracted: two.avi (over the limit).")});
     EXPECT_EQ(ShownSet(), std::set<std::string>{"one.avi"});
+}
+
+// Regression: members of one name hid each other, and members left out went unmentioned.
+TEST_F(BackgroundExtraction, MembersOfOneNameAllShowAndTheNoticeSaysWhatIsMissing)
+{
+    const std::string cds = dir / "cds.tar";
+    TestArchives::Write(cds,
+                        {{"cd1/video.mpg", "one"},
+                         {"cd2/video.mpg", "two"},
+                         {"cd3/video.mpg", "three"},
+                         {"big.mpg", std::string(3 << 20, '\0')}},
+                        "pax");
+    Tree().SetArchiveLimit(2 << 20);
+    Prompt::SetNextAnswer(QMessageBox::Ok);
+    Tree().SelectFolder(cds);
+    WaitForScan();
+    EXPECT_EQ(ShownSet(), (std::set<std::string>{"video.mpg", "video.2.mpg", "video.3.mpg"}));
+    EXPECT_EQ(
+        Prompt::TakeShownMessages(),
+        QStringList{QString::fromStdString(
+            "Only part of the archive\n" + cds +
+            "\nwas extracted: its files would take more than the extraction limit of 2 MB.\n\n"
+            "1 member of cds.tar was not extracted: big.mpg (over the limit).\n\n"
+            "2 members of cds.tar have the name of an earlier one and show under new names: "
+            "video.2.mpg, video.3.mpg.")});
 }
 
 TEST(ExtractProgressText, CountsMegabytesOfTheArchive)

@@ -2,6 +2,7 @@
 #include "core/StrLibs.h"
 #include "core/Utf8Text.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +80,33 @@ TEST(ExtOf, FromTheLastFullStop)
     EXPECT_EQ(ExtOf(".hidden"), ".hidden");
     EXPECT_EQ(NameWithoutExt("My Movie.part1.avi"), "My Movie.part1");
     EXPECT_EQ(NameWithoutExt("movie"), "movie");
+}
+
+TEST(NumberedName, NumberBeforeTheExtensionAndCutToFitOneName)
+{
+    std::string longStem;
+    while (longStem.size() < 250)
+        longStem += "\xE6\x97\xA5"; // three bytes a character: 252 bytes
+    const struct
+    {
+        std::string name;
+        int number;
+        size_t reserved;
+        std::string expected;
+    } cases[] = {
+        {"video.mpg", 1, 0, "video.mpg"},
+        {"video.mpg", 2, 0, "video.2.mpg"},
+        {"video.part1.mpg", 12, 0, "video.part1.12.mpg"},
+        {"README", 3, 0, "README.3"},
+        {".hidden", 2, 0, ".hidden.2"}, // all extension: numbered at the end
+        {longStem + ".mp4", 2, 0, longStem.substr(0, 249) + ".2.mp4"},
+        {longStem + ".mp4", 2, 10, longStem.substr(0, 237) + ".2.mp4"},
+    };
+    for (const auto &c : cases) {
+        const std::string numbered = NumberedName(c.name, c.number, c.reserved);
+        EXPECT_EQ(numbered, c.expected) << c.name << " " << c.number;
+        EXPECT_LE(numbered.size() + c.reserved, size_t(NAME_MAX)) << c.name;
+    }
 }
 
 TEST(DateText, FourDigitYearAndNoSeconds)

@@ -97,7 +97,8 @@ TEST_P(FailingParsers, LeaveNoFileAndSayWhy)
     const auto start = Clock::now();
     reader->OpenPath(archive);
     EXPECT_LT(Clock::now() - start, 5s);
-    EXPECT_EQ(reader->CutShort().rfind(GetParam().CutShort, 0), 0u) << reader->CutShort();
+    EXPECT_EQ(reader->Extraction().CutShort.rfind(GetParam().CutShort, 0), 0u)
+        << reader->Extraction().CutShort;
     EXPECT_EQ(reader->Folder(), reader->TempFolder());
     EXPECT_EQ(Extracted(), std::set<std::string>{});
     // The next archive is read by a new parser.
@@ -106,7 +107,7 @@ TEST_P(FailingParsers, LeaveNoFileAndSayWhy)
     const std::string other = dir / "other.zip";
     TestArchives::Write(other, {{"four.avi", "4"}}, "zip");
     reader->OpenPath(other);
-    EXPECT_EQ(reader->CutShort(), "");
+    EXPECT_EQ(reader->Extraction().CutShort, "");
     EXPECT_EQ(Extracted(), std::set<std::string>{"four.avi"});
 }
 

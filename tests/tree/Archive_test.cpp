@@ -1,3 +1,4 @@
+#include "RunProgram.h"
 #include "TestArchives.h"
 #include "TestDir.h"
 #include "tree/Archive.h"
@@ -46,6 +47,15 @@ TEST(ArchiveKindTest, FollowsTheLowerCasedEndingOfTheName)
         {"/data.zip/clip", TArchiveFile::akNone},     {"/data/clip.mp4", TArchiveFile::akNone},
         {"/data/zip", TArchiveFile::akNone},          {"/data/clip.gz", TArchiveFile::akNone},
         {"/data/clip.lzh.txt", TArchiveFile::akNone}, {"", TArchiveFile::akNone},
+        {"/data/clip.lha", TArchiveFile::akLzh},      {"/data/clip.tbz", TArchiveFile::akOther},
+        {"/data/clip.tbz2", TArchiveFile::akOther},   {"/data/clip.tar.Z", TArchiveFile::akOther},
+        {"/data/clip.tlz", TArchiveFile::akOther},    {"/data/clip.tar.lz4", TArchiveFile::akOther},
+        {"/data/clip.cpio", TArchiveFile::akOther},   {"/data/clip.cab", TArchiveFile::akOther},
+        {"/data/clip.xar", TArchiveFile::akOther},    {"/data/clip.cpio.gz", TArchiveFile::akOther},
+        {"/data/comic.cbz", TArchiveFile::akOther},   {"/data/comic.CBR", TArchiveFile::akOther},
+        {"/data/clip.z", TArchiveFile::akNone},       {"/data/clip.lz4", TArchiveFile::akNone},
+        {"/data/clip.tar.mp4", TArchiveFile::akNone}, {"/data/clip.xz.tar", TArchiveFile::akOther},
+        {"/data/cab", TArchiveFile::akNone},          {"/data/clip.cabinet", TArchiveFile::akNone},
     };
     TArchiveFile archive;
     for (const auto &c : cases) {
@@ -95,9 +105,11 @@ const std::vector<Member> Clips = {
 
 struct FormatCase
 {
+    const char *label;
     const char *archive;
-    const char *format; // "" for the LZH fixture
+    const char *format; // "" for a fixture
     const char *filter;
+    const char *fixture; // kept in TREE_FIXTURES, copied under the archive's name
 };
 
 class ArchiveFormatTest : public ArchiveTest, public ::testing::WithParamInterface<FormatCase>
@@ -108,12 +120,14 @@ TEST_P(ArchiveFormatTest, ExtractsTheFilesFlatIntoAPrivateFolder)
 {
     const FormatCase &c = GetParam();
     const std::string archive = dir / c.archive;
+    ASSERT_TRUE(reader->IsArchive(archive));
     if (*c.format)
         TestArchives::Write(archive, Clips, c.format, c.filter);
     else
-        dir.file(c.archive, Contents(std::string(TREE_FIXTURES) + c.archive));
+        dir.file(c.archive, Contents(std::string(TREE_FIXTURES) + c.fixture));
 
     reader->OpenPath(archive);
+    EXPECT_TRUE(reader->Extraction().Whole());
     const std::string temp = reader->TempFolder();
     ASSERT_FALSE(temp.empty());
     EXPECT_EQ(temp.rfind(tmp + "pelmora-archive-", 0), 0u) << temp;
@@ -131,18 +145,29 @@ TEST_P(ArchiveFormatTest, ExtractsTheFilesFlatIntoAPrivateFolder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ArchiveFormatTest,
-                         ::testing::Values(FormatCase{"clips.zip", "zip", ""},
-                                           FormatCase{"clips.7z", "7zip", ""},
-                                           FormatCase{"clips.tar.gz", "pax", "gzip"},
-                                           FormatCase{"clips.iso", "iso9660", ""},
-                                           FormatCase{"clips.lzh", "", ""}),
-                         [](const auto &info) {
-                             std::string name = info.param.archive;
-                             return name.substr(name.find('.') + 1) == "tar.gz"
-                                        ? std::string("tgz")
-                                        : name.substr(name.find('.') + 1);
-                         });
+// Each ending the tree shows as an archive; the content decides the format, so an archive
+// under another archive's name reads too.
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ArchiveFormatTest,
+    ::testing::Values(FormatCase{"zip", "clips.zip", "zip", "", ""},
+                      FormatCase{"7z", "clips.7z", "7zip", "", ""},
+                      FormatCase{"tgz", "clips.tar.gz", "pax", "gzip", ""},
+                      FormatCase{"iso", "clips.iso", "iso9660", "", ""},
+                      FormatCase{"lzh", "clips.lzh", "", "", "clips.lzh"},
+                      FormatCase{"lha", "clips.LHA", "", "", "clips.lzh"},
+                      FormatCase{"tbz", "clips.tbz", "gnutar", "bzip2", ""},
+                      FormatCase{"tbz2", "clips.tbz2", "pax", "bzip2", ""},
+                      FormatCase{"tarZ", "clips.tar.Z", "ustar", "compress", ""},
+                      FormatCase{"tlzLzip", "clips.tlz", "pax", "lzip", ""},
+                      FormatCase{"tlzLzma", "clips.tlz", "pax", "lzma", ""},
+                      FormatCase{"tarLz4", "clips.tar.lz4", "pax", "lz4", ""},
+                      FormatCase{"cpio", "clips.cpio", "newc", "", ""},
+                      FormatCase{"cpioGz", "clips.cpio.gz", "odc", "gzip", ""},
+                      FormatCase{"cab", "clips.cab", "", "", "clips.cab"},
+                      FormatCase{"xar", "clips.xar", "xar", "", ""},
+                      FormatCase{"zipNamedCbr", "clips.cbr", "zip", "", ""},
+                      FormatCase{"sevenZipNamedTgz", "clips.tgz", "7zip", "", ""}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(ArchiveTest, NoTemporaryFolderUntilAnArchiveIsOpened)
 {
@@ -197,9 +222,13 @@ TEST_F(ArchiveTest, AFileTheUserPutIntoTheTemporaryFolderIsNeverRemovedOrReplace
 
     reader->OpenPath(dir.path());
     EXPECT_EQ(Extracted(), (Names{"clip.avi", "own.avi"}));
-    EXPECT_FALSE(reader->Extract(dir / "a.zip")); // its clip.avi is not written over the user's
+    // Its clip.avi is not written over the user's: it shows under a numbered name.
+    const TExtractResult result = reader->Extract(dir / "a.zip");
+    EXPECT_TRUE(result.Whole());
+    EXPECT_EQ(result.Renamed, std::vector<std::string>{"clip.2.avi"});
     EXPECT_EQ(Contents(temp + "clip.avi"), "the user's clip");
-    EXPECT_EQ(Extracted(), (Names{"clip.avi", "own.avi", "part1.mpg"}));
+    EXPECT_EQ(Contents(temp + "clip.2.avi"), "a clip\n");
+    EXPECT_EQ(Extracted(), (Names{"clip.avi", "clip.2.avi", "own.avi", "part1.mpg"}));
 
     reader.reset();
     EXPECT_EQ(TestArchives::Tree(temp), (Names{"clip.avi", "own.avi"}));
@@ -233,11 +262,11 @@ TEST_F(ArchiveTest, AStoppedExtractionRemovesItsOwnFilesOnly)
     TestArchives::Write(dir / "a.zip", {{"earlier.avi", "earlier"}}, "zip");
     TestArchives::Write(dir / "b.zip", {{"one.avi", "1"}, {"two.avi", "2"}, {"three.avi", "3"}},
                         "zip");
-    ASSERT_TRUE(reader->Extract(dir / "a.zip"));
+    ASSERT_TRUE(reader->Extract(dir / "a.zip").Whole());
     dir.file(reader->TempFolder().substr(dir.path().size()) + "own.avi", "the user's");
 
     StopAfter watch(2);
-    EXPECT_FALSE(reader->Extract(dir / "b.zip", &watch));
+    EXPECT_EQ(reader->Extract(dir / "b.zip", &watch).Ending, TExtractResult::Stopped);
     EXPECT_EQ(Extracted(), (Names{"earlier.avi", "own.avi"}));
     EXPECT_GT(watch.lastDone, 0);
     EXPECT_EQ(watch.archiveSize, std::int64_t(std::filesystem::file_size(dir / "b.zip")));
@@ -327,19 +356,119 @@ INSTANTIATE_TEST_SUITE_P(
                                   "hostile.tar",
                                   "pax",
                                   {{"clip.avi", "clip"},
-                                   {"hard.avi", "", AE_IFREG, "clip.avi"},
                                    {"soft.avi", "", AE_IFLNK, "/etc/passwd"},
                                    {"null.avi", "", AE_IFCHR},
                                    {"pipe.avi", "", AE_IFIFO},
                                    {"folder.avi/", "", AE_IFDIR}},
-                                  {"clip.avi"}}),
+                                  {"clip.avi"}},
+                      // A hard link is a further name only of a member extracted here.
+                      HostileCase{"HardLinksOnlyToMembersExtractedHere",
+                                  "hostile.tar",
+                                  "pax",
+                                  {{"/etc/passwd.avi", "", AE_IFREG, "/etc/passwd"},
+                                   {"clip.avi", "clip"},
+                                   {"hard.avi", "", AE_IFREG, "clip.avi"},
+                                   {"up.avi", "", AE_IFREG, "../../clip.avi"}},
+                                  {"clip.avi", "hard.avi"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ArchiveTest, ALaterMemberOfTheSameNameReplacesTheEarlier)
+struct SameNameCase
 {
-    TestArchives::Write(dir / "a.tar", {{"a/x.avi", "first"}, {"b/x.avi", "second"}}, "pax");
-    reader->OpenPath(dir / "a.tar");
-    EXPECT_EQ(Contents(reader->TempFolder() + "x.avi"), "second");
+    const char *label;
+    const char *archive;
+    const char *format;
+};
+
+class ArchiveSameNameTest : public ArchiveTest, public ::testing::WithParamInterface<SameNameCase>
+{
+};
+
+// Regression: members of one base name were written over each other, so only the last showed.
+TEST_P(ArchiveSameNameTest, EveryMemberOfOneNameShowsUnderANumberedName)
+{
+    const SameNameCase &c = GetParam();
+    const std::string archive = dir / c.archive;
+    TestArchives::Write(archive,
+                        {{"cd1/video.mpg", "first"},
+                         {"cd2/video.mpg", "second"},
+                         {"video.2.mpg", "third, named like the second's new name"},
+                         {"cd3/VIDEO.mpg", "other letter case"},
+                         {"cd3/video.mpg", "fifth"}},
+                        c.format);
+    const TExtractResult result = reader->Extract(archive);
+    EXPECT_TRUE(result.Whole());
+    EXPECT_EQ(result.Renamed,
+              (std::vector<std::string>{"video.2.mpg", "video.2.2.mpg", "video.3.mpg"}));
+    const std::string temp = reader->TempFolder();
+    EXPECT_EQ(Extracted(),
+              (Names{"video.mpg", "video.2.mpg", "video.2.2.mpg", "VIDEO.mpg", "video.3.mpg"}));
+    EXPECT_EQ(Contents(temp + "video.mpg"), "first");
+    EXPECT_EQ(Contents(temp + "video.2.mpg"), "second");
+    EXPECT_EQ(Contents(temp + "video.2.2.mpg"), "third, named like the second's new name");
+    EXPECT_EQ(Contents(temp + "video.3.mpg"), "fifth");
+
+    // Extracted again over its own files, the archive gives the same names: its earlier files
+    // are replaced, not numbered further.
+    EXPECT_EQ(reader->Extract(archive).Renamed, result.Renamed);
+    EXPECT_EQ(TestArchives::Tree(temp),
+              (Names{"video.mpg", "video.2.mpg", "video.2.2.mpg", "VIDEO.mpg", "video.3.mpg"}));
+    EXPECT_EQ(Contents(temp + "video.2.mpg"), "second");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArchiveSameNameTest,
+                         ::testing::Values(SameNameCase{"zip", "cds.zip", "zip"},
+                                           SameNameCase{"tar", "cds.tar", "pax"}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+// Regression: a hard link in an archive (tar, cpio, ISO, RAR) was left out without a word.
+TEST_F(ArchiveTest, AHardLinkIsAFurtherNameOfItsFileAndGoesWithIt)
+{
+    TestArchives::Write(dir / "links.tar",
+                        {{"a/clip.avi", "clip"},
+                         {"b/clip.avi", "", AE_IFREG, "a/clip.avi"},
+                         {"copy.avi", "", AE_IFREG, "a/clip.avi"},
+                         {"lost.avi", "", AE_IFREG, "missing.avi"}},
+                        "pax");
+    reader->OpenPath(dir / "links.tar");
+    const TExtractResult &result = reader->Extraction();
+    EXPECT_EQ(result.LeftOut, (std::vector<TMemberLeftOut>{{"lost.avi", TMemberLeftOut::Damaged}}));
+    EXPECT_EQ(result.Renamed, std::vector<std::string>{"clip.2.avi"});
+    const std::string temp = reader->TempFolder();
+    EXPECT_EQ(Extracted(), (Names{"clip.avi", "clip.2.avi", "copy.avi"}));
+    struct stat clip, link;
+    ASSERT_EQ(::stat((temp + "clip.avi").c_str(), &clip), 0);
+    ASSERT_EQ(::stat((temp + "copy.avi").c_str(), &link), 0);
+    EXPECT_EQ(link.st_ino, clip.st_ino);
+    EXPECT_EQ(clip.st_nlink, 3u);
+    EXPECT_EQ(Contents(temp + "clip.2.avi"), "clip");
+
+    reader->OpenPath(dir.path());
+    EXPECT_EQ(Extracted(), Names{});
+}
+
+// Regression: an encrypted member was left out without a word. One zip of a plain member, an
+// encrypted one, and a plain one after it, as Info-ZIP's zip -e makes them.
+TEST_F(ArchiveTest, AnEncryptedMemberIsNamedAndThePlainOnesAroundItAreExtracted)
+{
+    const std::string zip = "/usr/bin/zip";
+    if (!std::filesystem::exists(zip))
+        GTEST_SKIP() << "needs Info-ZIP's zip (scripts/setup installs it)";
+    const std::string archive = dir / "clips.zip";
+    ASSERT_EQ(RunProgram({zip, "-q", "-j", archive, dir.file("in/b.mp4", "plain before")}).ExitCode,
+              0);
+    ASSERT_EQ(
+        RunProgram({zip, "-q", "-j", "-P", "password", archive, dir.file("in/a.mp4", "secret")})
+            .ExitCode,
+        0);
+    ASSERT_EQ(RunProgram({zip, "-q", "-j", archive, dir.file("in/c.mp4", "plain after")}).ExitCode,
+              0);
+
+    reader->OpenPath(archive);
+    const TExtractResult &result = reader->Extraction();
+    EXPECT_EQ(result.Ending, TExtractResult::AllRead);
+    EXPECT_EQ(result.LeftOut, (std::vector<TMemberLeftOut>{{"a.mp4", TMemberLeftOut::Encrypted}}));
+    EXPECT_EQ(Extracted(), (Names{"b.mp4", "c.mp4"}));
+    EXPECT_EQ(Contents(reader->TempFolder() + "c.mp4"), "plain after");
 }
 
 // Incompressible, so a cut in the archive falls inside this member's data.
@@ -376,7 +505,9 @@ TEST_P(ArchiveDamageTest, ATruncatedArchiveYieldsTheMembersReadWhole)
     ASSERT_EQ(::stat(archive.c_str(), &info), 0);
     ASSERT_EQ(::truncate(archive.c_str(), info.st_size / 2), 0);
 
-    EXPECT_FALSE(reader->Extract(archive));
+    const TExtractResult result = reader->Extract(archive);
+    EXPECT_FALSE(result.Whole());
+    EXPECT_NE(result.Ending, TExtractResult::AllRead);
     EXPECT_EQ(Extracted(), c.extracted);
     if (c.extracted.count("first.avi")) {
         EXPECT_EQ(Contents(reader->TempFolder() + "first.avi"), "first\n");
@@ -401,14 +532,16 @@ TEST_F(ArchiveTest, WhatIsNoArchiveExtractsNothingAndNeverWaits)
     const struct
     {
         const char *name;
-        bool whole;
-    } cases[] = {{"garbage.zip", false},
-                 {"empty.7z", true},
-                 {"pipe.zip", false},
-                 {"folder.zip", false},
-                 {"missing.zip", false}};
+        TExtractResult::End ending;
+    } cases[] = {{"garbage.zip", TExtractResult::NoArchive},
+                 {"empty.7z", TExtractResult::AllRead},
+                 {"pipe.zip", TExtractResult::NotOpened},
+                 {"folder.zip", TExtractResult::NotOpened},
+                 {"missing.zip", TExtractResult::NotOpened}};
     for (const auto &c : cases) {
-        EXPECT_EQ(reader->Extract(dir / c.name), c.whole) << c.name;
+        const TExtractResult result = reader->Extract(dir / c.name);
+        EXPECT_EQ(result.Ending, c.ending) << c.name;
+        EXPECT_EQ(result.LeftOut, std::vector<TMemberLeftOut>{}) << c.name;
         EXPECT_EQ(Extracted(), Names{}) << c.name;
     }
 }
@@ -424,9 +557,10 @@ TEST_F(ArchiveTest, AnEncryptedArchiveExtractsNothingAndAPlainOneAfterItAll)
     } catch (const std::exception &e) {
         GTEST_SKIP() << "this libarchive writes no encrypted ZIP: " << e.what();
     }
-    EXPECT_FALSE(reader->Extract(locked));
+    EXPECT_EQ(reader->Extract(locked).LeftOut,
+              (std::vector<TMemberLeftOut>{{"secret.avi", TMemberLeftOut::Encrypted}}));
     EXPECT_EQ(Extracted(), Names{});
-    EXPECT_TRUE(reader->Extract(plain));
+    EXPECT_TRUE(reader->Extract(plain).Whole());
     EXPECT_EQ(Extracted(), Names{"open.avi"});
 }
 
@@ -441,7 +575,7 @@ TEST_F(ArchiveTest, StarDotStarExtractsNamesWithoutAFullStopToo)
                          {".hidden", "dot"},
                          {"trailing.", "dot at the end"}},
                         "zip");
-    EXPECT_TRUE(reader->Extract(dir / "disc.zip"));
+    EXPECT_TRUE(reader->Extract(dir / "disc.zip").Whole());
     EXPECT_EQ(Extracted(), (Names{"README", "VIDEO_TS", "clip.avi", ".hidden", "trailing."}));
     EXPECT_EQ(Contents(reader->TempFolder() + "README"), "read me");
 }
@@ -490,7 +624,10 @@ TEST_P(ArchiveMidDamageTest, ADamagedMemberIsSkippedAndTheNextOnesAreExtracted)
     c.spoil(bytes, second);
     dir.file(c.archive, bytes);
 
-    EXPECT_FALSE(reader->Extract(archive));
+    const TExtractResult result = reader->Extract(archive);
+    EXPECT_EQ(result.Ending, TExtractResult::AllRead);
+    ASSERT_EQ(result.LeftOut.size(), 1u);
+    EXPECT_EQ(result.LeftOut[0].Why, TMemberLeftOut::Damaged);
     EXPECT_EQ(Extracted(), (Names{"first.avi", "README"}));
     EXPECT_EQ(Contents(reader->TempFolder() + "README"), "last\n");
 }
@@ -538,19 +675,22 @@ TEST_P(ArchiveLimitTest, ExtractionStopsBeforeTheLimitAndKeepsWhatFitsWithin)
     ASSERT_LT(info.st_size, 64 * 1024); // small, as such archives are
 
     reader->SetExtractLimit(3 * MB);
-    EXPECT_FALSE(reader->Extract(archive));
+    const TExtractResult cut = reader->Extract(archive);
+    EXPECT_EQ(cut.Ending, TExtractResult::OutOfRoom);
+    EXPECT_EQ(cut.LeftOut, (std::vector<TMemberLeftOut>{{"c.avi", TMemberLeftOut::OverTheLimit}}));
     EXPECT_EQ(Extracted(), (Names{"a.avi", "b.avi"}));
     for (const char *name : {"a.avi", "b.avi"}) {
         ASSERT_EQ(::stat((reader->TempFolder() + name).c_str(), &info), 0);
         EXPECT_EQ(info.st_size, MB) << name;
     }
-    EXPECT_EQ(reader->CutShort(), "its files would take more than the extraction limit of 3 MB");
+    EXPECT_EQ(cut.CutShort, "its files would take more than the extraction limit of 3 MB");
 
     // A limit raised far enough extracts everything and says nothing.
     reader->SetExtractLimit(5 * MB);
-    EXPECT_TRUE(reader->Extract(archive));
+    const TExtractResult whole = reader->Extract(archive);
+    EXPECT_TRUE(whole.Whole());
     EXPECT_EQ(Extracted(), (Names{"a.avi", "b.avi", "c.avi", "d.avi"}));
-    EXPECT_EQ(reader->CutShort(), "");
+    EXPECT_EQ(whole.CutShort, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ArchiveLimitTest,
@@ -580,9 +720,11 @@ TEST_F(ArchiveTest, ASparseMemberClaimingMoreThanTheRoomIsNotExtracted)
             {{"before.avi", "before"}, TestArchives::SparseMember("huge.avi", "head", c.claimed)},
             "pax");
         reader->SetExtractLimit(c.limit);
-        EXPECT_FALSE(reader->Extract(archive));
+        const TExtractResult result = reader->Extract(archive);
+        EXPECT_EQ(result.LeftOut,
+                  (std::vector<TMemberLeftOut>{{"huge.avi", TMemberLeftOut::OverTheLimit}}));
         EXPECT_EQ(Extracted(), Names{"before.avi"});
-        EXPECT_EQ(reader->CutShort().substr(0, c.reason.size()), c.reason);
+        EXPECT_EQ(result.CutShort.substr(0, c.reason.size()), c.reason);
     }
 }
 

@@ -677,13 +677,13 @@ TEST_F(FolderTreeArchiveTest, AnArchiveCutShortIsReportedAndItsFilesWithinTheLim
     tree.SetArchiveLimit(2 << 20);
     tree.SelectFolder(dir / "Data/big.zip");
     ASSERT_TRUE(tree.IsArchiveSelected());
-    EXPECT_EQ(tree.Archive().CutShort(),
+    EXPECT_EQ(tree.Archive().Extraction().CutShort,
               "its files would take more than the extraction limit of 2 MB");
     EXPECT_EQ(filesAtChange, (std::set<std::string>{"one.avi", "two.avi"}));
 
     // An archive extracted whole says nothing.
     tree.SelectFolder(dir / "Data/clip.zip");
-    EXPECT_EQ(tree.Archive().CutShort(), "");
+    EXPECT_EQ(tree.Archive().Extraction().CutShort, "");
     EXPECT_EQ(filesAtChange, std::set<std::string>{"clip.avi"});
 }
 

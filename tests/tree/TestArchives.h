@@ -78,6 +78,8 @@ inline void Write(const std::string &path, const std::vector<Member> &members,
             archive_entry_set_hardlink(entry, member.link.c_str());
         if (member.type == AE_IFREG && member.link.empty())
             archive_entry_set_size(entry, la_int64_t(member.contents.size()));
+        else
+            archive_entry_set_size(entry, 0); // cpio needs a size for every entry
         if (member.sparseSize > la_int64_t(member.contents.size())) {
             archive_entry_set_size(entry, member.sparseSize);
             archive_entry_sparse_add_entry(entry, 0, la_int64_t(member.contents.size()));

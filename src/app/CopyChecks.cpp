@@ -17,6 +17,11 @@ std::string TCopyChecks::Refusal(const std::string &path) const
     if (IdentityOf(path) != copy.Key)
         return QCoreApplication::translate("CopyChecks", "changed since the content check")
             .toStdString();
+    if (copy.Kept.empty())
+        return QCoreApplication::translate("CopyChecks",
+                                           "no other file of its group is sure to keep its data "
+                                           "(maybe the same file seen through another mount)")
+            .toStdString();
     const bool keptAsChecked = std::ranges::any_of(
         copy.Kept, [](const TCheckedFile &kept) { return IdentityOf(kept.Path) == kept.Key; });
     if (keptAsChecked)
@@ -26,5 +31,5 @@ std::string TCopyChecks::Refusal(const std::string &path) const
                                        "the file kept of its group changed or went since the "
                                        "content check: ")
                .toStdString() +
-           (copy.Kept.empty() ? std::string() : copy.Kept.front().Path);
+           copy.Kept.front().Path;
 }

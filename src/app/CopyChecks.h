@@ -27,9 +27,10 @@ class TCopyChecks
     void Add(TCheckedFile copy, std::vector<TCheckedFile> kept);
     bool Empty() const { return m_copies.empty(); }
 
-    // Why the entry at path must stay, looked at now: "changed since the content check", or
+    // Why the entry at path must stay, looked at now: "changed since the content check",
     // "the file kept of its group changed or went since the content check: <the first kept
-    // file>". Empty when it may go, or when it is no copy of a proven group.
+    // file>", or, without a kept file to confirm, that none is sure to keep its data. Empty
+    // when it may go, or when it is no copy of a proven group.
     std::string Refusal(const std::string &path) const;
 
   private:

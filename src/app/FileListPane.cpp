@@ -495,7 +495,7 @@ void TFileListPane::SelectCopies(
     std::unordered_map<int, const TFileRec *> kept;
     for (const TFileRec *rec : m_model->Rows()) {
         const TRowGroup *group = m_model->GroupOf(rec);
-        if (!group || group->Link || group->MaybeSameFile)
+        if (!group || group->Link)
             continue;
         const auto [keeper, added] = kept.try_emplace(group->Group, rec);
         if (!added && keepBefore(*rec, *keeper->second))
@@ -522,24 +522,27 @@ TCopyChecks TFileListPane::CopyChecks(const std::vector<TFileRec *> &recs) const
         const auto found = m_contentKeys.find(rec);
         return found == m_contentKeys.end() ? std::optional<TFileIdentity>() : found->second;
     };
-    // The files of each group that stay, with their keys.
-    std::unordered_map<int, std::vector<TCheckedFile>> kept;
+    // The rows of each group that stay.
+    std::unordered_map<int, std::vector<const TFileRec *>> staying;
     for (const TFileRec *rec : m_model->Rows()) {
         const TRowGroup *group = m_model->GroupOf(rec);
-        if (!group || group->MaybeSameFile || acting.contains(rec))
-            continue;
-        if (const std::optional<TFileIdentity> key = keyOf(rec))
-            kept[group->Group].push_back({rec->FullPath(), *key});
-        else
-            kept[group->Group]; // stays, but unknown: proves nothing
+        if (group && !acting.contains(rec))
+            staying[group->Group].push_back(rec);
     }
     for (const TFileRec *rec : recs) {
         const TRowGroup *group = m_model->GroupOf(rec);
-        const auto stays = group ? kept.find(group->Group) : kept.end();
-        if (stays == kept.end())
+        const auto stays = group ? staying.find(group->Group) : staying.end();
+        if (stays == staying.end())
             continue;
-        // Without a key taken at the check, the copy can never be proven unchanged.
-        checks.Add({rec->FullPath(), keyOf(rec).value_or(TFileIdentity{})}, stays->second);
+        // A file that may be this very one seen through another mount keeps nothing of it;
+        // one without a key taken at the check proves nothing.
+        std::vector<TCheckedFile> kept;
+        for (const TFileRec *other : stays->second) {
+            const std::optional<TFileIdentity> key = keyOf(other);
+            if (key && !(group->MaybeSameFile && m_model->GroupOf(other)->MaybeSameFile))
+                kept.push_back({other->FullPath(), *key});
+        }
+        checks.Add({rec->FullPath(), keyOf(rec).value_or(TFileIdentity{})}, std::move(kept));
     }
     return checks;
 }

@@ -151,11 +151,12 @@ class TFileListPane : public QObject
     bool CopiesProven() const { return m_model->GroupsProven(); }
     // Selects every row of each shown proven group but those of one file: the file whose
     // first row comes first by keepBefore. A file that may be another member seen through
-    // another mount is neither kept nor selected. Nothing unless CopiesProven.
+    // another mount may be kept but is never selected. Nothing unless CopiesProven.
     void SelectCopies(const std::function<bool(const TFileRec &, const TFileRec &)> &keepBefore);
     // What a command removing these records must confirm at the moment it acts: each record
     // in a proven group of which a file stays (is not among recs) is a copy, checked against
-    // the keys recorded by the content check. O(n) over the rows.
+    // the keys recorded by the content check; where copy and kept file may be one file seen
+    // through two mounts, the kept one confirms nothing. O(n) over the rows.
     TCopyChecks CopyChecks(const std::vector<TFileRec *> &recs) const;
 
     // While a command keeps records across a question or a progress window, a scan that

@@ -2,6 +2,7 @@
 #include "MediaRowsFixture.h"
 #include "QtPrint.h"
 #include "RandomBytes.h"
+#include "RunProgram.h"
 #include "UnderXvfb.h"
 #include "app/FileListPane.h"
 #include "app/MediaFactsFeed.h"
@@ -802,6 +803,83 @@ TEST_F(TwinGroupsView, CompareByContentProvesTheGroupsShown)
     EXPECT_FALSE(compare.isVisible()) << "proven";
     Action("KeepOldest1").trigger();
     EXPECT_EQ(SelectedPaths(), std::set<std::string>{"G/p.txt"});
+}
+
+// A folder seen through a bindfs mirror shows its file on another device with the same inode,
+// size and time: maybe the very same file. Select Copies may keep it but never picks it, and
+// a remover never takes a file away on the word of its mirror (the fault: the "copy" deleted,
+// and the file kept with it). A true copy beside them is picked as before.
+class MirrorView : public FileRowsTest
+{
+  private:
+    TTestCacheHome m_cacheHome; // made before the window, gone after it
+};
+
+TEST_F(MirrorView, AFileMaybeSeenTwiceIsNeverACopy)
+{
+    if (::access("/usr/bin/bindfs", X_OK) != 0)
+        GTEST_SKIP() << "bindfs is not installed (scripts/setup installs it)";
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "FUSE is not available here (/dev/fuse cannot be opened)";
+    const std::string bytes = RandomBytes(4000, 5);
+    dir.file("tree/clip.mp4", bytes);
+    dir.file("copy/clip copy.mp4", bytes);
+    dir.setTime("tree/clip.mp4", 2001, 1, 1, 0, 0, 0);
+    dir.setTime("copy/clip copy.mp4", 2002, 1, 1, 0, 0, 0);
+    struct TMount // unmounted before the folders go
+    {
+        std::string Point;
+        bool Mounted = false;
+        ~TMount()
+        {
+            for (const char *unmount : {"/usr/bin/fusermount3", "/usr/bin/fusermount"}) {
+                if (Mounted && ::access(unmount, X_OK) == 0 &&
+                    RunProgram({unmount, "-u", "-z", Point}).ExitCode == 0)
+                    return;
+            }
+        }
+    } mount{dir.folder("mirror")};
+    const ProgramRun mounted = RunProgram({"/usr/bin/bindfs", dir / "tree", mount.Point});
+    if (mounted.ExitCode != 0)
+        GTEST_SKIP() << "bindfs could not mount here: " << mounted.Err;
+    mount.Mounted = true;
+    std::vector<TFolderRec> entries;
+    for (const char *folder : {"tree/", "mirror/", "copy/"})
+        entries.push_back({dir / folder, false, "", 1024});
+    SetEntries(entries);
+    Pane().ScanEntries(entries);
+    WaitForScan();
+    Action("N_CtFilter").trigger();
+    WaitForScan();
+    ASSERT_EQ(Model().rowCount(), 3);
+    const auto recOf = [&](const std::string &path) {
+        for (TFileRec *rec : Model().Rows()) {
+            if (rec->FullPath() == path)
+                return rec;
+        }
+        ADD_FAILURE() << "no row of " << path;
+        return Model().Rows().front();
+    };
+    TFileRec *tree = recOf(dir / "tree/clip.mp4"), *seen = recOf(dir / "mirror/clip.mp4"),
+             *copy = recOf(dir / "copy/clip copy.mp4");
+    EXPECT_TRUE(
+        Model()
+            .data(Model().index(RowOf("clip.mp4"), TFileListModel::colName), Qt::ToolTipRole)
+            .toString()
+            .startsWith("Maybe the same file"));
+
+    // Kept: the older file (or its mirror); picked: the true copy only.
+    Action("KeepOldest1").trigger();
+    EXPECT_EQ(Pane().SelectedRecs(), std::vector<TFileRec *>{copy});
+    // Kept: the copy; the file and its mirror are never picked.
+    Action("KeepNewest1").trigger();
+    EXPECT_EQ(Pane().SelectedCount(), 0);
+
+    // The file removed while the true copy stays: the copy keeps the data.
+    EXPECT_EQ(Pane().CopyChecks({tree}).Refusal(tree->FullPath()), "");
+    // The file and the true copy removed, its mirror "kept": refused, it may be the same file.
+    EXPECT_NE(Pane().CopyChecks({tree, copy}).Refusal(tree->FullPath()), "");
+    EXPECT_NE(Pane().CopyChecks({seen, copy}).Refusal(seen->FullPath()), "");
 }
 
 // Regression: by Content chosen while a scan ran cancelled the scan and checked the rows shown

@@ -9,6 +9,7 @@
 #include "platform/FileTypes.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
+#include "platform/Volumes.h"
 #include "settings/IniParam.h"
 #include "tree/ArchiveNotice.h"
 #include "tree/FolderTree.h"
@@ -632,8 +633,16 @@ void TFileListPane::ShowCompareOffer()
 void TFileListPane::UpdateTotals()
 {
     ShowTotals();
-    m_panels[1]->setText(tr("Drive %1 = %2 Free")
-                             .arg(ToDisplay(m_tree.CurrentMountPoint()), m_tree.FreeSpaceText()));
+    std::string mountPoint = m_tree.CurrentMountPoint();
+    QString freeSpace = m_tree.FreeSpaceText();
+    // An entry's rows lie on the volume of its first folder, whatever the tree shows.
+    if (Tag() == srcFolderList && !m_pendingEntries.empty()) {
+        const std::vector<std::string> folders = m_pendingEntries.front().Folders();
+        const std::string folder = folders.empty() ? std::string() : folders.front();
+        mountPoint = folder.empty() ? std::string() : MountPointOf(folder);
+        freeSpace = FreeSpaceText(FreeSpaceKB(folder).value_or(0));
+    }
+    m_panels[1]->setText(tr("Drive %1 = %2 Free").arg(ToDisplay(mountPoint), freeSpace));
 }
 
 void TFileListPane::ScanTreeFolder(const std::string &path)

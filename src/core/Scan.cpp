@@ -315,17 +315,9 @@ std::vector<std::string> ScanFolderEntry(TFileLists &lists, const TFolderRec &re
 {
     std::vector<std::string> unlisted;
     lists.RoundSize = rec.RoundSize;
-    const std::string &paths = rec.Path;
-    for (size_t start = 0; start <= paths.size();) {
-        size_t comma = paths.find(',', start);
-        if (comma == std::string::npos)
-            comma = paths.size();
-        if (comma > start) {
-            for (std::string &folder :
-                 ScanFolder(lists, &rec, paths.substr(start, comma - start), watch))
-                unlisted.push_back(std::move(folder));
-        }
-        start = comma + 1;
+    for (const std::string &path : rec.Folders()) {
+        for (std::string &folder : ScanFolder(lists, &rec, path, watch))
+            unlisted.push_back(std::move(folder));
     }
     return unlisted;
 }

@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "controls/ColumnWidth.h"
 #include "platform/Prompt.h"
+#include "platform/Volumes.h"
 #include "settings/IniParam.h"
 #include "tree/FolderTree.h"
 
@@ -220,6 +221,33 @@ TEST_F(FileList, FolderListScanOfTwoSelectedEntriesUsesTheLowerRoundSize)
     WaitForScan();
     EXPECT_EQ(files->Tag(), TFileListPane::srcTreeFolder);
     EXPECT_TRUE(shownNames().empty());
+}
+
+// An entry's rows tell the free space of the volume of its first folder, not of the tree's
+// folder (none here): the first part of a comma-joined path that names a folder counts.
+TEST_F(FileList, FolderListEntryShowsTheFreeSpaceOfItsFirstFolder)
+{
+    const std::string a = dir.folder("A");
+    dir.sizedFile("A/x.avi", 100);
+    SetEntries({{"," + a + "," + dir.folder("B"), false, "", 1024}});
+    ClickEntry(0);
+    ASSERT_EQ(files->Tag(), TFileListPane::srcFolderList);
+    ASSERT_EQ(Tree().CurrentFolder(), "");
+
+    const QString text = panel(1);
+    const QString frame = "Drive " + QString::fromStdString(MountPointOf(a)) + " = ";
+    ASSERT_TRUE(text.startsWith(frame) && text.endsWith(" Free")) << text.toStdString();
+    // The shared disk's free space moves while the test runs: within a gigabyte of now.
+    const QStringList shown = text.mid(frame.size()).chopped(5).split(' ');
+    ASSERT_EQ(shown.size(), 2) << text.toStdString();
+    const std::map<QString, double> unitKB = {{"KB", 1}, {"MB", 1024}, {"GB", 1048576}};
+    ASSERT_TRUE(unitKB.contains(shown[1])) << text.toStdString();
+    bool ok = false;
+    const double shownKB = QLocale().toDouble(shown[0], &ok) * unitKB.at(shown[1]);
+    ASSERT_TRUE(ok) << text.toStdString();
+    const double nowKB = double(FreeSpaceKB(a).value_or(0));
+    EXPECT_GT(nowKB, 0);
+    EXPECT_NEAR(shownKB, nowKB, 1048576.0) << text.toStdString();
 }
 
 TEST_F(FileList, RescanFollowsTheSourceAndRenamedFoldersMoveTheirRecords)

@@ -4,6 +4,7 @@
 #include "MediaFactsFeed.h"
 #include "RowSelectionModel.h"
 #include "controls/ColumnWidth.h"
+#include "core/Scan.h"
 #include "core/StrLibs.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileTypes.h"
@@ -637,7 +638,7 @@ void TFileListPane::UpdateTotals()
     QString freeSpace = m_tree.FreeSpaceText();
     // An entry's rows lie on the volume of its first folder, whatever the tree shows.
     if (Tag() == srcFolderList && !m_pendingEntries.empty()) {
-        const std::vector<std::string> folders = m_pendingEntries.front().Folders();
+        const std::vector<std::string> folders = EntryFolders(m_pendingEntries.front());
         const std::string folder = folders.empty() ? std::string() : folders.front();
         mountPoint = folder.empty() ? std::string() : MountPointOf(folder);
         freeSpace = FreeSpaceText(FreeSpaceKB(folder).value_or(0));

@@ -7,18 +7,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-std::vector<std::string> TFolderRec::Folders() const
-{
-    std::vector<std::string> folders;
-    for (size_t start = 0; start <= Path.size();) {
-        const size_t comma = std::min(Path.find(',', start), Path.size());
-        if (comma > start)
-            folders.push_back(Path.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return folders;
-}
-
 int TFolderLists::AddFolder(const std::string &path, bool recursive, std::int32_t roundSize,
                             const std::string &extFilter)
 {

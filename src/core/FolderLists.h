@@ -21,9 +21,6 @@ struct TFolderRec
     std::string ExtFilter; // empty: every file
     std::int32_t RoundSize = 0;
     bool operator==(const TFolderRec &) const = default;
-
-    // The folders of Path in order, the empty parts between its commas left out.
-    std::vector<std::string> Folders() const;
 };
 
 class TFolderLists

@@ -310,12 +310,25 @@ std::vector<std::string> ScanFolder(TFileLists &lists, const TFolderRec *rec,
     return std::move(scanner.Unlisted);
 }
 
+std::vector<std::string> EntryFolders(const TFolderRec &rec)
+{
+    std::vector<std::string> folders;
+    const std::string &paths = rec.Path;
+    for (size_t start = 0; start <= paths.size();) {
+        const size_t comma = std::min(paths.find(',', start), paths.size());
+        if (comma > start)
+            folders.push_back(paths.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return folders;
+}
+
 std::vector<std::string> ScanFolderEntry(TFileLists &lists, const TFolderRec &rec,
                                          TScanWatch *watch)
 {
     std::vector<std::string> unlisted;
     lists.RoundSize = rec.RoundSize;
-    for (const std::string &path : rec.Folders()) {
+    for (const std::string &path : EntryFolders(rec)) {
         for (std::string &folder : ScanFolder(lists, &rec, path, watch))
             unlisted.push_back(std::move(folder));
     }

@@ -44,8 +44,10 @@ std::vector<std::string> ScanFolder(TFileLists &lists, const TFolderRec *rec,
 // with errno set, when it cannot be read.
 bool ScanEntry(TFileLists &lists, const std::string &path);
 
-// Scans one folder-list entry: RoundSize becomes the entry's, then each non-empty folder of
-// its comma-joined Path is scanned in order, unchanged. Returns the folders that could not be
-// listed.
+// The folders of an entry's comma-joined Path, in order, the empty parts left out.
+std::vector<std::string> EntryFolders(const TFolderRec &rec);
+
+// Scans one folder-list entry: RoundSize becomes the entry's, then each of its EntryFolders
+// is scanned in order, unchanged. Returns the folders that could not be listed.
 std::vector<std::string> ScanFolderEntry(TFileLists &lists, const TFolderRec &rec,
                                          TScanWatch *watch = nullptr);

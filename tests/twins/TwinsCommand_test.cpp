@@ -580,6 +580,7 @@ TEST_F(TwinsCommand, FileArgumentsAreComparedAsThemselves)
     EXPECT_EQ(mixed.Out, dir / "a.mp4\n" + dir / "sub/A.MP4\n");
     const ProgramRun missing = Run({"--by", "content", dir / "a.mp4", dir / "gone.mp4"});
     EXPECT_EQ(missing.ExitCode, twinsUnreadable);
+}
 
 // --version answers alone, on one line, as help2man and packagers read it.
 TEST_F(TwinsCommand, VersionIsTheProgramsVersion)

@@ -724,7 +724,7 @@ was extracted: %2.</source>
     </message>
     <message>
         <source>Cannot rename!</source>
-        <translation>名前を変更できません！</translation>
+        <translation>名前の変更が出来ません！</translation>
     </message>
     <message>
         <source>Computer</source>

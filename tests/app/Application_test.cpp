@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, Translation,
     ::testing::Values(
         LanguageCase{"ja_JP", "新しいフォルダ", "名前の変更が出来ません！",
-                     "SetClipboardViewer() に失敗しました"},
+                     "クリップボードを監視できません。"},
         LanguageCase{"C", "New Folder", "Cannot rename!", "Cannot watch the clipboard."},
         LanguageCase{"en_US", "New Folder", "Cannot rename!", "Cannot watch the clipboard."}),
     [](const auto &info) { return QString(info.param.locale).remove('_').toStdString(); });

@@ -98,6 +98,18 @@ QString LengthProgressText(const TMediaProgress &progress)
 
 namespace {
 
+// A flat button for the action at the status line's end, shown only while it applies.
+QToolButton *AddHiddenButton(QStatusBar &statusBar, QAction &action, const char *name)
+{
+    auto *button = new QToolButton(&statusBar);
+    button->setObjectName(name);
+    button->setDefaultAction(&action);
+    button->setAutoRaise(true);
+    button->setVisible(false);
+    statusBar.addPermanentWidget(button);
+    return button;
+}
+
 // The filter panel's name of a filter, as the popup menu names it.
 QString FilterName(std::uint8_t filter)
 {
@@ -175,12 +187,7 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolder
     m_compare->setToolTip(tr("These groups only look alike: compare the files shown by their "
                              "bytes, to keep the groups proven the same"));
     connect(m_compare, &QAction::triggered, this, &TFileListPane::CompareShownByContent);
-    m_compareButton = new QToolButton(&statusBar);
-    m_compareButton->setObjectName("CompareShownBtn");
-    m_compareButton->setDefaultAction(m_compare);
-    m_compareButton->setAutoRaise(true);
-    m_compareButton->setVisible(false);
-    statusBar.addPermanentWidget(m_compareButton);
+    m_compareButton = AddHiddenButton(statusBar, *m_compare, "CompareShownBtn");
     m_stop = new QAction(tr("Stop"), this);
     m_stop->setObjectName("StopScan");
     m_stop->setShortcut(Qt::Key_Escape);
@@ -188,12 +195,7 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolder
     m_stop->setEnabled(false);
     listParent.window()->addAction(m_stop);
     connect(m_stop, &QAction::triggered, this, &TFileListPane::CancelScan);
-    m_stopButton = new QToolButton(&statusBar);
-    m_stopButton->setObjectName("StopBtn");
-    m_stopButton->setDefaultAction(m_stop);
-    m_stopButton->setAutoRaise(true);
-    m_stopButton->setVisible(false);
-    statusBar.addPermanentWidget(m_stopButton);
+    m_stopButton = AddHiddenButton(statusBar, *m_stop, "StopBtn");
 
     m_progressTimer.setInterval(250);
     connect(&m_progressTimer, &QTimer::timeout, this, &TFileListPane::ShowProgress);

@@ -83,8 +83,8 @@ std::uint16_t TwinKindOf(std::uint8_t filter)
     }
 }
 
-// The files (folders left out) of the check's list that keep passes, each handed to take
-// while the worker holds the list; then the list is let go of. Nothing when cancelled.
+// The regular files (folders and links left out) of the check's list that keep passes, each handed
+// to take while the worker holds the list; then the list is let go of. Nothing when cancelled.
 template <typename Keep, typename Take>
 std::vector<TFileRec *> ReadListFiles(const TListCheck &check, Keep keep, Take take)
 {
@@ -94,7 +94,7 @@ std::vector<TFileRec *> ReadListFiles(const TListCheck &check, Keep keep, Take t
         const TFileLists &list = *check.Files;
         for (int i = 0; i < list.Count() && !*check.Cancel; ++i) {
             TFileRec *rec = list.GetRec(i);
-            if (!(rec->Attr & faDirectory) && keep(*rec)) {
+            if (!(rec->Attr & (faDirectory | faNeverTwin)) && keep(*rec)) {
                 recs.push_back(rec);
                 take(*rec);
             }

@@ -25,6 +25,9 @@ constexpr std::uint32_t faSymLink = 0x40;   // a symbolic link: a recursive scan
 // Neither a regular file nor a folder (a FIFO, socket or device), or a link to nothing: no
 // twin rule may read or count it.
 constexpr std::uint32_t faSpecial = 0x80;
+// What no twin rule groups, nor counts against another file: a link is never a twin, not even
+// of its target, and what is no regular file cannot be compared.
+constexpr std::uint32_t faNeverTwin = faSymLink | faSpecial;
 
 // One entry of a listing. A symbolic link carries the size, time and kind of its target (the
 // link's own when the target is missing) and faSymLink.

@@ -231,32 +231,47 @@ template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish fin
     second.get();
 }
 
-// Gives every item a record of recs and its value. Many items are given on two threads,
-// halves each: a value may be read from far away in memory, and value is called for each
-// record once, never for two at once.
+// Gives the items, from the start, the records of recs that a twin rule may group (links and
+// what is no regular file are left out) with their values, and returns them. value is
+// called for every record, once, never for two at once. Many records are given on two
+// threads, halves each: a value may be read from far away in memory.
 template <typename Value>
-void GiveItems(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value &&value)
+std::span<TKeyedRec> GiveItems(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs,
+                               Value &&value)
 {
-    InHalves(recs.size(), [&](int, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            items[i] = {value(*recs[i]), recs[i]};
+    std::array<size_t, 2> keptInHalf{};
+    InHalves(recs.size(), [&](int half, size_t begin, size_t end) {
+        size_t kept = begin;
+        for (size_t i = begin; i < end; ++i) {
+            const std::uint64_t key = value(*recs[i]);
+            if (!(recs[i]->Attr & faNeverTwin))
+                items[kept++] = {key, recs[i]};
+        }
+        keptInHalf[size_t(half)] = kept - begin;
     });
+    // The second half's items follow the first's.
+    const size_t secondBegin = keptInHalf[1] ? recs.size() / 2 : 0;
+    std::copy_n(items.begin() + std::ptrdiff_t(secondBegin), keptInHalf[1],
+                items.begin() + std::ptrdiff_t(keptInHalf[0]));
+    return items.first(keptInHalf[0] + keptInHalf[1]);
 }
 
-// Gives every item a record of recs and its value, then sorts them by value, each sorted
-// part handed to finish as SortByKey does.
+// Gives the items as GiveItems does, then sorts them by value, each sorted part handed to
+// finish as SortByKey does; returns the items given.
 template <typename Value, typename Finish>
-void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value &&value,
-                 Finish finish)
+std::span<TKeyedRec> SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs,
+                                 Value &&value, Finish finish)
 {
-    GiveItems(items, recs, std::forward<Value>(value));
-    SortByKey(items, finish);
+    const std::span given = GiveItems(items, recs, std::forward<Value>(value));
+    SortByKey(given, finish);
+    return given;
 }
 
 template <typename Value>
-void SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs, Value &&value)
+std::span<TKeyedRec> SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs,
+                                 Value &&value)
 {
-    SortByValue(items, recs, std::forward<Value>(value), [](std::span<TKeyedRec>) {});
+    return SortByValue(items, recs, std::forward<Value>(value), [](std::span<TKeyedRec>) {});
 }
 
 // Keeps, at the start of items and in their order, those whose hash (the high 32 bits of
@@ -738,9 +753,10 @@ std::span<TKeyedRec> TFileLists::SortByNameHashes(std::span<TKeyedRec> items) co
 {
     // A name twin shares its blankless hash with another record; most records share it with
     // none, and are not sorted at all.
-    GiveItems(items, m_items,
-              [](const TFileRec &rec) { return std::uint64_t(rec.m_blanklessHash) << 32; });
-    const std::span twins = KeepSharedHashes(items);
+    const std::span given = GiveItems(items, m_items, [](const TFileRec &rec) {
+        return std::uint64_t(rec.m_blanklessHash) << 32;
+    });
+    const std::span twins = KeepSharedHashes(given);
     // By the blankless hash first, which the record holds; only records that share it with
     // another have their name's key read and hashed, and each such run is sorted by both.
     // That orders the items as sorting them all by both would, without reading a key from
@@ -803,24 +819,26 @@ void TFileLists::ComputeMarks(std::string_view partName)
     const std::span items = buffer.Items();
 
     const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
-    SortByValue(items, m_items, [](TFileRec &rec) {
+    const std::span bySize = SortByValue(items, m_items, [](TFileRec &rec) {
         rec.Marks = 0;
         return Ordered(rec.Size);
     });
     MarkNumericTwins(
-        items, mkSameSize, mkNearSize,
+        bySize, mkSameSize, mkNearSize,
         [round](std::uint64_t lower, std::uint64_t higher) { return higher - lower < round; });
-    SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; });
-    MarkNumericTwins(items, mkSameDate, mkSameDate,
+    const std::span byTime =
+        SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; });
+    MarkNumericTwins(byTime, mkSameDate, mkSameDate,
                      [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; });
     const std::span byHashes = SortByNameHashes(items);
     const auto markNameTwins = [this](std::span<const TKeyedRec> part,
                                       const TNameTwinKeys &partKeys) {
         for (const std::uint16_t mark : {mkSameName, mkSpaceName}) {
-            ForEachNameTwinGroup(mark, partKeys, part, [mark](const std::vector<TFileRec *> &group) {
-                for (TFileRec *rec : group)
-                    AddTwinMarks(*rec, mark);
-            });
+            ForEachNameTwinGroup(mark, partKeys, part,
+                                 [mark](const std::vector<TFileRec *> &group) {
+                                     for (TFileRec *rec : group)
+                                         AddTwinMarks(*rec, mark);
+                                 });
         }
     };
     // The records of a group lie anywhere in memory, and many twins make this the longest
@@ -847,7 +865,7 @@ void TFileLists::ComputeMarks(std::string_view partName)
     if (partName.empty())
         return;
     for (TFileRec *rec : m_items) {
-        if (ContainsAtCharBoundary(rec->Name, partName))
+        if (!(rec->Attr & faNeverTwin) && ContainsAtCharBoundary(rec->Name, partName))
             rec->Marks |= mkPartName;
     }
 }
@@ -871,13 +889,14 @@ std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
     case mkSameSize:
     case mkNearSize: {
         const std::uint64_t round = kind == mkSameSize ? 1 : EffectiveRound(RoundSize);
-        SortByValue(items, m_items, [](const TFileRec &rec) { return Ordered(rec.Size); });
-        ForEachChain(items, round, keep);
+        ForEachChain(
+            SortByValue(items, m_items, [](const TFileRec &rec) { return Ordered(rec.Size); }),
+            round, keep);
         break;
     }
     case mkSameDate:
-        SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; });
-        ForEachChain(items, 2, keep);
+        ForEachChain(SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; }), 2,
+                     keep);
         break;
     case mkSameName:
     case mkSpaceName: {
@@ -888,7 +907,8 @@ std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
     case mkPartName: {
         std::vector<TFileRec *> group;
         for (TFileRec *rec : m_items) {
-            if (!partName.empty() && ContainsAtCharBoundary(rec->Name, partName))
+            if (!partName.empty() && !(rec->Attr & faNeverTwin) &&
+                ContainsAtCharBoundary(rec->Name, partName))
                 group.push_back(rec);
         }
         keep(group);

@@ -408,7 +408,7 @@ void DropNonRegular(TFileLists &lists, std::FILE *err)
         if (rec->Attr & faSpecial)
             std::fprintf(err, "pelmora-twins: skipped %s: not a regular file\n",
                          rec->FullPath().c_str());
-        if (rec->Attr & (faSymLink | faSpecial))
+        if (rec->Attr & faNeverTwin)
             dropped.push_back(rec);
     }
     lists.Remove(dropped);

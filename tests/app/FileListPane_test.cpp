@@ -548,6 +548,31 @@ TEST_F(TwinGroupsView, ByContentListsEachFileOnceAndMarksOnlyHardLinks)
     EXPECT_EQ(GroupPanel(), "2 groups, 3 KB to free");
 }
 
+// Guards against a symbolic link shown as a twin of its target under any filter: F/yz.txt
+// links to H/yz.txt (one name, size and date), G/soft.bin to F/a.bin. Under each filter the
+// links are in no group, and a target with no twin but its link is in none either.
+TEST_F(TwinGroupsView, LinksAreInNoGroupUnderAnyFilter)
+{
+    ASSERT_EQ(::symlink((dir / "H/yz.txt").c_str(), (dir / "F/yz.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "F/a.bin").c_str(), (dir / "G/soft.bin").c_str()), 0);
+    Rescan();
+    ASSERT_EQ(Files().Count(), 13);
+    for (const char *action :
+         {"N_SzFilter", "N_NmFilter", "N_DtFilter", "N_NSPFilter", "NameFilter2", "N_CtFilter"}) {
+        if (std::string(action) == "NameFilter2")
+            Prompt::SetNextInput(QString(".txt"));
+        Filter(action);
+        const std::vector<std::string> shown = ShownPaths();
+        for (const char *link : {"F/yz.txt", "G/soft.bin"})
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), link), 0) << action << " " << link;
+        // Its blankless name twin F/y z.txt keeps it under Name(no SP) and Part of Name.
+        const bool twinOfItsLinkOnly =
+            std::string(action) != "N_NSPFilter" && std::string(action) != "NameFilter2";
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "H/yz.txt"), int(!twinOfItsLinkOnly))
+            << action;
+    }
+}
+
 // Guards against a cancelled check replacing the rows, or leaving its filter checked.
 TEST_F(TwinGroupsView, ACancelledContentCheckLeavesThePreviousRowsAndFilter)
 {

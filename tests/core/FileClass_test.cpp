@@ -326,6 +326,16 @@ INSTANTIATE_TEST_SUITE_P(
                   1024,
                   {{"/a/", "Clip", 5000, 1}, {"/b/", "clip", 0, 100, faDirectory}},
                   {mkSameName, 0}},
+        TMarkCase{"a link is nobody's twin, not even its target's",
+                  1,
+                  {{"/a/", "b.bin", 100, t1256},
+                   {"/a/", "a-link.bin", 100, t1256, faSymLink},
+                   {"/b/", "b.bin", 200, t1300},
+                   {"/c/", "b.bin", 300, 1, faSymLink | faSpecial},
+                   {"/a/", "pipe", 0, 1, faSpecial},
+                   {"/a/", "empty", 0, 100}},
+                  {mkSameName, 0, mkSameName, 0, 0, 0},
+                  "-link"},
         TMarkCase{"neighbouring two-second steps of a minute",
                   1024,
                   {{"/a/", "x", 1, t1256}, {"/a/", "y", 5000, t1258}},
@@ -365,7 +375,10 @@ void AddRandomRecords(TFileLists &lists, std::mt19937 &random, bool folders, int
         spec.Name = stems[random() % stems.size()] + exts[random() % exts.size()];
         spec.Size = std::int64_t(random() % 200000) * 5;
         spec.Time = noon + std::uint32_t(random() % 6000);
-        spec.Attr = random() % 10 == 0 && folders ? faDirectory : 0;
+        // Some links and special files, which no rule may group with anything.
+        const std::uint32_t kinds[] = {faDirectory, faSymLink, faSpecial, faSymLink | faSpecial};
+        const std::uint32_t draw = std::uint32_t(random() % 40);
+        spec.Attr = draw < 4 && folders ? kinds[draw] : 0;
         if (spec.Attr & faDirectory)
             spec.Size = 0;
         spec.Size += std::int64_t(copy) * 2000000;

@@ -80,11 +80,11 @@ inline std::vector<std::uint16_t> PairwiseMarks(const TFileLists &lists,
     for (int n = 0; n < lists.Count(); ++n) {
         const TFileRec &a = *lists.GetRec(n);
         std::uint16_t m = 0;
-        if (!(a.Attr & faDirectory)) {
+        if (!(a.Attr & (faDirectory | faNeverTwin))) {
             for (int i = 0; i < lists.Count(); ++i) {
-                if (i == n)
-                    continue;
                 const TFileRec &b = *lists.GetRec(i);
+                if (i == n || (b.Attr & faNeverTwin))
+                    continue;
                 if (equalTexts[nameIds[size_t(n)]][nameIds[size_t(i)]])
                     m |= mkSameName;
                 else if (equalTexts[strippedIds[size_t(n)]][strippedIds[size_t(i)]])
@@ -98,7 +98,8 @@ inline std::vector<std::uint16_t> PairwiseMarks(const TFileLists &lists,
                     m |= mkNearSize;
             }
         }
-        if (!partName.empty() && a.Name.find(partName) != std::string::npos)
+        if (!partName.empty() && !(a.Attr & faNeverTwin) &&
+            a.Name.find(partName) != std::string::npos)
             m |= mkPartName;
         marks[size_t(n)] = m;
     }

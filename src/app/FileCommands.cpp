@@ -137,20 +137,16 @@ void TFileCommands::DeleteFiles(DeleteWay way)
             break;
         if (answer == daNo)
             continue;
-        if (answer == daAll) {
-            // The rest is disk work only: off the window's thread, with progress and cancel.
-            // The files not asked about go the way asked for, never silently for good: one
-            // whose volume has no usable trash stays, named with the reason at the end.
-            std::vector<DeleteItem> items = {{path, fileWay}};
-            for (size_t rest = i + 1; rest < recs.size(); ++rest)
-                items.push_back({recs[rest]->FullPath(), way});
-            DeleteFilesWithProgress(&m_window, deletion, items, checks);
+        // Disk work only off the window's thread, with progress and cancel, also for one file
+        // (one file on a network or a failing disk can take long). After All, the files not asked
+        // about go the way asked for, never silently for good: one whose volume has no usable trash
+        // stays, named with the reason at the end.
+        std::vector<DeleteItem> items = {{path, fileWay}};
+        for (size_t rest = i + 1; answer == daAll && rest < recs.size(); ++rest)
+            items.push_back({recs[rest]->FullPath(), way});
+        DeleteFilesWithProgress(&m_window, deletion, items, checks);
+        if (answer == daAll)
             break;
-        }
-        if (const std::string refusal = checks.Refusal(path); !refusal.empty())
-            deletion.Refuse(path, refusal);
-        else
-            deletion.Delete(path, fileWay);
     }
 
     const std::unordered_set<std::string> gone(deletion.deleted().begin(),
@@ -189,21 +185,19 @@ void TFileCommands::FileOperation(int operation, const std::string &destFolder)
         return;
     const FileOpKind kind = FileOpCodes[size_t(operation)];
     const std::vector<TFileRec *> recs = m_files.SelectedRecs();
-    // A move takes copies away as a delete does: each is checked as a delete checks it.
+    // A move takes copies away as a delete does: each is checked as a delete checks it, at the
+    // moment its turn comes.
     const TCopyChecks checks = kind == FileOpKind::Move ? m_files.CopyChecks(recs) : TCopyChecks();
     std::vector<std::string> sources;
+    for (const TFileRec *rec : recs)
+        sources.push_back(rec->FullPath());
+    const FileOpResult result =
+        RunFileOperation(&m_window, kind, std::move(sources), destFolder,
+                         [&checks](const std::string &source) { return checks.Refusal(source); });
     std::vector<DeleteFailure> refused;
-    for (const TFileRec *rec : recs) {
-        std::string path = rec->FullPath();
-        if (std::string refusal = checks.Refusal(path); !refusal.empty())
-            refused.push_back({std::move(path), std::move(refusal)});
-        else
-            sources.push_back(std::move(path));
-    }
+    for (const auto &[path, reason] : result.refused)
+        refused.push_back({path, reason});
     ReportLeft(m_window, refused);
-    if (sources.empty())
-        return;
-    const FileOpResult result = RunFileOperation(&m_window, kind, std::move(sources), destFolder);
     // A refused operation touched nothing; after a cancelled or failed move some files may
     // have gone, so the view follows the disk then too.
     if (!result.refusal.empty())

@@ -199,7 +199,7 @@ ErrorChoice FileProgressDialog::askError(const std::string &path, const std::str
 }
 
 FileOpResult RunFileOperation(QWidget *parent, FileOpKind kind, std::vector<std::string> sources,
-                              std::string destFolder)
+                              std::string destFolder, FileOperation::SourceCheck check)
 {
     if (destFolder.empty())
         return {};
@@ -210,6 +210,7 @@ FileOpResult RunFileOperation(QWidget *parent, FileOpKind kind, std::vector<std:
         result.refusal = refusal;
         return result;
     }
+    operation.setSourceCheck(std::move(check));
     FileProgressDialog dialog(operation, parent);
     return dialog.runOperation();
 }

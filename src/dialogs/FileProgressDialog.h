@@ -64,6 +64,7 @@ class FileProgressDialog : public QDialog
 
 // Copies or moves sources into destFolder with the progress dialog; the main window's one
 // entry point. An empty destFolder does nothing; an operation refused as a whole (a folder
-// into itself) shows why and does nothing.
+// into itself) shows why and does nothing. check, when given, is asked of each source as
+// FileOperation::SourceCheck is.
 FileOpResult RunFileOperation(QWidget *parent, FileOpKind kind, std::vector<std::string> sources,
-                              std::string destFolder);
+                              std::string destFolder, FileOperation::SourceCheck check = {});

@@ -178,6 +178,11 @@ void FileOperation::setConflictResolver(ConflictResolver resolver)
     m_conflictResolver = std::move(resolver);
 }
 
+void FileOperation::setSourceCheck(SourceCheck check)
+{
+    m_sourceCheck = std::move(check);
+}
+
 void FileOperation::setErrorResolver(ErrorResolver resolver)
 {
     m_errorResolver = std::move(resolver);
@@ -230,6 +235,12 @@ FileOpResult FileOperation::run()
 
     for (const std::string &source : m_sources) {
         const std::string path = PathParts::WithoutTrailingSlashes(source);
+        if (!m_cancelled && m_sourceCheck) {
+            if (std::string reason = m_sourceCheck(source); !reason.empty()) {
+                result.refused.emplace_back(source, std::move(reason));
+                continue;
+            }
+        }
         const Outcome outcome = m_cancelled
                                     ? Outcome::Cancelled
                                     : transfer(path, m_destFolder + PathParts::BaseName(path));

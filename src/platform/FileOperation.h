@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 class QThread;
@@ -50,6 +51,8 @@ struct FileOpResult
     std::vector<std::string> skipped;   // left alone after a conflict answered Skip
     std::vector<std::string> failed;    // an error, answered Skip
     std::vector<std::string> cancelled; // cancelled while or before working on it
+    // Left alone because the source check said why, with that reason.
+    std::vector<std::pair<std::string, std::string>> refused;
 };
 
 // Faults that real disks give rarely, for tests.
@@ -73,6 +76,9 @@ class FileOperation : public QObject
     using ConflictResolver = std::function<ConflictChoice(const std::string &target)>;
     using ErrorResolver =
         std::function<ErrorChoice(const std::string &path, const std::string &reason)>;
+    // Asked of each source at the moment its turn comes: why it must stay where it is (it is
+    // then left alone), or empty. A move of copies confirms here that each is still a copy.
+    using SourceCheck = std::function<std::string(const std::string &source)>;
 
     static constexpr std::int64_t kChunkBytes = std::int64_t(8) << 20;
 
@@ -85,6 +91,7 @@ class FileOperation : public QObject
     // Without resolvers a conflict is skipped and an error skips the entry.
     void setConflictResolver(ConflictResolver resolver);
     void setErrorResolver(ErrorResolver resolver);
+    void setSourceCheck(SourceCheck check);
     void setTestHooks(FileOpTestHooks hooks);
 
     FileOpKind kind() const { return m_kind; }
@@ -146,6 +153,7 @@ class FileOperation : public QObject
     const std::string m_destFolder;
     ConflictResolver m_conflictResolver;
     ErrorResolver m_errorResolver;
+    SourceCheck m_sourceCheck;
     FileOpTestHooks m_hooks;
     std::atomic<bool> m_cancelled{false};
     std::optional<ConflictChoice> m_conflictForAll; // Replace or Skip after "... All"

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -194,6 +195,35 @@ TEST_F(FileCommandsTest, CancellingTheDeleteProgressKeepsTheRemainingFilesAndRow
     EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"c.wmv", "d.wmv", "e.wmv"}));
 }
 
+// Regression: a file answered Yes was deleted on the window's thread, between the questions,
+// where a slow disk froze the window and a command could start inside the delete. Each one
+// goes as a job: held at the gate, the job runs, and the next question waits for its end.
+TEST_F(FileCommandsTest, EachFileAnsweredYesIsDeletedAsAJob)
+{
+    ShowFiveFiles();
+    SelectRows({"a.wmv", "b.wmv"});
+    Prompt::SetNextChoice(0); // Yes
+    Prompt::SetNextChoice(0); // Yes
+    TWorkerGate gate;
+    std::optional<bool> firstHeldAsAJob;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Held after its file: a.wmv gone, b.wmv not yet asked about.
+        if (!firstHeldAsAJob && gate.Arrivals() >= 1) {
+            firstHeldAsAJob = ModalJobRunning() && !Exists(src + "a.wmv") && Exists(src + "b.wmv");
+            gate.Open();
+        }
+    });
+    poll.start(10);
+    PressInList(Qt::Key_Delete);
+    poll.stop();
+
+    EXPECT_EQ(firstHeldAsAJob, std::optional(true));
+    EXPECT_FALSE(Exists(src + "a.wmv"));
+    EXPECT_FALSE(Exists(src + "b.wmv"));
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"c.wmv", "d.wmv", "e.wmv"}));
+}
+
 TEST_F(FileCommandsTest, QuestionIsAWarningWithYesDefaultEscCancelAndAllOnlyForSeveralRows)
 {
     ShowFiveFiles();
@@ -236,8 +266,12 @@ TEST_F(FileCommandsTest, RowsReorderedDuringAQuestionStillDeleteTheSelectedFiles
     SelectRows({"b.wmv", "d.wmv"});
     int asked = 0;
     std::function<void()> answerYes = [&] {
+        // Between the questions the delete of the file answered runs as a job.
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+        if (!box) {
+            QTimer::singleShot(10, answerYes);
+            return;
+        }
         if (++asked == 1) {
             Model().MoveRowsToTop({RowOf("e.wmv")});
             QTimer::singleShot(0, answerYes);

@@ -104,6 +104,30 @@ TEST(FileOperation, MovingTwoOfFiveFilesLeavesExactlyThree)
     EXPECT_EQ(FileContents(dest + "4.wmv"), "4.wmv");
 }
 
+// The source check is asked of each source when its turn comes, after the sources before it
+// were moved (so a kept file changed meanwhile is seen); a source it refuses stays, with the
+// reason, and the rest go on.
+TEST(FileOperation, TheSourceCheckIsAskedOfEachSourceWhenItsTurnComes)
+{
+    TestDir dir;
+    for (const char *name : {"1.wmv", "2.wmv", "3.wmv"})
+        dir.file(std::string("from/") + name, name);
+    const std::string dest = dir.folder("to");
+    FileOperation operation(FileOpKind::Move,
+                            {dir / "from/1.wmv", dir / "from/2.wmv", dir / "from/3.wmv"}, dest);
+    Paths movedBeforeAsked;
+    operation.setSourceCheck([&](const std::string &source) {
+        movedBeforeAsked.push_back(std::to_string(NamesIn(dest).size()));
+        return source == dir / "from/2.wmv" ? std::string("changed since the check") : "";
+    });
+    const FileOpResult result = operation.run();
+    EXPECT_EQ(movedBeforeAsked, (Paths{"0", "1", "1"}));
+    EXPECT_EQ(result.done, (Paths{dir / "from/1.wmv", dir / "from/3.wmv"}));
+    EXPECT_EQ(result.refused, (std::vector<std::pair<std::string, std::string>>{
+                                  {dir / "from/2.wmv", "changed since the check"}}));
+    EXPECT_EQ(NamesIn(dir / "from"), (Paths{"2.wmv"}));
+}
+
 TEST(FileOperation, AnEmptyDestinationDoesNothing)
 {
     TestDir dir;

@@ -3,11 +3,13 @@
 #include "media/FFmpegFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libswscale/swscale.h>
 }
 
@@ -32,6 +34,64 @@ struct TScalerFree
 {
     void operator()(SwsContext *scaler) const { ::sws_freeContext(scaler); }
 };
+
+// How a decoded frame is turned to be seen as meant: rows and columns swapped first, then
+// mirrored across either axis of the result.
+struct TTurn
+{
+    bool Swap = false, FlipX = false, FlipY = false;
+};
+
+// The turn a display matrix asks for (a camera's EXIF orientation, which the JPEG decoder
+// gives the frame, or a phone video's rotation): quarter turns and mirrors only, the way
+// FFmpeg's own command line turns a picture.
+TTurn TurnOf(const std::int32_t *matrix)
+{
+    if (!matrix)
+        return {};
+    double theta = -std::round(::av_display_rotation_get(matrix));
+    theta -= 360 * std::floor(theta / 360 + 0.9 / 360);
+    if (std::fabs(theta - 90) < 1)
+        return matrix[3] > 0 ? TTurn{true, false, false} : TTurn{true, true, false};
+    if (std::fabs(theta - 180) < 1)
+        return {false, matrix[0] < 0, matrix[4] < 0};
+    if (std::fabs(theta - 270) < 1)
+        return matrix[3] < 0 ? TTurn{true, true, true} : TTurn{true, false, true};
+    return {false, false, matrix[4] < 0};
+}
+
+const std::int32_t *DisplayMatrix(const AVFrame &frame, const AVStream &stream)
+{
+    if (const AVFrameSideData *side = ::av_frame_get_side_data(&frame, AV_FRAME_DATA_DISPLAYMATRIX);
+        side && side->size >= 9 * sizeof(std::int32_t))
+        return reinterpret_cast<const std::int32_t *>(side->data);
+    size_t size = 0;
+    const std::uint8_t *data = ::av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    return data && size >= 9 * sizeof(std::int32_t) ? reinterpret_cast<const std::int32_t *>(data)
+                                                    : nullptr;
+}
+
+TFrameImage Turned(const TFrameImage &image, TTurn turn)
+{
+    if (!turn.Swap && !turn.FlipX && !turn.FlipY)
+        return image;
+    TFrameImage out;
+    out.Width = turn.Swap ? image.Height : image.Width;
+    out.Height = turn.Swap ? image.Width : image.Height;
+    out.Pixels.resize(image.Pixels.size());
+    for (int y = 0; y < image.Height; ++y) {
+        for (int x = 0; x < image.Width; ++x) {
+            int outX = turn.Swap ? y : x, outY = turn.Swap ? x : y;
+            if (turn.FlipX)
+                outX = out.Width - 1 - outX;
+            if (turn.FlipY)
+                outY = out.Height - 1 - outY;
+            out.Pixels[size_t(outY) * size_t(out.Width) + size_t(outX)] =
+                image.Pixels[size_t(y) * size_t(image.Width) + size_t(x)];
+        }
+    }
+    return out;
+}
 
 TFrameImage Scaled(const AVFrame &frame, int maxWidth, int maxHeight)
 {
@@ -120,8 +180,11 @@ std::optional<TFrameImage> VideoFrameAt(const std::string &path, double fraction
     }
     if (cancel || !haveFrame || frame->width <= 0 || frame->height <= 0)
         return std::nullopt;
-    TFrameImage image = Scaled(*frame, maxWidth, maxHeight);
+    // Fitted as it will be seen: a quarter turn swaps the box's sides.
+    const TTurn turn = TurnOf(DisplayMatrix(*frame, *stream));
+    TFrameImage image =
+        turn.Swap ? Scaled(*frame, maxHeight, maxWidth) : Scaled(*frame, maxWidth, maxHeight);
     if (image.Pixels.empty())
         return std::nullopt;
-    return image;
+    return Turned(image, turn);
 }

@@ -2,51 +2,33 @@
 
 #include "FileListMenu.h"
 #include "FileListPane.h"
-#include "core/RegularFile.h"
 #include "media/MediaFacts.h"
 #include "media/ParsedMedia.h"
 #include "parser/ParserClient.h"
 
 #include <QAction>
-#include <QFile>
-#include <QImageReader>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <unistd.h>
+#include <sys/stat.h>
 
 TPreview MakePreview(const std::string &path, QSize box, TParserClient &parser,
                      const std::atomic<bool> &cancel)
 {
     TPreview preview;
-    // Opened by its exact bytes: a name that is not UTF-8 has no QString of its own. A pipe
-    // named like a picture is never opened for reading.
-    const int fd = OpenRegularFile(path);
-    if (fd < 0)
-        return preview;
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return preview;
-    }
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
-    // A picture Qt reads shows itself, scaled while read; media facts tell a picture nothing
-    // new but its size.
-    if (reader.canRead()) {
-        const QSize size = reader.size();
-        if (size.isValid() && (size.width() > box.width() || size.height() > box.height()))
-            reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-        preview.Picture = reader.read();
-        if (!preview.Picture.isNull() && size.isValid())
-            preview.FactsLine = QString("%1x%2").arg(size.width()).arg(size.height());
-        return preview;
-    }
-    if (!HasMediaExtension(path.substr(path.rfind('/') + 1)) || cancel)
+    // Pictures and videos alike are decoded in the parser process: a hostile file costs its
+    // preview only. A pipe named like a picture is never opened.
+    const std::string name = path.substr(path.rfind('/') + 1);
+    struct stat st;
+    if (!HasMediaExtension(name) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        cancel)
         return preview;
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     TMediaProgress progress;
     const TMediaFacts facts = ReadMediaFacts({path}, {1, &cache}, progress, cancel).front();
-    preview.FactsLine = QString::fromStdString(MediaFactsLine(facts));
+    // A picture says its size; a recording its length, size, codecs and bit rate.
+    const bool picture = MediaKindOf(facts, name) == TMediaKind::Picture;
+    preview.FactsLine =
+        QString::fromStdString(picture ? ResolutionText(facts) : MediaFactsLine(facts));
     if (!facts.Failure.empty())
         preview.FactsLine =
             TPreviewPane::tr("Could not be read: %1").arg(QString::fromStdString(facts.Failure));

@@ -29,8 +29,9 @@ struct TPreview
 };
 
 // Makes the preview of the file at path (exact bytes) fitting a box of the given size: a
-// picture Qt can read, else a video's still; the facts line for media, or why the parser could
-// not read it. Stops early, with whatever it has, once cancel turns true.
+// picture or a video's still, both decoded in the parser process and turned upright; the facts
+// line for media, or why the parser could not read it. Stops early, with whatever it has, once
+// cancel turns true.
 TPreview MakePreview(const std::string &path, QSize box, TParserClient &parser,
                      const std::atomic<bool> &cancel);
 

@@ -312,6 +312,12 @@ TTwinsReport LengthReport(const TFileLists &lists, double step, std::FILE *err)
         lengths.push_back({facts[i].Seconds, MediaKindOf(facts[i], recs[i]->Name)});
     TTwinsReport report;
     report.HasDurations = true;
+    // A file the parser gave up on (it crashed on it or took too long) is unread, not
+    // lengthless.
+    for (size_t i = 0; i < facts.size(); ++i) {
+        if (!facts[i].Failure.empty())
+            report.Unreadable.emplace_back(paths[i], facts[i].Failure);
+    }
     for (const auto &group :
          LengthTwinGroups(lengths, step, [&](size_t a, size_t b) { return paths[a] < paths[b]; })) {
         std::vector<TTwinsEntry> entries;

@@ -284,6 +284,25 @@ TEST_F(TwinsCommand, LengthGroupsFollowTheStep)
     EXPECT_EQ(Run({"--by", "length", "--step", "two", media.path()}).ExitCode, twinsBadUsage);
 }
 
+// Regression: a file the parser process gave up on (crashed on it, or took past the time
+// limit) was taken for a file without a length, and the run ended 0 as if all were read. A
+// stand-in parser that dies at once takes the real one's place.
+TEST_F(TwinsCommand, LengthNamesFilesTheParserGaveUpOnAsUnreadable)
+{
+    const std::string dying = home.file("dying-parser", "#!/bin/sh\nexit 3\n");
+    ::chmod(dying.c_str(), 0755);
+    const std::string clip = dir.file("clip.mp4", "not read"), song = dir.file("song.mp3", "");
+    const ProgramRun run = RunProgram({TWINS_EXE, "--by", "length", dir.path()},
+                                      {{"XDG_CACHE_HOME", home / "cache"},
+                                       {"PELMORA_CONFIG_DIR", home.folder("config")},
+                                       {"PELMORA_PARSER", dying}});
+    EXPECT_EQ(run.ExitCode, twinsUnreadable);
+    EXPECT_EQ(run.Out, "");
+    for (const std::string &path : {clip, song})
+        EXPECT_NE(run.Err.find("pelmora-twins: cannot read " + path + ": "), std::string::npos)
+            << run.Err;
+}
+
 // --help names every option the command takes.
 TEST_F(TwinsCommand, HelpDocumentsEveryOption)
 {
@@ -358,8 +377,9 @@ TPrintedGroups ParseCsv(const std::string &out)
 TPrintedGroups ParseJson(const std::string &out)
 {
     TPrintedGroups groups;
-    const std::regex entry(R"re(\{"group": \d+|\{"file": (\d+), "size": \d+, "date": "[^"]*", )re"
-                           R"re("maybe_same_file": (true|false), (?:"duration": [0-9.]+, )?"path": "([^"]*)"\})re");
+    const std::regex entry(
+        R"re(\{"group": \d+|\{"file": (\d+), "size": \d+, "date": "[^"]*", )re"
+        R"re("maybe_same_file": (true|false), (?:"duration": [0-9.]+, )?"path": "([^"]*)"\})re");
     for (auto match = std::sregex_iterator(out.begin(), out.end(), entry);
          match != std::sregex_iterator(); ++match) {
         if (!(*match)[1].matched)

@@ -25,6 +25,28 @@ std::optional<std::string> PrefixedName(const std::string &name, const std::stri
     return name.substr(prefix.size());
 }
 
+QString RenameRefusalReason(const std::error_code &error, const std::string &newName)
+{
+    if (error == std::errc::invalid_argument) {
+        if (newName.empty())
+            return TRenameCommands::tr("A name cannot be empty.");
+        if (newName == "." || newName == "..")
+            return TRenameCommands::tr("\".\" and \"..\" name folders, not files.");
+        return TRenameCommands::tr("A name cannot hold \"/\".");
+    }
+    if (error == std::errc::file_exists)
+        return TRenameCommands::tr("The name is taken: something in the folder has it already.");
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return TRenameCommands::tr("The folder is read-only for you.");
+    if (error == std::errc::read_only_file_system)
+        return TRenameCommands::tr("The disk is read-only.");
+    if (error == std::errc::filename_too_long)
+        return TRenameCommands::tr("The name is too long.");
+    if (error == std::errc::no_such_file_or_directory)
+        return TRenameCommands::tr("The file is no longer there.");
+    return QString::fromStdString(error.message());
+}
+
 TRenameCommands::TRenameCommands(QWidget &window, TFileListPane &files, TUndoCommands &undo)
     : QObject(&window), m_window(window), m_files(files), m_undo(undo)
 {
@@ -104,10 +126,11 @@ void TRenameCommands::Rename(TFileRec &rec, const std::string &newName,
         return;
     // Refuses a name with "/" or one of "." and ".." as well as an existing name, which
     // would otherwise move the file elsewhere or replace another file.
-    if (FileNames::RenameInFolder(*rec.Folder, oldName, newName)) {
+    if (const std::error_code error = FileNames::RenameInFolder(*rec.Folder, oldName, newName)) {
         Prompt::Error(
             &m_window,
-            tr("File: %1 cannot Rename as\r\n%2").arg(ToDisplay(oldName), ToDisplay(newName)));
+            tr("File: %1 cannot Rename as\r\n%2").arg(ToDisplay(oldName), ToDisplay(newName)) +
+                "\r\n" + RenameRefusalReason(error, newName));
         return;
     }
     done.push_back({*rec.Folder + oldName, *rec.Folder + newName});

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class QAction;
@@ -27,6 +28,10 @@ inline constexpr std::array<const char *, 2> PrefixCaptions = {
 // carried by no name. Removing a prefix that is the whole name leaves nothing either.
 std::optional<std::string> PrefixedName(const std::string &name, const std::string &prefix,
                                         bool add);
+
+// Why a rename to newName failed with error, in the words the refusal message adds: a name
+// with "/", a name taken, a read-only folder or disk; the system's words for anything else.
+QString RenameRefusalReason(const std::error_code &error, const std::string &newName);
 
 class TRenameCommands : public QObject
 {

@@ -159,13 +159,17 @@ TEST_F(RenameTest, RefusedNamesLeaveTheFileAndItsRowAlone)
         std::string name;
         QString typed;
         std::string refused;
+        std::string reason;
     };
+    const std::string slash = "A name cannot hold \"/\".";
+    const std::string folders = "\".\" and \"..\" name folders, not files.";
     const std::vector<Refusal> refusals = {
-        {"a.wmv", "b", "b.wmv"},         // another file's name: never replaced
-        {"a.wmv", "sub/a", "sub/a.wmv"}, // would move it into a folder
-        {"readme", "..", ".."},          // the parent folder
-        {"readme", ".", "."},            // the folder itself
-        {"readme", "../readme", "../readme"}};
+        // another file's name: never replaced
+        {"a.wmv", "b", "b.wmv", "The name is taken: something in the folder has it already."},
+        {"a.wmv", "sub/a", "sub/a.wmv", slash}, // would move it into a folder
+        {"readme", "..", "..", folders},        // the parent folder
+        {"readme", ".", ".", folders},          // the folder itself
+        {"readme", "../readme", "../readme", slash}};
     ShowFiles({"a.wmv", "b.wmv", "readme"});
     for (const Refusal &refusal : refusals) {
         SelectRows({refusal.name});
@@ -175,7 +179,7 @@ TEST_F(RenameTest, RefusedNamesLeaveTheFileAndItsRowAlone)
         Commands().N_Rename->trigger();
         EXPECT_EQ(Prompt::TakeShownMessages(),
                   QStringList{ToDisplay("File: " + refusal.name + " cannot Rename as\r\n" +
-                                        refusal.refused)});
+                                        refusal.refused + "\r\n" + refusal.reason)});
     }
     ExpectRows({{"a.wmv", "a.wmv"}, {"b.wmv", "b.wmv"}, {"readme", "readme"}});
 }
@@ -192,7 +196,8 @@ TEST_F(RenameTest, UnprivilegedInAReadOnlyFolderIsRefusedWithTheMessage)
     PressInList(Qt::Key_F2);
 
     EXPECT_EQ(Prompt::TakeShownMessages(),
-              QStringList{ToDisplay("File: a.wmv cannot Rename as\r\nclip.wmv")});
+              QStringList{ToDisplay("File: a.wmv cannot Rename as\r\nclip.wmv\r\n"
+                                    "The folder is read-only for you.")});
     ExpectRows({{"a.wmv", "a.wmv"}, {"b.wmv", "b.wmv"}});
 }
 
@@ -248,7 +253,9 @@ TEST_P(PrefixRename, AddsOrRemovesThePrefixOfEachSelectedName)
     for (size_t i = 0; i < test.names.size(); ++i) {
         if (std::ranges::count(test.refused, test.names[i]))
             messages << ToDisplay("File: " + test.names[i] + " cannot Rename as\r\n" +
-                                  (test.add ? ToBytes(test.prefix) + test.names[i] : ""));
+                                  (test.add ? ToBytes(test.prefix) + test.names[i] : "") +
+                                  "\r\nThe name is taken: something in the folder has it "
+                                  "already.");
     }
     EXPECT_EQ(Prompt::TakeShownMessages(), messages);
     EXPECT_EQ(InitParam.LastPrefix, ToBytes(test.prefix));

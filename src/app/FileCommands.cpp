@@ -4,8 +4,10 @@
 #include "DeleteFilesJob.h"
 #include "FileListCommands.h"
 #include "FileListPane.h"
+#include "StatusMessage.h"
 #include "UndoCommands.h"
 #include "dialogs/FileProgressDialog.h"
+#include "platform/PathParts.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
 #include "platform/Trash.h"
@@ -59,6 +61,17 @@ void ReportLeft(QWidget &window, const std::vector<DeleteFailure> &left)
 }
 
 } // namespace
+
+// The result line of a delete.
+QString DeletedText(size_t trashed, size_t forGood)
+{
+    if (forGood == 0)
+        return UndoableResult(TFileCommands::tr("%1 moved to the trash.").arg(FilesText(trashed)));
+    if (trashed == 0)
+        return TFileCommands::tr("%1 deleted for good.").arg(FilesText(forGood));
+    return UndoableResult(TFileCommands::tr("%1 moved to the trash, %2 deleted for good.")
+                              .arg(FilesText(trashed), FilesText(forGood)));
+}
 
 QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash)
 {
@@ -163,6 +176,8 @@ void TFileCommands::DeleteFiles(DeleteWay way)
             m_undo.Forget();
         else
             m_undo.Record(UndoRecord::ForTrash(deletion.trashed()));
+        ShowStatusMessage(m_window, DeletedText(deletion.trashed().size(),
+                                                deleted.size() - deletion.trashed().size()));
     }
     ReportFailures(m_window, deletion.failures());
 }
@@ -202,15 +217,24 @@ void TFileCommands::FileOperation(int operation, const std::string &destFolder)
     // have gone, so the view follows the disk then too.
     if (!result.refusal.empty())
         return;
+    const QString into = ToDisplay(PathParts::WithoutTrailingSlashes(destFolder));
     if (kind == FileOpKind::Copy) {
         // Noting each copy as it is now lists the copied folders: not on the window's thread.
         std::optional<UndoRecord> record;
         RunInBackground(&m_window, tr("Copy files"), tr("Noting the copies for Undo..."),
                         [&] { record = UndoRecord::ForCopy(result, destFolder); });
         m_undo.Record(std::move(*record));
+        if (!result.done.empty())
+            ShowStatusMessage(
+                m_window,
+                UndoableResult(tr("%1 copied to %2.").arg(FilesText(result.done.size()), into)));
         return;
     }
     m_undo.Record(UndoRecord::ForMove(result, destFolder));
+    if (!result.done.empty())
+        ShowStatusMessage(
+            m_window,
+            UndoableResult(tr("%1 moved to %2.").arg(FilesText(result.done.size()), into)));
     if (m_files.Tag() == TFileListPane::srcFolderList)
         m_listCommands.Rescan();
     else

@@ -2,6 +2,7 @@
 
 #include "BackgroundWork.h"
 #include "FileListPane.h"
+#include "StatusMessage.h"
 #include "UndoCommands.h"
 #include "core/StrLibs.h"
 #include "platform/EditedBytes.h"
@@ -87,8 +88,10 @@ void TRenameCommands::RenameClick()
                 Prompt::InputText(&m_window, tr("Rename File"), ToDisplay(name), base.Text()))
             Rename(*rec, base.BytesOf(*typed) + std::string(ExtOf(name)), done);
     }
-    if (!done.empty())
+    if (!done.empty()) {
+        ShowStatusMessage(m_window, UndoableResult(tr("%1 renamed.").arg(FilesText(done.size()))));
         m_undo.Record(UndoRecord::ForRename(std::move(done), false));
+    }
 }
 
 void TRenameCommands::RenameAsClick(int tag)
@@ -112,8 +115,10 @@ void TRenameCommands::RenameAsClick(int tag)
                 PrefixedName(rec->Name, InitParam.LastPrefix, tag == 1))
             Rename(*rec, *newName, done);
     }
-    if (!done.empty())
+    if (!done.empty()) {
+        ShowStatusMessage(m_window, UndoableResult(tr("%1 renamed.").arg(FilesText(done.size()))));
         m_undo.Record(UndoRecord::ForRename(std::move(done), true));
+    }
 }
 
 void TRenameCommands::Rename(TFileRec &rec, const std::string &newName,

@@ -1,5 +1,9 @@
 #include "StatusMessage.h"
 
+#include "core/StrLibs.h"
+#include "platform/Text.h"
+
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QStatusBar>
 
@@ -15,6 +19,18 @@ QStatusBar *StatusBarOf(const QWidget &inWindow)
 }
 
 } // namespace
+
+QString FilesText(std::size_t count)
+{
+    return count == 1 ? QCoreApplication::translate("StatusMessage", "1 file")
+                      : QCoreApplication::translate("StatusMessage", "%1 files")
+                            .arg(ToDisplay(IntToCommaStr(std::int64_t(count))));
+}
+
+QString UndoableResult(const QString &text)
+{
+    return text + " " + QCoreApplication::translate("StatusMessage", "Ctrl+Z undoes.");
+}
 
 void ShowStatusMessage(const QWidget &inWindow, const QString &text)
 {

@@ -3,6 +3,7 @@
 #include "BackgroundWork.h"
 #include "FileListCommands.h"
 #include "FileListMenu.h"
+#include "StatusMessage.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
 
@@ -63,6 +64,10 @@ void TUndoCommands::Undo1Click()
                     [&] { result = record.Undo(); });
     if (!result.appeared.empty() || !result.vanished.empty())
         m_listCommands.Rescan();
+    if (!result.undone.empty())
+        ShowStatusMessage(m_window,
+                          tr("%1: %2 as they were before.")
+                              .arg(UndoCaption(record.kind()), FilesText(result.undone.size())));
     if (result.refused.empty())
         return;
     QString text = tr("These files were left as they are:");

@@ -4,6 +4,7 @@
 #include "app/BackgroundWork.h"
 #include "app/FileCommands.h"
 #include "app/ScanWorker.h"
+#include "app/StatusMessage.h"
 #include "platform/Text.h"
 
 #include <QAction>
@@ -314,6 +315,34 @@ TEST_F(FileCommandsTest, FolderRowGoesToTheTrashWholeButIsNeverDeletedForGood)
     EXPECT_EQ(ListNames(), std::set<std::string>{"x.wmv"});
     EXPECT_FALSE(Exists(dir / "shown/sub"));
     EXPECT_EQ(Contents(dataHome.trash() + "files/sub/inner.wmv"), "inside");
+}
+
+// Regression: after a delete, move or copy nothing said what had happened. Each command ends
+// with a result line in the status bar, and Undo's says what it took back.
+TEST_F(FileCommandsTest, EachFileCommandEndsWithAResultLine)
+{
+    ShowFiveFiles();
+    const auto status = [&] { return StatusMessage(*form).toStdString(); };
+    SelectRows({"a.wmv", "b.wmv"});
+    Prompt::SetNextChoice(3); // All
+    Commands().Delete1->trigger();
+    EXPECT_EQ(status(), "2 files moved to the trash. Ctrl+Z undoes.");
+    Action("Undo1").trigger();
+    WaitForScan();
+    EXPECT_EQ(status(), "Undo Delete: 2 files as they were before.");
+
+    SelectRows({"c.wmv"});
+    Prompt::SetNextChoice(0);
+    Commands().DeleteForGood1->trigger();
+    EXPECT_EQ(status(), "1 file deleted for good.");
+
+    const std::string into = dest.substr(0, dest.size() - 1);
+    SelectRows({"a.wmv", "d.wmv"});
+    Commands().FileOperation(0, dest);
+    EXPECT_EQ(status(), "2 files copied to " + into + ". Ctrl+Z undoes.");
+    SelectRows({"e.wmv"});
+    Commands().FileOperation(1, dest);
+    EXPECT_EQ(status(), "1 file moved to " + into + ". Ctrl+Z undoes.");
 }
 
 TEST_F(FileCommandsTest, MovingTwoOfFiveLeavesExactlyTheOtherThreeInTheirPlaces)

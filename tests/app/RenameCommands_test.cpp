@@ -1,5 +1,6 @@
 #include "FileRowsFixture.h"
 #include "app/RenameCommands.h"
+#include "app/StatusMessage.h"
 #include "core/StrLibs.h"
 #include "platform/Text.h"
 
@@ -86,6 +87,8 @@ TEST_P(RenameOne, TypedBaseGetsTheOldExtension)
 
     ExpectRows({{test.name, test.expected}});
     EXPECT_TRUE(Prompt::TakeShownMessages().isEmpty());
+    EXPECT_EQ(StatusMessage(*form),
+              test.name == test.expected ? "" : "1 file renamed. Ctrl+Z undoes.");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,29 @@
+#include "app/commands/StatusMessage.h"
+
+#include <QMainWindow>
+#include <QStatusBar>
+
+namespace {
+
+// Long enough to read and act on; a later word replaces it at once.
+constexpr int shownMs = 30'000;
+
+QStatusBar *StatusBarOf(const QWidget &inWindow)
+{
+    auto *window = qobject_cast<QMainWindow *>(inWindow.window());
+    return window ? window->statusBar() : nullptr;
+}
+
+} // namespace
+
+void ShowStatusMessage(const QWidget &inWindow, const QString &text)
+{
+    if (QStatusBar *bar = StatusBarOf(inWindow))
+        bar->showMessage(text, shownMs);
+}
+
+QString StatusMessage(const QWidget &inWindow)
+{
+    const QStatusBar *bar = StatusBarOf(inWindow);
+    return bar ? bar->currentMessage() : QString();
+}

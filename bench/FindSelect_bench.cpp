@@ -5,9 +5,9 @@
 // are under one second for each command, and with every other row selected at most 100 ms for
 // Reverse and 20 ms for a scroll step.
 
-#include "app/FileListPane.h"
-#include "app/FindCommands.h"
 #include "app/Main.h"
+#include "app/commands/FindCommands.h"
+#include "app/filelist/FileListPane.h"
 #include "settings/IniParam.h"
 
 #include <QApplication>

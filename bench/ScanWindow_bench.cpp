@@ -6,8 +6,8 @@
 //   bench_ScanWindow make DIR COUNT   makes COUNT empty files under DIR, 1,000 to a folder
 //   bench_ScanWindow run DIR          runs the window on DIR (an entry scanning subfolders)
 
-#include "app/FileListPane.h"
 #include "app/Main.h"
+#include "app/filelist/FileListPane.h"
 #include "core/Scan.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // window's thread was busy meanwhile (the longest gap of a 5 ms timer on it). Prints the
 // medians; the goal is a longest gap under 100 ms.
 
-#include "app/FileListPane.h"
 #include "app/Main.h"
+#include "app/filelist/FileListPane.h"
 
 #include <QApplication>
 #include <QTimer>

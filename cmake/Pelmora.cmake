@@ -1,8 +1,13 @@
-# One static library per source folder: every .cpp of the folder belongs to it.
+# One static library per source folder: every .cpp of the folder belongs to it, and with
+# RECURSE those of its subfolders too (a folder split by job, such as app/).
 function(pelmora_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  set(glob GLOB)
+  if(ARG_RECURSE)
+    set(glob GLOB_RECURSE)
+  endif()
+  file(${glob} sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(${glob} headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(sources)
     add_library(pelmora_${name} STATIC ${sources} ${headers})
     target_include_directories(pelmora_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -16,6 +21,8 @@ endfunction()
 
 # One test executable per *_test.cpp of a tests/ folder, linked to that folder's library,
 # run by ctest with the offscreen platform, a C.UTF-8 locale and a private config folder.
+# With RECURSE the tests of its subfolders too (they mirror the library's subfolders), which
+# find the folder's shared fixtures by their bare names.
 #
 # A test whose checks rely on permission bits (an unreadable folder, a read-only file) gets a
 # name beginning with "Unprivileged" (TEST(Suite, UnprivilegedWhatItChecks), also TEST_F and
@@ -27,13 +34,18 @@ endfunction()
 set(PELMORA_UNPRIVILEGED_FILTER "*.Unprivileged*")
 
 function(pelmora_add_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  set(glob GLOB)
+  if(ARG_RECURSE)
+    set(glob GLOB_RECURSE)
+  endif()
+  file(${glob} tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(source ${tests})
     get_filename_component(unit ${source} NAME_WE)
     set(target ${folder}_${unit})
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE pelmora_${folder} pelmora_testsupport pelmora_version ${ARG_DEPS})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     # Tests run from their own folder: the parser program is named to them outright.
     add_dependencies(${target} pelmora-parser)
     set(environment "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;PELMORA_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/config-${target};ASAN_OPTIONS=detect_leaks=0;PELMORA_PARSER=$<TARGET_FILE:pelmora-parser>")

@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "app/Application.h"
 
-#include "ExitDeadline.h"
-#include "Main.h"
-#include "TerminationSignals.h"
+#include "app/ExitDeadline.h"
+#include "app/Main.h"
+#include "app/TerminationSignals.h"
 #include "platform/CommandLineFolder.h"
 #include "platform/CommandLineHelp.h"
 #include "platform/DesktopIdentity.h"

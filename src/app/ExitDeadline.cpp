@@ -1,4 +1,4 @@
-#include "ExitDeadline.h"
+#include "app/ExitDeadline.h"
 
 #include <unistd.h>
 

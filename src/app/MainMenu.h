@@ -5,7 +5,7 @@
 // command units' own actions, so a menu, a popup and a tool button never disagree. Shown
 // unless the setting says otherwise; View › Menu Bar (Ctrl+M) switches it, also while hidden.
 
-#include "FileListMenu.h"
+#include "app/commands/FileListMenu.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #include "TestDir.h"
 #include "app/Application.h"
-#include "app/FileListView.h"
 #include "app/Main.h"
+#include "app/filelist/FileListView.h"
 #include "platform/ConfigLocation.h"
 #include "platform/Prompt.h"
 #include "settings/IniParam.h"

@@ -4,7 +4,7 @@
 // folder into the file list view and pick its rows by name.
 
 #include "FormFixture.h"
-#include "app/RowSelectionModel.h"
+#include "app/filelist/RowSelectionModel.h"
 
 #include <QLabel>
 #include <optional>

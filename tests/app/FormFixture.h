@@ -6,9 +6,9 @@
 
 #include "NamedChild.h"
 #include "TestDir.h"
-#include "app/FileListPane.h"
-#include "app/FolderListPane.h"
 #include "app/Main.h"
+#include "app/filelist/FileListPane.h"
+#include "app/panes/FolderListPane.h"
 #include "controls/BevLabel.h"
 #include "dialogs/FolderProp.h"
 #include "platform/Prompt.h"

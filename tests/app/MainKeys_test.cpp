@@ -4,7 +4,7 @@
 
 #include "FormFixture.h"
 #include "UnderXvfb.h"
-#include "app/FileListCommands.h"
+#include "app/commands/FileListCommands.h"
 #include "core/FolderLists.h"
 #include "dialogs/Setup.h"
 

@@ -2,7 +2,7 @@
 // MainKeys_test).
 
 #include "FormFixture.h"
-#include "app/FileListCommands.h"
+#include "app/commands/FileListCommands.h"
 
 #include <QMenuBar>
 #include <QToolBar>

@@ -2,7 +2,7 @@
 // answers takes the real one's place.
 
 #include "MediaRowsFixture.h"
-#include "app/PreviewPane.h"
+#include "app/panes/PreviewPane.h"
 #include "parser/ParserClient.h"
 
 #include <QAction>

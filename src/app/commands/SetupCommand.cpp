@@ -1,0 +1,25 @@
+#include "app/commands/SetupCommand.h"
+
+#include "app/commands/ClipboardWatch.h"
+#include "dialogs/Setup.h"
+#include "settings/IniParam.h"
+#include "tree/FolderTree.h"
+
+#include <QAction>
+
+TSetupCommand::TSetupCommand(QWidget &window, QAction &setupBtn, TClipboardWatch &clipboardWatch,
+                             TFolderTree &tree)
+    : QObject(&window), m_window(window), m_clipboardWatch(clipboardWatch), m_tree(tree)
+{
+    setObjectName("SetupCommand");
+    connect(&setupBtn, &QAction::triggered, this, &TSetupCommand::SetupBtnClick);
+}
+
+void TSetupCommand::SetupBtnClick()
+{
+    if (!TSetupForm::Execute(&m_window, InitParam))
+        return;
+    // The user presses the button again to watch with the new mode.
+    m_clipboardWatch.ResetButton();
+    m_tree.SetArchEnabled(InitParam.ArchivesEnabled);
+}

@@ -1,0 +1,380 @@
+#include "app/filelist/ScanWorker.h"
+
+#include "core/Scan.h"
+#include "media/LengthTwins.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sys/stat.h>
+#include <tuple>
+#include <unordered_map>
+
+namespace {
+
+// Progress to the window at most every 100 ms, and cancel from the request's flag.
+class TWorkerWatch : public TScanWatch, public TExtractWatch
+{
+  public:
+    TWorkerWatch(TScanWorker &worker, const TScanRequest &request)
+        : m_worker(worker), m_request(request)
+    {
+    }
+
+    bool Stopped() const override { return m_request.Cancel->load(); }
+
+    void Listed(std::int64_t files) override
+    {
+        ++m_folders;
+        const auto now = std::chrono::steady_clock::now();
+        const bool gated = TWorkerGate::Installed();
+        if (gated || now - m_lastReport >= std::chrono::milliseconds(100)) {
+            m_lastReport = now;
+            emit m_worker.Progress(m_request.Generation, m_folders, files);
+        }
+        if (gated)
+            TWorkerGate::Pass(*m_request.Cancel);
+    }
+
+    void Read(std::int64_t done, std::int64_t total) override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastReport >= std::chrono::milliseconds(100)) {
+            m_lastReport = now;
+            emit m_worker.Extracting(m_request.Generation, done, total);
+        }
+        m_extracted = done;
+        m_archiveSize = total;
+    }
+
+    void MemberWritten() override
+    {
+        if (!TWorkerGate::Installed())
+            return;
+        emit m_worker.Extracting(m_request.Generation, m_extracted, m_archiveSize);
+        TWorkerGate::Pass(*m_request.Cancel);
+    }
+
+  private:
+    TScanWorker &m_worker;
+    const TScanRequest &m_request;
+    std::int64_t m_folders = 0;
+    std::int64_t m_extracted = 0, m_archiveSize = 0;
+    std::chrono::steady_clock::time_point m_lastReport = std::chrono::steady_clock::now();
+};
+
+// The twin kind whose groups a same-file filter shows; the size filter passes near sizes
+// too, whose chains hold the equal ones.
+std::uint16_t TwinKindOf(std::uint8_t filter)
+{
+    switch (filter) {
+    case fkSize:
+        return mkNearSize;
+    case fkName:
+        return mkSameName;
+    case fkSpaceName:
+        return mkSpaceName;
+    case fkDate:
+        return mkSameDate;
+    default:
+        return 0;
+    }
+}
+
+// The regular files (folders and links left out) of the check's list that keep passes, each handed
+// to take while the worker holds the list; then the list is let go of. Nothing when cancelled.
+template <typename Keep, typename Take>
+std::vector<TFileRec *> ReadListFiles(const TListCheck &check, Keep keep, Take take)
+{
+    std::vector<TFileRec *> recs;
+    {
+        const std::lock_guard inUse(*check.ListInUse);
+        const TFileLists &list = *check.Files;
+        for (int i = 0; i < list.Count() && !*check.Cancel; ++i) {
+            TFileRec *rec = list.GetRec(i);
+            if (!(rec->Attr & (faDirectory | faNeverTwin)) && keep(*rec)) {
+                recs.push_back(rec);
+                take(*rec);
+            }
+        }
+        *check.ListRead = true;
+    }
+    if (*check.Cancel)
+        recs.clear();
+    return recs;
+}
+
+// The key of each input whose size another input shares (only those can be twins), taken
+// before the content check reads any. O(n) and a stat of each.
+std::vector<std::optional<TFileIdentity>> KeysOfSharedSizes(const std::vector<TTwinInput> &inputs,
+                                                            const std::atomic<bool> &cancel)
+{
+    std::unordered_map<std::int64_t, int> sizes;
+    for (const TTwinInput &input : inputs)
+        ++sizes[input.Size];
+    std::vector<std::optional<TFileIdentity>> keys(inputs.size());
+    for (size_t i = 0; i < inputs.size() && !cancel; ++i) {
+        if (sizes[inputs[i].Size] > 1)
+            keys[i] = IdentityOf(inputs[i].Path);
+    }
+    return keys;
+}
+
+// The rows of a check's twins in the list: group by group, by size (the groups are
+// numbered so), then name; lengths by the duration order their groups and files are
+// numbered in.
+void ProvenRows(const TFileLists &list, const TRowGroups &proven, bool byLength,
+                const std::atomic<bool> &cancel, TGroupResult &result)
+{
+    for (TFileRec *rec : list.ViewRows(fkNone)) {
+        const auto found = proven.find(rec);
+        if (found != proven.end()) {
+            result.Rows.push_back(rec);
+            result.Groups.insert(*found);
+        }
+    }
+    if (cancel)
+        return;
+    std::sort(result.Rows.begin(), result.Rows.end(), [&](const TFileRec *a, const TFileRec *b) {
+        const TRowGroup &groupA = result.Groups.at(a), &groupB = result.Groups.at(b);
+        if (groupA.Group != groupB.Group)
+            return groupA.Group < groupB.Group;
+        if (byLength)
+            return groupA.File < groupB.File;
+        return std::tie(a->Name, *a->Folder) < std::tie(b->Name, *b->Folder);
+    });
+    for (size_t row = 0; row < result.Rows.size(); ++row) {
+        if (row == 0 || result.Groups.at(result.Rows[row]).Group !=
+                            result.Groups.at(result.Rows[row - 1]).Group)
+            ++result.GroupCount;
+    }
+}
+
+// The rows of the list under a same-file filter, group by group, each group where its first
+// record stands.
+void FilteredRows(TFileLists &list, std::uint8_t filterKind, const std::atomic<bool> &cancel,
+                  TGroupResult &result)
+{
+    // The list's group of each record (the part-name filter has one group of all).
+    std::unordered_map<const TFileRec *, size_t> listGroupOf;
+    if (const std::uint16_t kind = TwinKindOf(filterKind); kind) {
+        const auto groups = list.TwinGroups(kind, {});
+        for (size_t group = 0; group < groups.size(); ++group) {
+            for (const TFileRec *rec : groups[group])
+                listGroupOf.try_emplace(rec, group);
+        }
+    }
+    // Groups numbered in the order their first records stand in the list.
+    std::unordered_map<size_t, size_t> numberOf;
+    std::vector<std::vector<TFileRec *>> shown;
+    if (!cancel) {
+        for (TFileRec *rec : list.ViewRows(filterKind)) {
+            const auto found = listGroupOf.find(rec);
+            const size_t listGroup = found == listGroupOf.end() ? SIZE_MAX : found->second;
+            const auto [number, added] = numberOf.try_emplace(listGroup, shown.size());
+            if (added)
+                shown.emplace_back();
+            shown[number->second].push_back(rec);
+        }
+    }
+    for (size_t group = 0; group < shown.size() && !cancel; ++group) {
+        for (size_t file = 0; file < shown[group].size(); ++file) {
+            result.Rows.push_back(shown[group][file]);
+            result.Groups[shown[group][file]] = {int(group), int(file), false};
+        }
+    }
+    result.GroupCount = int(shown.size());
+}
+
+} // namespace
+
+// The gate's state lives outside the gate object, so a worker never waits on a gate that has
+// gone.
+struct TGateState
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool installed = false;
+    bool open = true;
+    int arrivals = 0;
+};
+
+TGateState &GateState()
+{
+    static TGateState state;
+    return state;
+}
+
+TWorkerGate::TWorkerGate()
+{
+    TGateState &state = GateState();
+    const std::lock_guard lock(state.mutex);
+    state.installed = true;
+    state.open = false;
+    state.arrivals = 0;
+}
+
+TWorkerGate::~TWorkerGate()
+{
+    TGateState &state = GateState();
+    const std::lock_guard lock(state.mutex);
+    state.installed = false;
+    state.open = true;
+    state.changed.notify_all();
+}
+
+void TWorkerGate::Open()
+{
+    TGateState &state = GateState();
+    const std::lock_guard lock(state.mutex);
+    state.open = true;
+    state.changed.notify_all();
+}
+
+int TWorkerGate::Arrivals() const
+{
+    TGateState &state = GateState();
+    const std::lock_guard lock(state.mutex);
+    return state.arrivals;
+}
+
+bool TWorkerGate::Installed()
+{
+    TGateState &state = GateState();
+    const std::lock_guard lock(state.mutex);
+    return state.installed;
+}
+
+void TWorkerGate::Pass(const std::atomic<bool> &cancel)
+{
+    TGateState &state = GateState();
+    std::unique_lock lock(state.mutex);
+    if (!state.installed)
+        return;
+    ++state.arrivals;
+    // Woken by Open; the cancel flag is looked at every few milliseconds.
+    while (!state.open && !cancel)
+        state.changed.wait_for(lock, std::chrono::milliseconds(5));
+}
+
+void TScanWorker::Run(const TScanRequest &request)
+{
+    auto result = std::make_shared<TScanResult>();
+    result->Generation = request.Generation;
+    if (!request.Cancel->load()) {
+        try {
+            auto files = std::make_shared<TFileLists>();
+            TWorkerWatch watch(*this, request);
+            std::vector<std::string> unlisted;
+            if (request.FromFolderList) {
+                for (const TFolderRec &entry : request.Entries) {
+                    for (std::string &folder : ScanFolderEntry(*files, entry, &watch))
+                        unlisted.push_back(std::move(folder));
+                }
+            } else {
+                files->RoundSize = request.RoundSize;
+                std::string folder = request.TreeFolder;
+                if (request.Archive) {
+                    request.Archive->OpenPath(folder, &watch);
+                    result->Extraction = request.Archive->Extraction();
+                    folder = request.Archive->Folder();
+                }
+                if (!request.Cancel->load())
+                    unlisted = ScanFolder(*files, nullptr, folder, &watch);
+            }
+            for (std::string &folder : unlisted) {
+                struct stat st;
+                const bool missing =
+                    ::stat(folder.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+                (missing ? result->Missing : result->Unreadable).push_back(std::move(folder));
+            }
+            if (!request.Cancel->load()) {
+                emit Counted(request.Generation, files->Count());
+                // Summed while the records lie in scan order, one after the other in memory,
+                // before the sort scatters them.
+                result->TotalKB = files->TotalKB();
+                files->ComputeMarks({});
+                files->SortBy(skName);
+                result->Rows = files->ViewRows();
+            }
+            // A list cancelled halfway is freed here, off the window's thread.
+            if (!request.Cancel->load())
+                result->Files = std::move(files);
+        } catch (const std::exception &error) {
+            result->Error = error.what();
+        }
+    }
+    emit Finished(result);
+}
+
+void TScanWorker::CheckContent(const TContentRequest &request)
+{
+    TWorkerGate::Pass(*request.Cancel);
+    auto result = std::make_shared<TContentResult>();
+    std::vector<TTwinInput> inputs;
+    result->Recs = ReadListFiles(
+        request, [&](const TFileRec &rec) { return !request.Only || request.Only->contains(&rec); },
+        [&inputs](const TFileRec &rec) {
+            inputs.push_back({rec.FullPath(), rec.Size});
+        });
+    result->Keys = KeysOfSharedSizes(inputs, *request.Cancel);
+    TFileFactCache cache(TFileFactCache::DefaultFileName());
+    TTwinOptions options;
+    options.Cache = &cache;
+    result->Twins = FindContentTwins(inputs, options, *request.Progress, *request.Cancel);
+    emit ContentChecked(request.Generation, std::move(result));
+}
+
+void TScanWorker::Group(const TGroupRequest &request)
+{
+    auto result = std::make_shared<TGroupResult>();
+    result->Generation = request.Generation;
+    const std::atomic<bool> &cancel = *request.Cancel;
+    TWorkerGate::Pass(cancel);
+    {
+        const std::lock_guard inUse(*request.ListInUse);
+        TFileLists &list = *request.Files;
+        if (request.MarksFor && !cancel)
+            list.ComputeMarks(*request.MarksFor);
+        if (request.Proven && !cancel)
+            ProvenRows(list, *request.Proven, request.FilterKind == fkLength, cancel, *result);
+        else if (!cancel)
+            FilteredRows(list, request.FilterKind, cancel, *result);
+    }
+    result->Cancelled = cancel;
+    if (result->Cancelled) {
+        result->Rows.clear();
+        result->Groups.clear();
+    }
+    emit Grouped(std::move(result));
+}
+
+void TScanWorker::CheckLengths(const TLengthRequest &request)
+{
+    TWorkerGate::Pass(*request.Cancel);
+    auto result = std::make_shared<TLengthResult>();
+    std::vector<std::string> names;
+    result->Recs = ReadListFiles(
+        request, [](const TFileRec &rec) { return HasMediaExtension(rec.Name); },
+        [&](const TFileRec &rec) {
+            result->Paths.push_back(rec.FullPath());
+            names.push_back(rec.Name);
+        });
+    TFileFactCache cache(TFileFactCache::DefaultFileName());
+    if (!request.Cancel->load())
+        result->Facts =
+            ReadMediaFacts(result->Paths, {0, &cache}, *request.Progress, *request.Cancel);
+    result->Cancelled = request.Cancel->load();
+    if (!result->Cancelled) {
+        std::vector<TLengthEntry> lengths;
+        for (size_t i = 0; i < result->Facts.size(); ++i)
+            lengths.push_back({result->Facts[i].Seconds, MediaKindOf(result->Facts[i], names[i])});
+        const std::vector<std::string> &paths = result->Paths;
+        result->Groups = LengthTwinGroups(lengths, request.Step, [&](size_t a, size_t b) {
+            return std::tie(names[a], paths[a]) < std::tie(names[b], paths[b]);
+        });
+    }
+    emit LengthsChecked(request.Generation, std::move(result));
+}

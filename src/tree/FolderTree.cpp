@@ -8,12 +8,14 @@
 #include "platform/Text.h"
 
 #include <QApplication>
+#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -550,13 +552,42 @@ void TFolderTree::dragEnterEvent(QDragEnterEvent *event)
 void TFolderTree::dragMoveEvent(QDragMoveEvent *event)
 {
     event->ignore();
-    emit OnDragOver(event, itemAt(event->position().toPoint()));
+    QTreeWidgetItem *node = itemAt(event->position().toPoint());
+    emit OnDragOver(event, node);
+    // The node a drop would go to is framed, so the user sees where the files will land.
+    ShowDropTarget(event->isAccepted() ? node : nullptr);
+}
+
+void TFolderTree::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    ShowDropTarget(nullptr);
+    QTreeWidget::dragLeaveEvent(event);
 }
 
 void TFolderTree::dropEvent(QDropEvent *event)
 {
+    ShowDropTarget(nullptr);
     event->ignore();
     emit OnDragDrop(event, itemAt(event->position().toPoint()));
+}
+
+void TFolderTree::ShowDropTarget(QTreeWidgetItem *node)
+{
+    const QPersistentModelIndex target(node ? indexFromItem(node) : QModelIndex());
+    if (target == FDropTarget)
+        return;
+    FDropTarget = target;
+    viewport()->update();
+}
+
+void TFolderTree::paintEvent(QPaintEvent *event)
+{
+    QTreeWidget::paintEvent(event);
+    if (!FDropTarget.isValid())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRect(visualRect(FDropTarget).adjusted(1, 1, -1, -1));
 }
 
 bool TFolderTree::viewportEvent(QEvent *event)

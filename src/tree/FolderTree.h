@@ -11,6 +11,7 @@
 #include "platform/Volumes.h"
 
 #include <QIcon>
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <cstdint>
 #include <string>
@@ -100,6 +101,11 @@ class TFolderTree : public QTreeWidget
     TArchiveFile &Archive() { return FArchive; }
     // The most bytes an archive's extraction may write (TArchiveFile::SetExtractLimit).
     void SetArchiveLimit(std::int64_t bytes) { FArchive.SetExtractLimit(bytes); }
+    // The node framed as where the drag now over the tree would drop; nullptr when none.
+    QTreeWidgetItem *DropTarget() const
+    {
+        return FDropTarget.isValid() ? itemFromIndex(FDropTarget) : nullptr;
+    }
 
   signals:
     // The selection moved to node. An archive is not extracted yet: the receiver makes the
@@ -118,7 +124,9 @@ class TFolderTree : public QTreeWidget
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
   private:
@@ -128,6 +136,8 @@ class TFolderTree : public QTreeWidget
     // Reads the node and shows it open, reading only once.
     void OpenNode(QTreeWidgetItem *node);
     QTreeWidgetItem *NewNode(NodeKind kind, const std::string &bytes, const QString &label) const;
+    // Frames node as where a drag would drop (nullptr: none).
+    void ShowDropTarget(QTreeWidgetItem *node);
 
     TArchiveFile FArchive;
     bool FArchEnabled = false;
@@ -137,6 +147,7 @@ class TFolderTree : public QTreeWidget
     int FQuiet = 0;               // selection changes are not passed on while positive
     bool FSelectionLost = false;  // a re-read removed the selected node
     std::vector<TreeRoot> FRoots;
+    QPersistentModelIndex FDropTarget; // the node framed during a drag
     struct Icons
     {
         QIcon top, fileSystem, home, volume, folder, archive;

@@ -289,14 +289,24 @@ void TFileCommands::ListView1StartDrag()
     // The drag deletes itself when it ends; no drag image, the cursor alone shows it.
     auto *drag = new QDrag(&m_files.View());
     drag->setMimeData(new TDragListItem(&m_files.View()));
-    drag->exec(Qt::MoveAction);
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }
+
+namespace {
+
+// A drop moves, and with Ctrl held copies, as file managers do.
+Qt::DropAction DropActionOf(const QDropEvent &event)
+{
+    return event.modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction;
+}
+
+} // namespace
 
 void TFileCommands::FolderTree1DragOver(QDragMoveEvent *event, QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    event->setDropAction(Qt::MoveAction);
+    event->setDropAction(DropActionOf(*event));
     event->accept();
 }
 
@@ -305,11 +315,16 @@ void TFileCommands::FolderTree1DragDrop(QDropEvent *event, QTreeWidgetItem *node
     const auto *item = qobject_cast<const TDragListItem *>(event->mimeData());
     if (!node || !item || item->FSourceControl != &m_files.View())
         return;
-    event->setDropAction(Qt::MoveAction);
+    const Qt::DropAction action = DropActionOf(*event);
+    event->setDropAction(action);
     event->accept();
-    // The move, with its progress window and questions, waits until the drag has let go of
-    // the mouse.
+    // The move or copy, with its progress window and questions, waits until the drag has let
+    // go of the mouse.
+    const int operation = action == Qt::CopyAction ? 0 : 1;
     QMetaObject::invokeMethod(
-        this, [this, destFolder = m_tree.NodePath(node)] { FileOperation(1, destFolder); },
+        this,
+        [this, operation, destFolder = m_tree.NodePath(node)] {
+            FileOperation(operation, destFolder);
+        },
         Qt::QueuedConnection);
 }

@@ -91,9 +91,10 @@ class FileCommandsTest : public FileRowsTest
         return nullptr;
     }
 
-    void Drop(const QMimeData &payload, QTreeWidgetItem *node, bool expectAccepted)
+    void Drop(const QMimeData &payload, QTreeWidgetItem *node, bool expectAccepted,
+              Qt::KeyboardModifiers keys = {})
     {
-        QDropEvent event(QPointF(1, 1), Qt::MoveAction, &payload, Qt::LeftButton, {});
+        QDropEvent event(QPointF(1, 1), Qt::MoveAction, &payload, Qt::LeftButton, keys);
         event.ignore();
         emit Tree().OnDragDrop(&event, node);
         EXPECT_EQ(event.isAccepted(), expectAccepted);
@@ -489,6 +490,42 @@ TEST_F(FileCommandsTest, DropOnAFolderNodeMovesTheSelection)
     EXPECT_EQ(Contents(dest + "a.wmv"), "data of a.wmv");
     EXPECT_EQ(Contents(dest + "e.wmv"), "data of e.wmv");
     EXPECT_FALSE(Exists(src + "a.wmv"));
+}
+
+// Regression: a drop always moved, and nothing showed where it would land. With Ctrl held
+// the drop copies (the cursor says so: the drag's action is Copy), and the node under the
+// pointer is framed while the drag is over it.
+TEST_F(FileCommandsTest, CtrlDropCopiesAndTheTargetIsFramedDuringTheDrag)
+{
+    ShowFiveFiles();
+    SelectRows({"a.wmv"});
+    TDragListItem payload(&View());
+    QTreeWidgetItem *node = NodeOf(dest);
+    for (QTreeWidgetItem *above = node->parent(); above; above = above->parent())
+        above->setExpanded(true);
+    Tree().scrollToItem(node);
+    const QPoint over = Tree().visualItemRect(node).center();
+    ASSERT_EQ(Tree().itemAt(over), node);
+    // A drag comes in before it moves over the nodes.
+    QDragEnterEvent enter(over, Qt::MoveAction | Qt::CopyAction, &payload, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Tree().viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    for (const Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        QDragMoveEvent move(over, Qt::MoveAction | Qt::CopyAction, &payload, Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(Tree().viewport(), &move);
+        EXPECT_TRUE(move.isAccepted());
+        EXPECT_EQ(move.dropAction(), keys ? Qt::CopyAction : Qt::MoveAction);
+        EXPECT_EQ(Tree().DropTarget(), node);
+    }
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(Tree().viewport(), &leave);
+    EXPECT_EQ(Tree().DropTarget(), nullptr);
+
+    Drop(payload, node, true, Qt::ControlModifier);
+    EXPECT_EQ(Contents(dest + "a.wmv"), "data of a.wmv");
+    EXPECT_EQ(Contents(src + "a.wmv"), "data of a.wmv");
+    EXPECT_EQ(ShownNames().size(), 5u);
 }
 
 TEST_F(FileCommandsTest, DropsThatMoveNothing)

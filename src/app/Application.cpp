@@ -5,7 +5,9 @@
 #include "app/TerminationSignals.h"
 #include "platform/CommandLineFolder.h"
 #include "platform/CommandLineHelp.h"
+#include "platform/ConfigLocation.h"
 #include "platform/DesktopIdentity.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/Prompt.h"
 #include "settings/IniParam.h"
 #include "tree/FolderTree.h"
@@ -13,12 +15,29 @@
 #include <QApplication>
 #include <QLocale>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
 
 // From the window's end to the process's end, at most; a second with room to spare.
 constexpr std::chrono::milliseconds exitLimit{800};
+
+// Whether the settings ask for clipboard observation, read before the window reads them.
+bool WatchesClipboard()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return false;
+    TInitParam settings;
+    try {
+        settings.Load(ConfigFilePathFor(program.string(), ".ini"));
+    } catch (const std::exception &) {
+        return false;
+    }
+    return settings.ClipboardMode > 0;
+}
 
 } // namespace
 
@@ -34,6 +53,10 @@ int RunPelmora(int argc, char **argv)
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return 0;
     }
+    // The display is chosen before Qt starts; a session's choice is the user's.
+    if (const TDisplaySession session = CurrentDisplaySession(argc, argv);
+        !session.WaylandDisplay.empty() && StartUnderXWayland(session, WatchesClipboard()))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv); // takes Qt's own options out of argv
     QApplication::setApplicationName("Pelmora");
     UseDesktopIdentity();

@@ -3,6 +3,7 @@
 #include "controls/EditButton.h"
 #include "controls/SpinBtns.h"
 #include "core/StrLibs.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/ProgramStart.h"
 #include "platform/Prompt.h"
 #include "platform/Text.h"
@@ -136,12 +137,23 @@ QWidget *TSetupForm::NewGeneralPage()
     CBWatcher = new QGroupBox(tr("Clipboard Observation"), page);
     CBWatcher->setObjectName(QStringLiteral("CBWatcher"));
     CBWatcherItems = new QButtonGroup(CBWatcher);
-    auto *columns = new QHBoxLayout(CBWatcher);
+    auto *watcherRows = new QVBoxLayout(CBWatcher);
+    auto *columns = new QHBoxLayout;
+    watcherRows->addLayout(columns);
     const QString items[] = {tr("None"), tr("Copy Find Text"), tr("Copy and Run Find")};
     for (int index = 0; index < 3; ++index) {
         auto *item = new QRadioButton(items[index], CBWatcher);
         CBWatcherItems->addButton(item, index);
         columns->addWidget(item);
+    }
+    // A Wayland window sees copies made in other programs only under X11 (XWayland), which
+    // it starts under when observation is on and XWayland is there.
+    if (ClipboardObservationNeedsX11(QGuiApplication::platformName().toStdString())) {
+        auto *note =
+            NewLabel("CBWatcherNote",
+                     tr("Watching the clipboard needs an X11 session or XWayland."), CBWatcher);
+        note->setWordWrap(true);
+        watcherRows->addWidget(note);
     }
 
     ArchCheck = NewCheckBox("ArchCheck", tr("Show archives in the folder tree"), page);

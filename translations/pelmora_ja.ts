@@ -186,6 +186,21 @@ GNU 一般公衆利用許諾書 (GPL) バージョン 3 以降のもとで提供
     </message>
 </context>
 <context>
+    <name>StatusMessage</name>
+    <message>
+        <source>1 file</source>
+        <translation>1 個のファイル</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 個のファイル</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z undoes.</source>
+        <translation>Ctrl+Z で元に戻せます。</translation>
+    </message>
+</context>
+<context>
     <name>TArchiveNotice</name>
     <message>
         <source>%1 and %2 more</source>
@@ -348,6 +363,26 @@ was extracted: %2.</source>
     <message>
         <source>Do you delete this file?</source>
         <translation>このファイルを削除しますか？</translation>
+    </message>
+    <message>
+        <source>%1 moved to the trash.</source>
+        <translation>%1 をごみ箱に移動しました。</translation>
+    </message>
+    <message>
+        <source>%1 deleted for good.</source>
+        <translation>%1 を完全に削除しました。</translation>
+    </message>
+    <message>
+        <source>%1 moved to the trash, %2 deleted for good.</source>
+        <translation>%1 をごみ箱に移動し、%2 を完全に削除しました。</translation>
+    </message>
+    <message>
+        <source>%1 copied to %2.</source>
+        <translation>%1 を %2 にコピーしました。</translation>
+    </message>
+    <message>
+        <source>%1 moved to %2.</source>
+        <translation>%1 を %2 に移動しました。</translation>
     </message>
 </context>
 <context>
@@ -884,6 +919,42 @@ was extracted: %2.</source>
         <translation>ファイル: %1 の名前を次に変更できません<byte value="xd"/>
 %2</translation>
     </message>
+    <message>
+        <source>A name cannot be empty.</source>
+        <translation>名前を空にはできません。</translation>
+    </message>
+    <message>
+        <source>&quot;.&quot; and &quot;..&quot; name folders, not files.</source>
+        <translation>「.」と「..」はフォルダを指す名前で、ファイル名にはできません。</translation>
+    </message>
+    <message>
+        <source>A name cannot hold &quot;/&quot;.</source>
+        <translation>名前に「/」は使えません。</translation>
+    </message>
+    <message>
+        <source>The name is taken: something in the folder has it already.</source>
+        <translation>その名前はフォルダ内で既に使われています。</translation>
+    </message>
+    <message>
+        <source>The folder is read-only for you.</source>
+        <translation>このフォルダには書き込み権限がありません。</translation>
+    </message>
+    <message>
+        <source>The disk is read-only.</source>
+        <translation>このディスクは読み取り専用です。</translation>
+    </message>
+    <message>
+        <source>The name is too long.</source>
+        <translation>名前が長すぎます。</translation>
+    </message>
+    <message>
+        <source>The file is no longer there.</source>
+        <translation>ファイルがもうありません。</translation>
+    </message>
+    <message>
+        <source>%1 renamed.</source>
+        <translation>%1 の名前を変更しました。</translation>
+    </message>
 </context>
 <context>
     <name>TSetupForm</name>
@@ -1019,6 +1090,10 @@ was extracted: %2.</source>
         <source>Not installed: %1</source>
         <translation>インストールされていません: %1</translation>
     </message>
+    <message>
+        <source>Watching the clipboard needs an X11 session or XWayland.</source>
+        <translation>クリップボードの監視には X11 セッションか XWayland が必要です。</translation>
+    </message>
 </context>
 <context>
     <name>TToolCommands</name>
@@ -1119,6 +1194,10 @@ was extracted: %2.</source>
     <message>
         <source>These files were left as they are:</source>
         <translation>次のファイルはそのまま残されました:</translation>
+    </message>
+    <message>
+        <source>%1: %2 as they were before.</source>
+        <translation>%1: %2 を元の状態に戻しました。</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,100 @@
+#include "look/LookHash.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+constexpr int n = lookTileSide;
+
+// A smooth random picture: a few waves of random direction and phase.
+TLookTile Waves(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> any(0, 1);
+    double fx[4], fy[4], phase[4];
+    for (int w = 0; w < 4; ++w)
+        fx[w] = any(random) * 4, fy[w] = any(random) * 4, phase[w] = any(random) * 6.3;
+    TLookTile tile;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            double value = 0;
+            for (int w = 0; w < 4; ++w)
+                value += std::sin(fx[w] * x / n * 6.3 + fy[w] * y / n * 6.3 + phase[w]);
+            tile.Y[y * n + x] = std::uint8_t(std::clamp(128 + value * 30, 0.0, 255.0));
+            tile.U[y * n + x] = 100;
+            tile.V[y * n + x] = 170;
+        }
+    }
+    return tile;
+}
+
+TLookTile Mapped(const TLookTile &tile, double scale, double offset)
+{
+    TLookTile changed = tile;
+    for (std::uint8_t &value : changed.Y)
+        value = std::uint8_t(std::clamp(std::lround(value * scale + offset), 0L, 255L));
+    return changed;
+}
+
+// Brightness and contrast changes leave the hash as it is (only the mean and the scale of the
+// frequencies move); another picture differs in about half the bits.
+TEST(LookHash, StableUnderBrightnessApartForOtherPictures)
+{
+    const TLookTile tile = Waves(1);
+    const std::uint64_t hash = LookFrameOf(tile).Hash;
+    EXPECT_NE(hash, 0u);
+    EXPECT_NE(hash, ~0ull);
+    const struct
+    {
+        double Scale, Offset;
+    } changes[] = {{1.1, 0}, {0.9, 0}, {1, 12}, {1, -12}, {1.05, -6}};
+    for (const auto &change : changes)
+        EXPECT_LE(HashDistance(hash, LookFrameOf(Mapped(tile, change.Scale, change.Offset)).Hash),
+                  2)
+            << change.Scale << " " << change.Offset;
+    int total = 0;
+    for (unsigned seed = 2; seed < 22; ++seed)
+        total += HashDistance(hash, LookFrameOf(Waves(seed)).Hash);
+    EXPECT_GT(total / 20, 20);
+}
+
+TEST(LookHash, MeanColourOfTheTile)
+{
+    const TLookFrame frame = LookFrameOf(Waves(5));
+    EXPECT_EQ(frame.MeanU, 100);
+    EXPECT_EQ(frame.MeanV, 170);
+}
+
+// Each orientation puts the stored corner where EXIF says it is shown, and turning back
+// gives the picture again (the fault: a quarter turn the wrong way hashes another picture).
+TEST(LookHash, OrientationsMoveTheCornersAsExifSays)
+{
+    TLookTile tile;
+    tile.Y[0] = 200; // the stored top left corner
+    const struct
+    {
+        TOrientation Orientation;
+        int ShownX, ShownY; // where the stored top left is shown
+    } cases[] = {{1, 0, 0},     {2, n - 1, 0},     {3, n - 1, n - 1}, {4, 0, n - 1},
+                 {5, 0, 0},     {6, n - 1, 0},     {7, n - 1, n - 1}, {8, 0, n - 1}};
+    for (const auto &c : cases) {
+        const TLookTile shown = Oriented(tile, c.Orientation);
+        EXPECT_EQ(shown.Y[c.ShownY * n + c.ShownX], 200) << c.Orientation;
+    }
+    // Orientation 6 shows the stored top row as the right column, top to bottom.
+    TLookTile row;
+    for (int x = 0; x < n; ++x)
+        row.Y[x] = std::uint8_t(x);
+    const TLookTile turned = Oriented(row, 6);
+    for (int y = 0; y < n; ++y)
+        EXPECT_EQ(turned.Y[y * n + n - 1], y);
+    const TLookTile picture = Waves(9);
+    EXPECT_EQ(Oriented(Oriented(picture, 6), 8).Y, picture.Y);
+    EXPECT_EQ(Oriented(Oriented(picture, 3), 3).Y, picture.Y);
+    EXPECT_NE(LookFrameOf(Oriented(picture, 6)).Hash, LookFrameOf(picture).Hash);
+}
+
+} // namespace

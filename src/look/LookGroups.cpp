@@ -16,6 +16,8 @@ constexpr int partBits = 16;
 constexpr std::uint32_t buckets = 1u << partBits;
 // Hashes a thread takes at a time.
 constexpr std::uint32_t block = 4096;
+// Below this many hashes comparing every pair is quicker than building the buckets.
+constexpr size_t fewHashes = 1024;
 
 std::uint32_t Part(std::uint64_t hash, int part)
 {
@@ -33,15 +35,18 @@ std::array<int, parts> Radii(int maxDistance)
     return radii;
 }
 
-// Every 16-bit mask of radius bits or fewer.
-std::vector<std::uint32_t> MasksWithin(int radius)
+// Every 16-bit mask of radius bits or fewer (radius 0..partBits), made once.
+const std::vector<std::uint32_t> &MasksWithin(int radius)
 {
-    std::vector<std::uint32_t> masks;
-    for (std::uint32_t mask = 0; mask < buckets; ++mask) {
-        if (__builtin_popcount(mask) <= radius)
-            masks.push_back(mask);
-    }
-    return masks;
+    static const auto masks = [] {
+        std::array<std::vector<std::uint32_t>, partBits + 1> within;
+        for (std::uint32_t mask = 0; mask < buckets; ++mask) {
+            for (int r = __builtin_popcount(mask); r <= partBits; ++r)
+                within[r].push_back(mask);
+        }
+        return within;
+    }();
+    return masks[std::clamp(radius, 0, partBits)];
 }
 
 // One part's buckets: the hashes sorted by the part's value, with where each value begins.
@@ -130,14 +135,21 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>>
 NearHashPairs(const std::vector<std::uint64_t> &hashes, int maxDistance, unsigned threads)
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    if (hashes.size() < 2)
+    if (hashes.size() < fewHashes) {
+        for (std::uint32_t i = 0; i < hashes.size(); ++i) {
+            for (std::uint32_t j = i + 1; j < hashes.size(); ++j) {
+                if (__builtin_popcountll(hashes[i] ^ hashes[j]) <= maxDistance)
+                    pairs.emplace_back(i, j);
+            }
+        }
         return pairs;
+    }
     const std::array<int, parts> radii = Radii(maxDistance);
     std::array<TPartIndex, parts> index;
-    std::array<std::vector<std::uint32_t>, parts> masks;
+    std::array<const std::vector<std::uint32_t> *, parts> masks;
     for (int p = 0; p < parts; ++p) {
         index[p] = IndexPart(hashes, p);
-        masks[p] = MasksWithin(radii[p]);
+        masks[p] = &MasksWithin(radii[p]);
     }
     // A pair near in several parts is taken from the first of them only.
     auto foundInEarlierPart = [&](std::uint64_t difference, int part) {
@@ -158,7 +170,7 @@ NearHashPairs(const std::vector<std::uint64_t> &hashes, int maxDistance, unsigne
                 for (int p = 0; p < parts; ++p) {
                     const TPartIndex &part = index[p];
                     const std::uint32_t value = Part(hash, p);
-                    for (const std::uint32_t mask : masks[p]) {
+                    for (const std::uint32_t mask : *masks[p]) {
                         const std::uint32_t bucket = value ^ mask;
                         for (std::uint32_t at = part.Begin[bucket]; at < part.Begin[bucket + 1];
                              ++at) {

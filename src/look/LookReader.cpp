@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -324,8 +325,11 @@ class TLookDecoder
             m_error = "too large";
             return;
         }
+        // The decoder checks the full size; scaled while decoding, it holds only the part.
         AVDictionary *options = nullptr;
-        ::av_dict_set_int(&options, "max_pixels", m_limits.MaxPixels, 0);
+        const std::int64_t fullPixels =
+            m_limits.MaxPixels > (INT64_MAX >> 6) ? INT64_MAX : m_limits.MaxPixels << (2 * lowres);
+        ::av_dict_set_int(&options, "max_pixels", fullPixels, 0);
         const int opened = ::avcodec_open2(m_codec.get(), &decoder, &options);
         ::av_dict_free(&options);
         if (opened < 0)

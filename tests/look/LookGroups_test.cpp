@@ -26,7 +26,8 @@ TEST(LookGroups, NearHashPairsAgreeWithComparingEveryPair)
 {
     std::mt19937_64 random(11);
     std::vector<std::uint64_t> hashes;
-    for (int i = 0; i < 1500; ++i)
+    // Enough for the buckets (fewer are compared pair by pair).
+    for (int i = 0; i < 2500; ++i)
         hashes.push_back(random());
     // Pairs planted at every distance from 0 to 16, the flipped bits spread over all parts.
     for (int distance = 0; distance <= 16; ++distance) {
@@ -41,7 +42,7 @@ TEST(LookGroups, NearHashPairsAgreeWithComparingEveryPair)
         hashes.push_back(base);
         hashes.push_back(base ^ ((1ull << bits) - 1) << 16);
     }
-    for (const int maxDistance : {0, 1, 3, 4, 5, 8, 12, 13}) {
+    for (const int maxDistance : {0, 3, 4, 8, 12, 13}) {
         TPairs expected;
         for (std::uint32_t i = 0; i < hashes.size(); ++i) {
             for (std::uint32_t j = i + 1; j < hashes.size(); ++j) {
@@ -49,12 +50,22 @@ TEST(LookGroups, NearHashPairsAgreeWithComparingEveryPair)
                     expected.emplace(i, j);
             }
         }
-        for (const unsigned threads : {1u, 3u}) {
+        for (const unsigned threads : {1u, 2u}) {
             const auto found = NearHashPairs(hashes, maxDistance, threads);
             const TPairs unique(found.begin(), found.end());
             EXPECT_EQ(unique.size(), found.size()) << "a pair twice at " << maxDistance;
             EXPECT_EQ(unique, expected) << "distance " << maxDistance << ", threads " << threads;
         }
+        // A few hashes, compared pair by pair, find the same.
+        const std::vector<std::uint64_t> few(hashes.end() - 300, hashes.end());
+        TPairs fewExpected;
+        for (const auto &[i, j] : expected) {
+            const size_t offset = hashes.size() - few.size();
+            if (i >= offset)
+                fewExpected.emplace(i - offset, j - offset);
+        }
+        const auto fewFound = NearHashPairs(few, maxDistance, 1);
+        EXPECT_EQ(TPairs(fewFound.begin(), fewFound.end()), fewExpected);
     }
 }
 

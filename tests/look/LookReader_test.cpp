@@ -146,12 +146,12 @@ TEST_F(LookReader, DamagedFilesAreUnreadable)
 TEST_F(LookReader, LimitsAndCancel)
 {
     TLookLimits small;
-    small.MaxPixels = 100 * 100;
+    small.MaxPixels = 50'000;
     const std::atomic<bool> go{false}, stop{true};
     const TLookPrint refused = ReadLookPrintAt(s_samples->Photo, small, go);
     EXPECT_EQ(refused.Kind, TLookPrint::Unreadable);
     EXPECT_EQ(refused.Reason, "too large");
-    // A JPEG is decoded at 1/4 of its 480x360 here (120x90), so the limit is not reached.
+    // A JPEG of 480x360 is decoded at half its size (240x180), within the limit.
     EXPECT_EQ(ReadLookPrintAt(s_samples->PhotoVariants[3], small, go).Kind,
               TLookPrint::Picture);
     EXPECT_EQ(ReadLookPrintAt(s_samples->Clip, {}, stop).Kind, TLookPrint::Unreadable);

@@ -20,8 +20,9 @@
 
 struct TLookLimits
 {
-    // Pictures (and video frames) with more pixels, as they would be decoded, are refused.
-    std::int64_t MaxPixels = 200'000'000;
+    // Pictures (and video frames) with more pixels, as they would be decoded, are refused: a
+    // PNG, WebP or TIFF is decoded whole, 4 bytes a pixel at most (a JPEG at down to 1/64).
+    std::int64_t MaxPixels = 64'000'000;
     // Packets read to reach one frame before the file counts as damaged.
     int MaxPackets = 3000;
 };

@@ -327,8 +327,10 @@ class TLookDecoder
         }
         // The decoder checks the full size; scaled while decoding, it holds only the part.
         AVDictionary *options = nullptr;
+        // The option takes at most INT_MAX: a larger value would fail the opening.
         const std::int64_t fullPixels =
-            m_limits.MaxPixels > (INT64_MAX >> 6) ? INT64_MAX : m_limits.MaxPixels << (2 * lowres);
+            std::min<std::int64_t>(INT_MAX, std::min<std::int64_t>(m_limits.MaxPixels, INT_MAX)
+                                                << (2 * lowres));
         ::av_dict_set_int(&options, "max_pixels", fullPixels, 0);
         const int opened = ::avcodec_open2(m_codec.get(), &decoder, &options);
         ::av_dict_free(&options);

@@ -155,6 +155,15 @@ TEST_F(LookReader, LimitsAndCancel)
     EXPECT_EQ(ReadLookPrintAt(s_samples->PhotoVariants[3], small, go).Kind,
               TLookPrint::Picture);
     EXPECT_EQ(ReadLookPrintAt(s_samples->Clip, {}, stop).Kind, TLookPrint::Unreadable);
+    // A JPEG decoded at an eighth of its size under the default limit (the fault: the limit
+    // handed to the decoder for its full size beyond the option's range refused every JPEG
+    // of a megapixel and more).
+    const std::string big = *s_dir / "big.jpg";
+    ASSERT_EQ(RunProgram({"/usr/bin/convert", s_samples->Photo, "-resize", "300%", big}).ExitCode,
+              0);
+    const TLookPrint large = Read(big);
+    EXPECT_EQ(large.Kind, TLookPrint::Picture) << large.Reason;
+    EXPECT_EQ(large.Width, 1440);
     // The descriptor form reads the given descriptor and leaves its offset alone.
     const int fd = ::open(s_samples->Photo.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);

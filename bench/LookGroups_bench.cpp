@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     std::vector<TLookPrint> prints(count);
     for (TLookPrint &print : prints) {
         print.Kind = TLookPrint::Picture;
-        print.Frames = {{random(), 128, 128}};
+        print.Frames = {{random(), {}}};
     }
     std::printf("fingerprints %zu, threads %u\n", count, threads);
     for (const TSimilarity similarity :

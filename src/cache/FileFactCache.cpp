@@ -1,5 +1,6 @@
 #include "cache/FileFactCache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
@@ -45,8 +46,8 @@ CREATE TABLE IF NOT EXISTS look_prints(
   reason TEXT NOT NULL);
 )";
 
-// A look frame in the frames blob: the hash's 8 bytes, little-endian, then the two colours.
-constexpr size_t lookFrameBytes = 10;
+// A look frame in the frames blob: the hash's 8 bytes, little-endian, then the colours.
+constexpr size_t lookFrameBytes = 8 + std::tuple_size_v<decltype(TLookFrame::Colours)>;
 
 std::string LookFramesBlob(const std::vector<TLookFrame> &frames)
 {
@@ -54,8 +55,8 @@ std::string LookFramesBlob(const std::vector<TLookFrame> &frames)
     for (const TLookFrame &frame : frames) {
         for (int b = 0; b < 8; ++b)
             blob += char(frame.Hash >> (8 * b) & 0xFF);
-        blob += char(frame.MeanU);
-        blob += char(frame.MeanV);
+        for (const std::uint8_t colour : frame.Colours)
+            blob += char(colour);
     }
     return blob;
 }
@@ -69,8 +70,7 @@ std::vector<TLookFrame> ColumnLookFrames(sqlite3_stmt *stmt, int index)
         const std::uint8_t *at = bytes + f * lookFrameBytes;
         for (int b = 0; b < 8; ++b)
             frames[f].Hash |= std::uint64_t(at[b]) << (8 * b);
-        frames[f].MeanU = at[8];
-        frames[f].MeanV = at[9];
+        std::copy(at + 8, at + lookFrameBytes, frames[f].Colours.begin());
     }
     return frames;
 }

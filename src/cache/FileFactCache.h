@@ -68,12 +68,13 @@ struct TMediaFacts
 };
 
 // One picture's perceptual fingerprint (a video has one for each of its sampled frames): a
-// 64-bit hash of its brightness pattern and its mean colour.
+// 64-bit hash of its brightness pattern and the mean colour of each quarter.
 struct TLookFrame
 {
     std::uint64_t Hash = 0;
-    std::uint8_t MeanU = 128; // mean blue- and red-difference, 0..255, 128 for grey
-    std::uint8_t MeanV = 128;
+    // The mean blue- and red-difference (0..255, 128 for grey) of the top left, top right,
+    // bottom left and bottom right quarters: U, V, U, V, ...
+    std::array<std::uint8_t, 8> Colours{128, 128, 128, 128, 128, 128, 128, 128};
     bool operator==(const TLookFrame &) const = default;
 };
 

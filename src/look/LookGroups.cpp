@@ -198,9 +198,13 @@ NearHashPairs(const std::vector<std::uint64_t> &hashes, int maxDistance, unsigne
 
 bool FramesAlike(const TLookFrame &a, const TLookFrame &b, const TLookRule &rule)
 {
-    return HashDistance(a.Hash, b.Hash) <= rule.MaxDistance &&
-           std::abs(int(a.MeanU) - int(b.MeanU)) <= rule.ColourTolerance &&
-           std::abs(int(a.MeanV) - int(b.MeanV)) <= rule.ColourTolerance;
+    if (HashDistance(a.Hash, b.Hash) > rule.MaxDistance)
+        return false;
+    for (size_t c = 0; c < a.Colours.size(); ++c) {
+        if (std::abs(int(a.Colours[c]) - int(b.Colours[c])) > rule.ColourTolerance)
+            return false;
+    }
+    return true;
 }
 
 bool PrintsAlike(const TLookPrint &a, const TLookPrint &b, const TLookRule &rule)

@@ -1,7 +1,7 @@
 #pragma once
 
-// Twins by look: pictures whose hashes lie within the similarity's distance and whose mean
-// colours agree, and videos of about the same duration most of whose sampled frames do. Near
+// Twins by look: pictures whose hashes lie within the similarity's distance and whose
+// quarters' mean colours agree, and videos of about the same duration most of whose sampled frames do. Near
 // hashes are found without comparing every pair: multi-index hashing splits the 64 bits into
 // four 16-bit parts, and two hashes within distance d agree within a small radius on at least
 // one part (the radii add up to d - 3), so each hash looks only into the buckets of its parts'
@@ -23,7 +23,7 @@ const char *SimilarityName(TSimilarity similarity);
 struct TLookRule
 {
     int MaxDistance = 0;     // of the 64 hash bits that may differ
-    int ColourTolerance = 0; // that each mean colour may differ by, of 255
+    int ColourTolerance = 0; // that each quarter's mean colour may differ by, of 255
     int FramesToAgree = 0;   // of a video's sampled frames
     double Step = 0;         // seconds two videos' durations may differ by
 };

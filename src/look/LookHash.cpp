@@ -10,6 +10,8 @@ constexpr int n = lookTileSide;
 // Frequencies 1..8 of each axis: the mean (0) says only how bright the picture is.
 constexpr int firstFrequency = 1;
 constexpr int frequencies = 8;
+// Below this variance of the brightness (a standard deviation of 2 of 255) a tile is flat.
+constexpr double flatVariance = 4;
 
 // cosines[u][x] of the DCT-II, made once.
 const std::array<std::array<double, n>, firstFrequency + frequencies> &Cosines()
@@ -41,15 +43,108 @@ std::pair<int, int> SourceOf(int x, int y, TOrientation orientation)
     }
 }
 
-std::uint8_t Mean(const std::array<std::uint8_t, n * n> &plane)
+// The mean of the plane's quarter (0 top left, 1 top right, 2 bottom left, 3 bottom right).
+std::uint8_t QuarterMean(const std::array<std::uint8_t, n * n> &plane, int quarter)
 {
+    constexpr int half = n / 2;
+    const int left = quarter % 2 * half, top = quarter / 2 * half;
     unsigned sum = 0;
-    for (const std::uint8_t value : plane)
-        sum += value;
-    return std::uint8_t((sum + n * n / 2) / (n * n));
+    for (int y = top; y < top + half; ++y) {
+        for (int x = left; x < left + half; ++x)
+            sum += plane[y * n + x];
+    }
+    return std::uint8_t((sum + half * half / 2) / (half * half));
+}
+
+// Whether the pixel is within the border colour's tolerance.
+bool NearColour(const TLookSample &sample, int at, int y, int u, int v)
+{
+    constexpr int tolerance = 12;
+    return std::abs(sample.Y[at] - y) <= tolerance && std::abs(sample.U[at] - u) <= tolerance &&
+           std::abs(sample.V[at] - v) <= tolerance;
+}
+
+// For each output cell of the span [begin, end) of source pixels: the source pixels it covers
+// and how much of each.
+struct TCellWeights
+{
+    std::array<int, lookTileSide> First{};
+    std::array<std::array<double, lookSampleSide / lookTileSide * 4 + 2>, lookTileSide> Weight{};
+    std::array<int, lookTileSide> Count{};
+};
+
+TCellWeights CellWeights(int begin, int end)
+{
+    TCellWeights cells;
+    const double step = double(end - begin) / n;
+    for (int k = 0; k < n; ++k) {
+        const double from = begin + k * step, to = begin + (k + 1) * step;
+        cells.First[k] = int(from);
+        int count = 0;
+        for (int s = int(from); s < to && count < int(cells.Weight[k].size()); ++s, ++count)
+            cells.Weight[k][count] = (std::min(to, s + 1.0) - std::max(from, double(s))) / step;
+        cells.Count[k] = count;
+    }
+    return cells;
 }
 
 } // namespace
+
+TLookTile TrimmedTile(const TLookSample &sample)
+{
+    constexpr int side = lookSampleSide;
+    constexpr int most = side / 4;
+    const int y0 = sample.Y[0], u0 = sample.U[0], v0 = sample.V[0];
+    auto rowUniform = [&](int row) {
+        for (int x = 0; x < side; ++x) {
+            if (!NearColour(sample, row * side + x, y0, u0, v0))
+                return false;
+        }
+        return true;
+    };
+    auto columnUniform = [&](int column) {
+        for (int y = 0; y < side; ++y) {
+            if (!NearColour(sample, y * side + column, y0, u0, v0))
+                return false;
+        }
+        return true;
+    };
+    int top = 0, bottom = side, left = 0, right = side;
+    while (top < most && rowUniform(top))
+        ++top;
+    while (side - bottom < most && rowUniform(bottom - 1))
+        --bottom;
+    while (left < most && columnUniform(left))
+        ++left;
+    while (side - right < most && columnUniform(right - 1))
+        --right;
+    const TCellWeights across = CellWeights(left, right), down = CellWeights(top, bottom);
+    TLookTile tile;
+    auto resample = [&](const std::array<std::uint8_t, side * side> &from,
+                        std::array<std::uint8_t, n * n> &to) {
+        std::array<std::array<double, n>, side> rows{}; // each source row across the cells
+        for (int y = top; y < bottom; ++y) {
+            for (int k = 0; k < n; ++k) {
+                double sum = 0;
+                for (int i = 0; i < across.Count[k]; ++i)
+                    sum += across.Weight[k][i] * from[y * side + across.First[k] + i];
+                rows[y][k] = sum;
+            }
+        }
+        for (int k = 0; k < n; ++k) {
+            for (int x = 0; x < n; ++x) {
+                double sum = 0;
+                for (int i = 0; i < down.Count[k]; ++i)
+                    sum += down.Weight[k][i] * rows[down.First[k] + i][x];
+                to[k * n + x] = std::uint8_t(std::clamp(std::lround(sum), 0L, 255L));
+            }
+        }
+    };
+    resample(sample.Y, tile.Y);
+    resample(sample.U, tile.U);
+    resample(sample.V, tile.V);
+    return tile;
+}
 
 TLookTile Oriented(const TLookTile &tile, TOrientation orientation)
 {
@@ -90,17 +185,26 @@ TLookFrame LookFrameOf(const TLookTile &tile)
             kept[(v - firstFrequency) * frequencies + (u - firstFrequency)] = sum;
         }
     }
+    TLookFrame frame;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        frame.Colours[2 * quarter] = QuarterMean(tile.U, quarter);
+        frame.Colours[2 * quarter + 1] = QuarterMean(tile.V, quarter);
+    }
+    // Nearly one brightness: the frequencies are noise.
+    double sum = 0, squares = 0;
+    for (const std::uint8_t value : tile.Y)
+        sum += value, squares += double(value) * value;
+    const double count = double(tile.Y.size());
+    if (squares / count - (sum / count) * (sum / count) < flatVariance)
+        return frame;
     std::array<double, frequencies * frequencies> sorted = kept;
     std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
     const double upper = sorted[sorted.size() / 2];
     const double lower = *std::max_element(sorted.begin(), sorted.begin() + sorted.size() / 2);
     const double median = (lower + upper) / 2;
-    TLookFrame frame;
     for (size_t bit = 0; bit < kept.size(); ++bit) {
         if (kept[bit] > median)
             frame.Hash |= std::uint64_t(1) << bit;
     }
-    frame.MeanU = Mean(tile.U);
-    frame.MeanV = Mean(tile.V);
     return frame;
 }

@@ -157,18 +157,23 @@ TOrientation PictureOrientation(int fd)
     return ExifOrientation(reinterpret_cast<const std::uint8_t *>(head.data()), size_t(got));
 }
 
-// The frame scaled (averaging the pixels each cell covers) to the tile.
+// The frame scaled (averaging the pixels each cell covers) to the sample, then to the tile
+// without its border.
 bool ToTile(const AVFrame &frame, TLookTile &tile)
 {
     const std::unique_ptr<SwsContext, TScalerFree> scaler(::sws_getContext(
-        frame.width, frame.height, AVPixelFormat(frame.format), lookTileSide, lookTileSide,
+        frame.width, frame.height, AVPixelFormat(frame.format), lookSampleSide, lookSampleSide,
         AV_PIX_FMT_YUV444P, SWS_AREA, nullptr, nullptr, nullptr));
     if (!scaler)
         return false;
-    std::uint8_t *planes[4] = {tile.Y.data(), tile.U.data(), tile.V.data(), nullptr};
-    const int strides[4] = {lookTileSide, lookTileSide, lookTileSide, 0};
-    return ::sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes,
-                       strides) == lookTileSide;
+    const auto sample = std::make_unique<TLookSample>();
+    std::uint8_t *planes[4] = {sample->Y.data(), sample->U.data(), sample->V.data(), nullptr};
+    const int strides[4] = {lookSampleSide, lookSampleSide, lookSampleSide, 0};
+    if (::sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) !=
+        lookSampleSide)
+        return false;
+    tile = TrimmedTile(*sample);
+    return true;
 }
 
 // One opened picture or video stream and its decoder.

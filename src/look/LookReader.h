@@ -2,7 +2,7 @@
 
 // Reads what a picture or video file looks like (its TLookPrint) with FFmpeg's libraries: a
 // picture decoded small (JPEG scaled while decoding, by 1/2..1/8 in its DCT) and straight to a
-// 32x32 tile, never to a full-size RGB image; a video's frames at 10, 30, 50, 70 and 90 % of
+// 128x128 sample, never to a full-size RGB image; a video's frames at 10, 30, 50, 70 and 90 % of
 // its duration the same way. The EXIF orientation of pictures and the rotation of videos are
 // applied.
 //

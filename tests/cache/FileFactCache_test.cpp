@@ -134,9 +134,11 @@ TEST(FileFactCache, KeepsLookPrintsUnderTheSameKey)
     const std::string fileName = dir / "facts.sqlite";
     TLookPrint video{TLookPrint::Video, 61.25, 1280, 720, 2'500'000, {}, ""};
     for (std::uint64_t f = 0; f < 5; ++f)
-        video.Frames.push_back({0xF00D'0000'0000'0001ULL * (f + 1) | 1ULL << 63,
-                                std::uint8_t(200 + f), std::uint8_t(3 * f)});
-    const TLookPrint picture{TLookPrint::Picture, 0, 4000, 3000, 0, {{~0ULL, 0, 255}}, ""};
+        video.Frames.push_back(
+            {0xF00D'0000'0000'0001ULL * (f + 1) | 1ULL << 63,
+             {std::uint8_t(200 + f), std::uint8_t(3 * f), 0, 1, 2, 3, 4, std::uint8_t(250 - f)}});
+    const TLookPrint picture{
+        TLookPrint::Picture, 0, 4000, 3000, 0, {{~0ULL, {0, 255, 0, 255, 0, 255, 0, 255}}}, ""};
     const TLookPrint damaged{TLookPrint::Unreadable, 0, 0, 0, 0, {}, "no picture decoded"};
     {
         TFileFactCache cache(fileName);

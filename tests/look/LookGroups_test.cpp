@@ -69,17 +69,18 @@ TEST(LookGroups, NearHashPairsAgreeWithComparingEveryPair)
     }
 }
 
+// A picture of one colour: every quarter's mean is (u, v).
 TLookPrint Picture(std::uint64_t hash, std::uint8_t u = 128, std::uint8_t v = 128, int width = 0,
                    int height = 0)
 {
-    return {TLookPrint::Picture, 0, width, height, 0, {{hash, u, v}}, ""};
+    return {TLookPrint::Picture, 0, width, height, 0, {{hash, {u, v, u, v, u, v, u, v}}}, ""};
 }
 
 TLookPrint Video(double seconds, std::vector<std::uint64_t> hashes, std::int64_t bitRate = 0)
 {
     TLookPrint print{TLookPrint::Video, seconds, 640, 360, bitRate, {}, ""};
     for (const std::uint64_t hash : hashes)
-        print.Frames.push_back({hash, 128, 128});
+        print.Frames.push_back({hash, {}});
     return print;
 }
 
@@ -111,6 +112,10 @@ TEST(LookGroups, TwinsUnderEachRule)
          false},
         {"another colour", Picture(a, 128, 128), Picture(a, 128, 128 + 40), false, false, false},
         {"a little colour", Picture(a, 120, 128), Picture(a, 126, 131), true, true, true},
+        {"another colour in one quarter", Picture(a),
+         TLookPrint{TLookPrint::Picture, 0, 0, 0, 0, {{a, {128, 128, 128, 128, 128, 170, 128, 128}}},
+                    ""},
+         false, false, false},
         {"picture and video", Picture(a), Video(10, {a, a, a, a, a}), false, false, false},
         {"video, all frames", Video(10, {a, b, c, d, e}), Video(11, {a, b, c, d, e}), true, true,
          true},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -61,11 +62,69 @@ TEST(LookHash, StableUnderBrightnessApartForOtherPictures)
     EXPECT_GT(total / 20, 20);
 }
 
-TEST(LookHash, MeanColourOfTheTile)
+// A smooth picture on the sample, framed by a border of the given width and brightness.
+TLookSample Framed(int border, std::uint8_t borderY, unsigned seed)
 {
-    const TLookFrame frame = LookFrameOf(Waves(5));
-    EXPECT_EQ(frame.MeanU, 100);
-    EXPECT_EQ(frame.MeanV, 170);
+    constexpr int side = lookSampleSide;
+    const TLookTile waves = Waves(seed);
+    TLookSample sample;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int at = y * side + x;
+            const bool inside = x >= border && x < side - border && y >= border && y < side - border;
+            if (!inside) {
+                sample.Y[at] = borderY, sample.U[at] = 128, sample.V[at] = 128;
+                continue;
+            }
+            // The picture stretched over the inside, read from the waves' tile.
+            const int tx = (x - border) * n / (side - 2 * border);
+            const int ty = (y - border) * n / (side - 2 * border);
+            sample.Y[at] = std::uint8_t(40 + waves.Y[ty * n + tx] / 2);
+            sample.U[at] = 100, sample.V[at] = 170;
+        }
+    }
+    return sample;
+}
+
+// A thin border of one colour is taken off before hashing (the fault: a 2 % border moved up
+// to 22 of the 64 bits of screenshots), whatever its colour; a wide one only up to a quarter
+// of each side; a sample of one colour throughout hashes as flat.
+TEST(LookHash, BorderTakenOffBeforeHashing)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        const std::uint64_t plain = LookFrameOf(TrimmedTile(Framed(0, 255, seed))).Hash;
+        for (const int border : {1, 3, 6})
+            for (const std::uint8_t colour : {std::uint8_t(255), std::uint8_t(0)})
+                EXPECT_LE(HashDistance(plain,
+                                       LookFrameOf(TrimmedTile(Framed(border, colour, seed))).Hash),
+                          2)
+                    << "seed " << seed << ", border " << border << ", colour " << int(colour);
+    }
+    // A border of 40 of 128 lines: 32 are taken off, the rest shows as a frame.
+    const TLookTile wide = TrimmedTile(Framed(40, 255, 1));
+    EXPECT_EQ(wide.Y[0], 255);
+    EXPECT_NE(wide.Y[(n / 2) * n + n / 2], 255);
+    TLookSample blank;
+    blank.Y.fill(200);
+    EXPECT_EQ(LookFrameOf(TrimmedTile(blank)).Hash, 0u);
+}
+
+// Each quarter's mean colour, in the order top left, top right, bottom left, bottom right,
+// taken after the turn (so a turned copy compares quarter by quarter).
+TEST(LookHash, MeanColourOfEachQuarter)
+{
+    TLookTile tile = Waves(5);
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            tile.U[y * n + x] = std::uint8_t(x < n / 2 ? 10 : 20);
+            tile.V[y * n + x] = std::uint8_t(y < n / 2 ? 30 : 40 + (x == n - 1 ? 16 : 0));
+        }
+    }
+    EXPECT_EQ(LookFrameOf(tile).Colours,
+              (std::array<std::uint8_t, 8>{10, 30, 20, 30, 10, 40, 20, 41}));
+    // Turned a quarter clockwise: the top left quarter comes from the bottom left.
+    EXPECT_EQ(LookFrameOf(Oriented(tile, 6)).Colours,
+              (std::array<std::uint8_t, 8>{10, 40, 10, 30, 20, 41, 20, 30}));
 }
 
 // Each orientation puts the stored corner where EXIF says it is shown, and turning back

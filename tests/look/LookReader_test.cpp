@@ -46,13 +46,20 @@ class LookReader : public ::testing::Test
     static inline const std::atomic<bool> m_cancel{false};
 };
 
+int ColourDifference(const TLookFrame &a, const TLookFrame &b)
+{
+    int most = 0;
+    for (size_t c = 0; c < a.Colours.size(); ++c)
+        most = std::max(most, std::abs(int(a.Colours[c]) - int(b.Colours[c])));
+    return most;
+}
+
 std::string Distances(const TLookPrint &a, const TLookPrint &b)
 {
     std::string text;
     for (size_t f = 0; f < std::min(a.Frames.size(), b.Frames.size()); ++f)
         text += " bits " + std::to_string(HashDistance(a.Frames[f].Hash, b.Frames[f].Hash)) +
-                " colour " + std::to_string(int(a.Frames[f].MeanU) - b.Frames[f].MeanU) + "/" +
-                std::to_string(int(a.Frames[f].MeanV) - b.Frames[f].MeanV);
+                " colour " + std::to_string(ColourDifference(a.Frames[f], b.Frames[f]));
     return text;
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Twins by look, measured (see README.md): builds pelmora-twins and bench_LookGroups in
 # Release (build/bench-look/release), makes the set with look_set.sh when it is missing, then
-#  1. groups its pictures and its videos at each similarity with an empty cache (the time
-#     is the fingerprinting on two threads) and once more from the cache, and scores them;
+#  1. groups its pictures and its videos at normal with an empty cache (the time is the
+#     fingerprinting on two threads), then at strict and loose from the cache, and scores them;
 #  2. runs findimagedupes (Debian) on the same pictures at its default 90 % and scores it;
 #  3. decodes every picture and video at full size with ffmpeg, two at a time, for the time
 #     a decoder alone needs;
@@ -24,10 +24,11 @@ twins="${TWINS:-$build/src/pelmora-twins}"
 echo "measuring $twins"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 
-seconds() { # command...: runs it, prints its wall seconds
-  local start end
+seconds() { # output command...: runs the command, its output to the file; prints its wall seconds
+  local out="$1" start end
+  shift
   start=$(date +%s.%N)
-  "$@"
+  "$@" > "$out" 2>/dev/null || true
   end=$(date +%s.%N)
   echo "$end - $start" | bc
 }
@@ -35,22 +36,23 @@ seconds() { # command...: runs it, prints its wall seconds
 for kind in pictures videos; do
   find "$set_dir/$kind" -type f | sort > "$work/$kind.files"
   echo "== $kind: $(wc -l < "$work/$kind.files") files, $(du -sh "$set_dir/$kind" | cut -f1)"
-  for similarity in strict normal loose; do
-    cache=$(mktemp -d)
-    cold=$(seconds env XDG_CACHE_HOME="$cache" "$twins" --by look --similarity $similarity \
-             "$set_dir/$kind" > "$work/$kind.$similarity.groups" 2>/dev/null || true)
-    warm=$(seconds env XDG_CACHE_HOME="$cache" "$twins" --by look --similarity $similarity \
-             "$set_dir/$kind" > /dev/null 2>&1 || true)
-    rm -rf "$cache"
-    echo "$similarity: fingerprints and groups ${cold} s, again from the cache ${warm} s"
+  # The first run fingerprints every file (an empty cache, two threads); the others read the
+  # fingerprints from the cache and only group.
+  # The cache stays in $work/cache-$kind for a look at the fingerprints afterwards.
+  cache="$work/cache-$kind"
+  rm -rf "$cache"
+  for similarity in normal strict loose; do
+    took=$(seconds "$work/$kind.$similarity.groups" env XDG_CACHE_HOME="$cache" "$twins" \
+             --by look --similarity $similarity "$set_dir/$kind")
+    echo "$similarity: ${took} s"
     python3 "$root/bench/look_score.py" "$work/$kind.files" "$work/$kind.$similarity.groups"
   done
-  full=$(seconds sh -c "tr '\n' '\0' < '$work/$kind.files' | xargs -0 -P 2 -n 1 -I{} ffmpeg -nostdin -v error -i {} -f null - 2>/dev/null || true")
+  full=$(seconds /dev/null sh -c "tr '\n' '\0' < '$work/$kind.files' | xargs -0 -P 2 -I{} ffmpeg -nostdin -v error -i {} -f null -")
   echo "ffmpeg decoding every file at full size, two at a time: ${full} s"
 done
 
 if command -v findimagedupes >/dev/null; then
-  fid=$(seconds sh -c "findimagedupes -R '$set_dir/pictures' > '$work/pictures.findimagedupes' 2>/dev/null || true")
+  fid=$(seconds "$work/pictures.findimagedupes" findimagedupes -R "$set_dir/pictures")
   echo "== findimagedupes (threshold 90 %): ${fid} s"
   python3 "$root/bench/look_score.py" "$work/pictures.files" "$work/pictures.findimagedupes" --findimagedupes
 else

@@ -125,9 +125,14 @@ const char *SimilarityName(TSimilarity similarity)
 TLookRule LookRuleOf(TSimilarity similarity, double step)
 {
     switch (similarity) {
-    case TSimilarity::Strict: return {4, 8, 5, step};
-    case TSimilarity::Loose: return {12, 20, 3, step};
-    default: return {8, 12, 4, step};
+    // Measured on the benchmark set (bench/README.md): every transformation but a few of the
+    // bordered screenshots within 6 bits and a colour difference of 7; distinct pictures that
+    // look alike from 8 bits on, or a colour difference of 30. Frames of re-encoded videos
+    // (noisy test patterns at half size and a third of the bit rate) lie further apart, up
+    // to 14 bits in four of five, distinct videos beyond 14 in four of five.
+    case TSimilarity::Strict: return {4, 8, 5, 10, step};
+    case TSimilarity::Loose: return {8, 20, 3, 18, step};
+    default: return {6, 12, 4, 14, step};
     }
 }
 
@@ -215,9 +220,11 @@ bool PrintsAlike(const TLookPrint &a, const TLookPrint &b, const TLookRule &rule
         return FramesAlike(a.Frames[0], b.Frames[0], rule);
     if (a.Kind != TLookPrint::Video || std::abs(a.Seconds - b.Seconds) > rule.Step)
         return false;
+    TLookRule frames = rule;
+    frames.MaxDistance = rule.FrameMaxDistance;
     int agreeing = 0;
     for (size_t f = 0; f < a.Frames.size(); ++f)
-        agreeing += FramesAlike(a.Frames[f], b.Frames[f], rule) ? 1 : 0;
+        agreeing += FramesAlike(a.Frames[f], b.Frames[f], frames) ? 1 : 0;
     return agreeing >= std::min<int>(rule.FramesToAgree, int(a.Frames.size()));
 }
 
@@ -241,7 +248,9 @@ std::vector<std::vector<size_t>> LookTwinGroups(const std::vector<TLookPrint> &p
             std::vector<std::uint64_t> hashes;
             for (const size_t i : members)
                 hashes.push_back(f < prints[i].Frames.size() ? prints[i].Frames[f].Hash : 0);
-            const auto near = NearHashPairs(hashes, rule.MaxDistance, threads);
+            const int distance =
+                kind == TLookPrint::Video ? rule.FrameMaxDistance : rule.MaxDistance;
+            const auto near = NearHashPairs(hashes, distance, threads);
             candidates.insert(candidates.end(), near.begin(), near.end());
         }
         std::sort(candidates.begin(), candidates.end());

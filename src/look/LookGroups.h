@@ -22,9 +22,10 @@ const char *SimilarityName(TSimilarity similarity);
 // When two prints count as the same picture or video.
 struct TLookRule
 {
-    int MaxDistance = 0;     // of the 64 hash bits that may differ
-    int ColourTolerance = 0; // that each quarter's mean colour may differ by, of 255
-    int FramesToAgree = 0;   // of a video's sampled frames
+    int MaxDistance = 0;        // of the 64 hash bits that may differ, for pictures
+    int ColourTolerance = 0;    // that each quarter's mean colour may differ by, of 255
+    int FramesToAgree = 0;      // of a video's sampled frames
+    int FrameMaxDistance = 0;   // of a video frame's 64 bits (several frames must agree)
     double Step = 0;         // seconds two videos' durations may differ by
 };
 

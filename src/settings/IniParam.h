@@ -121,7 +121,7 @@ class TInitParam
     double LengthStep = kLengthStepDefault;
     // The menu bar, shown unless switched off (View › Menu Bar).
     bool MenuBarShown = true;
-    // "by Look": 0 strict, 1 normal, 2 loose (how many fingerprint bits may differ: 4, 8, 12);
+    // "by Look": 0 strict, 1 normal, 2 loose (how many fingerprint bits may differ: 4, 6, 8);
     // a value outside them gives normal.
     static constexpr std::int32_t kLookSimilarityDefault = 1;
     std::int32_t LookSimilarity = kLookSimilarityDefault;

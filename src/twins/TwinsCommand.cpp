@@ -527,7 +527,7 @@ deleting any.
                                 pixels, then the higher bit rate, then the larger
                                 file) is marked in csv and json
   --similarity S   for look: strict, normal (default) or loose; how many of the 64
-                   fingerprint bits may differ: 4, 8 or 12
+                   fingerprint bits may differ: 4, 6 or 8
   --round BYTES    the near-size step for the FOLDER arguments (default: 1024)
   --step SECONDS   the length step, also for videos by look (default: 2; fractions
                    allowed)

@@ -96,6 +96,10 @@ TEST(LookGroups, TwinsUnderEachRule)
     EXPECT_LT(strict.MaxDistance, normal.MaxDistance);
     EXPECT_LT(normal.MaxDistance, loose.MaxDistance);
     EXPECT_EQ(normal.FramesToAgree, 4);
+    EXPECT_LT(strict.FrameMaxDistance, normal.FrameMaxDistance);
+    EXPECT_LT(normal.FrameMaxDistance, loose.FrameMaxDistance);
+    // A frame of a video may be further off than a picture: more frames must agree.
+    EXPECT_GE(normal.FrameMaxDistance, normal.MaxDistance);
     std::mt19937_64 random(3);
     const auto near = [&](std::uint64_t hash, int bits) { return Flipped(hash, bits, random); };
     const struct
@@ -129,6 +133,13 @@ TEST(LookGroups, TwinsUnderEachRule)
          false, false, false},
         {"video, shifted frames", Video(10, {a, b, c, d, e}), Video(10, {b, c, d, e, a}), false,
          false, false},
+        {"video, frames within normal", Video(10, {a, b, c, d, e}),
+         Video(10, {near(a, normal.FrameMaxDistance), b, near(c, normal.FrameMaxDistance), d, e}),
+         false, true, true},
+        {"video, frames beyond normal", Video(10, {a, b, c, d, e}),
+         Video(10, {near(a, normal.FrameMaxDistance + 1), b, c, d,
+                    near(e, normal.FrameMaxDistance + 1)}),
+         false, false, true},
     };
     for (const auto &t : cases) {
         EXPECT_EQ(PrintsAlike(t.First, t.Second, strict), t.Strict) << t.Name;
@@ -150,7 +161,7 @@ TEST(LookGroups, TwinsUnderEachRule)
 TEST(LookGroups, GroupsChainAndLeaveOutTheUnread)
 {
     const TLookRule normal = LookRuleOf(TSimilarity::Normal, 2);
-    const std::uint64_t first = 0, second = 0xFF, third = 0xFFFF; // 8 apart, 16 from first
+    const std::uint64_t first = 0, second = 0x3F, third = 0xFFF; // 6 apart, 12 from first
     TLookPrint unreadable;
     unreadable.Kind = TLookPrint::Unreadable;
     const std::vector<TLookPrint> prints = {Picture(third), unreadable, Picture(b), TLookPrint{},

@@ -66,8 +66,10 @@ TLookSamples::TLookSamples(const std::string &folder)
     Distinct = {f + "other photo.png", f + "photo recoloured.png", f + "drawing blue.png"};
     ClipVariants = {f + "clip small.avi", f + "clip.webm"};
 
-    const std::string shapes = "rectangle 40,40 200,160 circle 320,200 360,280 "
-                               "polygon 60,300 200,220 260,330";
+    // Drawn at 960x720, so its half-size JPEG is still 480 wide: a line drawing shrunk to a
+    // quarter of this lies 8 bits away, found at loose only.
+    const std::string shapes = "rectangle 80,80 400,320 circle 640,400 720,560 "
+                               "polygon 120,600 400,440 520,660";
     Ok = Convert({"-seed", "3", "-size", "480x360", "plasma:fractal", "-blur", "0x2", Photo}) &&
          Convert({Photo, "-resize", "50%", PhotoVariants[0]}) &&
          Convert({Photo, "-resize", "25%", PhotoVariants[1]}) &&
@@ -81,15 +83,15 @@ TLookSamples::TLookSamples(const std::string &folder)
          Convert({Photo, "-rotate", "-90", "-quality", "90", PhotoVariants[9]}) &&
          AddTurnedTag(PhotoVariants[9]) && Convert({Photo, PhotoVariants[10]}) &&
          Convert({Photo, PhotoVariants[11]}) && Convert({Photo, PhotoVariants[12]}) &&
-         Convert({"-size", "480x360", "xc:white", "-fill", "red", "-stroke", "black",
-                  "-strokewidth", "6", "-draw", shapes, Drawing}) &&
+         Convert({"-size", "960x720", "xc:white", "-fill", "red", "-stroke", "black",
+                  "-strokewidth", "12", "-draw", shapes, Drawing}) &&
          Convert({Drawing, "-resize", "50%", "-quality", "75", DrawingVariants[0]}) &&
          Convert({Drawing, DrawingVariants[1]}) &&
          Convert({"-seed", "4", "-size", "480x360", "plasma:fractal", "-blur", "0x2",
                   Distinct[0]}) &&
          Convert({Photo, "-modulate", "100,100,0", Distinct[1]}) &&
-         Convert({"-size", "480x360", "xc:white", "-fill", "blue", "-stroke", "black",
-                  "-strokewidth", "6", "-draw", shapes, Distinct[2]}) &&
+         Convert({"-size", "960x720", "xc:white", "-fill", "blue", "-stroke", "black",
+                  "-strokewidth", "12", "-draw", shapes, Distinct[2]}) &&
          Ffmpeg({"-f", "lavfi", "-i", "mandelbrot=size=320x240:rate=25", "-t", "10", "-c:v",
                  "libx264", "-preset", "ultrafast", "-b:v", "600k", "-pix_fmt", "yuv420p",
                  Clip}) &&

@@ -22,7 +22,7 @@ struct TLookSamples
     bool Ok = false;
     std::string Photo;                       // 480x360 PNG
     std::vector<std::string> PhotoVariants;  // the photo transformed, each kind once
-    std::string Drawing;                     // shapes on white, PNG
+    std::string Drawing;                     // shapes on white, 960x720 PNG
     std::vector<std::string> DrawingVariants;
     std::vector<std::string> Distinct;       // each alike to one above, but another picture
     std::string Clip;                        // 10 s, 320x240, h264, .mp4

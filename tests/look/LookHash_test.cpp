@@ -1,30 +1,45 @@
 #include "look/LookHash.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
 
 constexpr int n = lookTileSide;
 
-// A smooth random picture: a few waves of random direction and phase.
+// A smooth random picture: a few waves of random direction and phase, as a brightness of 0..255
+// at any point (x, y) of the unit square.
+class TWaves
+{
+  public:
+    explicit TWaves(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> any(0, 1);
+        for (int w = 0; w < 4; ++w)
+            m_fx[w] = any(random) * 4, m_fy[w] = any(random) * 4, m_phase[w] = any(random) * 6.3;
+    }
+    double At(double x, double y) const
+    {
+        double value = 0;
+        for (int w = 0; w < 4; ++w)
+            value += std::sin(m_fx[w] * x * 6.3 + m_fy[w] * y * 6.3 + m_phase[w]);
+        return std::clamp(128 + value * 30, 0.0, 255.0);
+    }
+
+  private:
+    double m_fx[4], m_fy[4], m_phase[4];
+};
+
 TLookTile Waves(unsigned seed)
 {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> any(0, 1);
-    double fx[4], fy[4], phase[4];
-    for (int w = 0; w < 4; ++w)
-        fx[w] = any(random) * 4, fy[w] = any(random) * 4, phase[w] = any(random) * 6.3;
+    const TWaves waves(seed);
     TLookTile tile;
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            double value = 0;
-            for (int w = 0; w < 4; ++w)
-                value += std::sin(fx[w] * x / n * 6.3 + fy[w] * y / n * 6.3 + phase[w]);
-            tile.Y[y * n + x] = std::uint8_t(std::clamp(128 + value * 30, 0.0, 255.0));
+            tile.Y[y * n + x] = std::uint8_t(waves.At(double(x) / n, double(y) / n));
             tile.U[y * n + x] = 100;
             tile.V[y * n + x] = 170;
         }
@@ -66,20 +81,22 @@ TEST(LookHash, StableUnderBrightnessApartForOtherPictures)
 TLookSample Framed(int border, std::uint8_t borderY, unsigned seed)
 {
     constexpr int side = lookSampleSide;
-    const TLookTile waves = Waves(seed);
+    const TWaves waves(seed);
     TLookSample sample;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             const int at = y * side + x;
-            const bool inside = x >= border && x < side - border && y >= border && y < side - border;
+            const bool inside =
+                x >= border && x < side - border && y >= border && y < side - border;
             if (!inside) {
                 sample.Y[at] = borderY, sample.U[at] = 128, sample.V[at] = 128;
                 continue;
             }
-            // The picture stretched over the inside, read from the waves' tile.
-            const int tx = (x - border) * n / (side - 2 * border);
-            const int ty = (y - border) * n / (side - 2 * border);
-            sample.Y[at] = std::uint8_t(40 + waves.Y[ty * n + tx] / 2);
+            // The picture drawn over the inside, each pixel at its centre (the fixture once
+            // stretched the tile by nearest pixels, whose steps moved bits of their own).
+            const double width = side - 2 * border;
+            const double value = waves.At((x - border + 0.5) / width, (y - border + 0.5) / width);
+            sample.Y[at] = std::uint8_t(40 + value / 2);
             sample.U[at] = 100, sample.V[at] = 170;
         }
     }
@@ -137,8 +154,8 @@ TEST(LookHash, OrientationsMoveTheCornersAsExifSays)
     {
         TOrientation Orientation;
         int ShownX, ShownY; // where the stored top left is shown
-    } cases[] = {{1, 0, 0},     {2, n - 1, 0},     {3, n - 1, n - 1}, {4, 0, n - 1},
-                 {5, 0, 0},     {6, n - 1, 0},     {7, n - 1, n - 1}, {8, 0, n - 1}};
+    } cases[] = {{1, 0, 0}, {2, n - 1, 0}, {3, n - 1, n - 1}, {4, 0, n - 1},
+                 {5, 0, 0}, {6, n - 1, 0}, {7, n - 1, n - 1}, {8, 0, n - 1}};
     for (const auto &c : cases) {
         const TLookTile shown = Oriented(tile, c.Orientation);
         EXPECT_EQ(shown.Y[c.ShownY * n + c.ShownX], 200) << c.Orientation;

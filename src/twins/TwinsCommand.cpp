@@ -383,12 +383,15 @@ TTwinsReport LookReport(const TFileLists &lists, const TTwinsOptions &options, s
     report.HasKept = true;
     for (const auto &group : LookTwinGroups(prints, LookRuleOf(options.Similarity, options.Step))) {
         const size_t kept = BestQualityOf(group, prints, sizes);
-        auto &entries = report.Groups.emplace_back();
+        std::vector<TTwinsEntry> entries;
         for (const size_t i : group) {
             const TFileRec *rec = recs[order[i]];
-            entries.push_back(
-                {sortedPaths[i], rec->Size, rec->Time, int(entries.size() + 1), i == kept});
+            TTwinsEntry &entry = entries.emplace_back(sortedPaths[i], rec->Size, rec->Time);
+            entry.Kept = i == kept;
         }
+        // Hard links to one file look alike without being two files.
+        if (NumberFiles(entries) >= 2)
+            report.Groups.push_back(std::move(entries));
     }
     for (size_t i = 0; i < prints.size(); ++i) {
         if (prints[i].Kind == TLookPrint::Unreadable)
@@ -496,7 +499,8 @@ std::string TwinsUsage()
 Prints the groups of files that seem to exist twice in the folders, scanned like an entry
 of Pelmora's folder list, and among the files given by themselves.
 
-Only --by content proves files to be copies: the same bytes. Every other rule (size, near,
+Only --by content proves files to be copies: the same bytes. --by look proves pictures and
+videos to show the same, in files that are not the same bytes. Every other rule (size, near,
 name, nospace, date, part, length) finds files that only look alike; compare them before
 deleting any.
 

@@ -328,11 +328,11 @@ TEST_F(TwinsCommand, LookGroupsMarkTheBestQuality)
     const ProgramRun csv = Run({"--by", "look", "--format", "csv", media.path()});
     EXPECT_EQ(csv.ExitCode, twinsUnreadable);
     const std::string D = media.path();
-    const std::string row = "\"group\",\"file\",\"size\",\"date\",\"path\",\"kept\"\n";
-    const std::vector<std::string> lines = {"\"" + D + "a clip.avi\",\"\"",
-                                            "\"" + D + "clip.mp4\",\"yes\"",
-                                            "\"" + D + "b small.jpg\",\"\"",
-                                            "\"" + D + "photo.png\",\"yes\""};
+    const std::string row =
+        "\"group\",\"file\",\"size\",\"date\",\"maybe_same_file\",\"path\",\"kept\"\n";
+    const std::vector<std::string> lines = {
+        "\"" + D + "a clip.avi\",\"\"", "\"" + D + "clip.mp4\",\"yes\"",
+        "\"" + D + "b small.jpg\",\"\"", "\"" + D + "photo.png\",\"yes\""};
     ASSERT_TRUE(csv.Out.starts_with(row)) << csv.Out;
     size_t at = row.size();
     for (const std::string &line : lines) {
@@ -343,21 +343,34 @@ TEST_F(TwinsCommand, LookGroupsMarkTheBestQuality)
     EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 5) << csv.Out;
     EXPECT_NE(csv.Err.find("damaged.png"), std::string::npos) << csv.Err;
 
-    const ProgramRun json = Run({"--by", "look", "--similarity", "strict", "--format", "json",
-                                 media.path()});
+    const ProgramRun json =
+        Run({"--by", "look", "--similarity", "strict", "--format", "json", media.path()});
     EXPECT_EQ(json.ExitCode, twinsUnreadable);
-    EXPECT_NE(json.Out.find("\"path\": \"" + D + "photo.png\", \"kept\": true"),
-              std::string::npos)
+    EXPECT_NE(json.Out.find("\"path\": \"" + D + "photo.png\", \"kept\": true"), std::string::npos)
         << json.Out;
-    EXPECT_NE(json.Out.find("\"path\": \"" + D + "damaged.png\", \"reason\""),
-              std::string::npos)
+    EXPECT_NE(json.Out.find("\"path\": \"" + D + "damaged.png\", \"reason\""), std::string::npos)
         << json.Out;
     // Text lists the paths alone, as for every rule.
     const ProgramRun text = Run({"--by", "look", "--similarity", "loose", media.path()});
     EXPECT_NE(text.Out.find(D + "b small.jpg\n" + D + "photo.png\n"), std::string::npos)
         << text.Out;
-    EXPECT_EQ(Run({"--by", "look", "--similarity", "fuzzy", media.path()}).ExitCode,
-              twinsBadUsage);
+    EXPECT_EQ(Run({"--by", "look", "--similarity", "fuzzy", media.path()}).ExitCode, twinsBadUsage);
+    // A hard link is the same file under another name, never a second file that looks alike
+    // (the fault: each name numbered as a file of its own, one of them offered as a copy).
+    ASSERT_EQ(::link((media / "other.png").c_str(), (media / "other link.png").c_str()), 0);
+    ASSERT_EQ(::link((media / "photo.png").c_str(), (media / "photo link.png").c_str()), 0);
+    const ProgramRun linked = Run({"--by", "look", "--format", "csv", media.path()});
+    EXPECT_EQ(linked.Out.find("other"), std::string::npos) << linked.Out;
+    auto lineOf = [&](const std::string &name) {
+        const size_t at = linked.Out.find("\"" + D + name + "\"");
+        if (at == std::string::npos)
+            return std::string();
+        const size_t start = linked.Out.rfind('\n', at) + 1;
+        return linked.Out.substr(start, at - start);
+    };
+    EXPECT_TRUE(lineOf("b small.jpg").starts_with("\"2\",\"1\",")) << linked.Out;
+    EXPECT_TRUE(lineOf("photo link.png").starts_with("\"2\",\"2\",")) << linked.Out;
+    EXPECT_TRUE(lineOf("photo.png").starts_with("\"2\",\"2\",")) << linked.Out;
 }
 
 // --help names every option the command takes.
@@ -367,10 +380,10 @@ TEST_F(TwinsCommand, HelpDocumentsEveryOption)
     EXPECT_EQ(run.ExitCode, twinsOk);
     EXPECT_EQ(run.Out, TwinsUsage());
     for (const char *option :
-         {"--by",     "size",   "near",   "name",    "nospace", "date",         "part=TEXT",
-          "content",  "length", "--step", "--round", "--ext",   "--no-recurse", "--folder-list",
-          "--format", "text",   "csv",    "json",    "--null",  "--help",       "--version",
-          "look",     "--similarity"})
+         {"--by",         "size",          "near",      "name",   "nospace",     "date",
+          "part=TEXT",    "content",       "length",    "--step", "--round",     "--ext",
+          "--no-recurse", "--folder-list", "--format",  "text",   "csv",         "json",
+          "--null",       "--help",        "--version", "look",   "--similarity"})
         EXPECT_NE(run.Out.find(option), std::string::npos) << option;
     // The README shows the same text (guards a README left behind by a changed option).
     EXPECT_NE(FileContents(PELMORA_SOURCE_DIR "/README.md").find(TwinsUsage()), std::string::npos);

@@ -1,5 +1,8 @@
 #include "look/LookPrints.h"
 
+#include "look/LookParsing.h"
+#include "parser/ParserClient.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -54,12 +57,18 @@ std::vector<TLookPrint> ReadLookPrints(const std::vector<std::string> &paths,
     std::atomic<size_t> next{0};
     std::vector<char> read(toRead.size(), 0); // bytes: each thread writes its own
     auto work = [&] {
+        // One parser a thread, kept from file to file; a file that ends it starts another.
+        TParserClient parser;
         for (size_t n; !cancel && (n = next.fetch_add(1)) < toRead.size();) {
-            TLookPrint print = ReadLookPrintAt(paths[toRead[n]], options.Limits, cancel);
+            bool answered = false;
+            TLookPrint print =
+                AskLookPrint(parser, paths[toRead[n]], options.Limits, cancel, &answered);
             if (cancel)
                 break;
             prints[toRead[n]] = std::move(print);
-            read[n] = 1;
+            // A file the parser could not finish (a crash, the time limit) is read again next
+            // time: the machine may only have been busy.
+            read[n] = answered;
             ++progress.FilesDecoded;
             ++progress.FilesDone;
         }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The look prints of many files: from the fact cache where it holds them for the file as it
-// is now, read on several threads otherwise (and then kept), so a second look at an unchanged
-// collection decodes nothing.
+// is now, read otherwise by parser processes (one for each of several threads, kept for the
+// whole batch) and then kept, so a second look at an unchanged collection decodes nothing.
 
 #include "cache/FileFactCache.h"
 #include "look/LookReader.h"
@@ -30,8 +30,9 @@ struct TLookReadOptions
 };
 
 // The print of every path, in the paths' order. A path that cannot be opened is Unreadable
-// with the reason. Cancel (checked between files and between a video's frames) leaves the
-// files not yet read as None; those read are kept all the same.
+// with the reason, and so is a file the parser crashed on or gave up ("took too long"); those
+// two are not kept in the cache. Cancel (checked between files and between a video's frames) leaves
+// the files not yet read as None; those read are kept all the same.
 std::vector<TLookPrint> ReadLookPrints(const std::vector<std::string> &paths,
                                        const TLookReadOptions &options, TLookProgress &progress,
                                        const std::atomic<bool> &cancel);

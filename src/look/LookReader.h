@@ -9,8 +9,9 @@
 // The file is untrusted input: it is read only through the descriptor given (no other file or
 // URL is ever opened), only real picture and video containers are accepted (no playlists,
 // concat lists or picture sequences), and pictures above the pixel limit are refused. A pure
-// function of (descriptor, limits), so it can run in a helper process of its own; safe to call
-// from several threads at once. FFmpeg's own log is silenced.
+// function of (descriptor, limits), run by the parser process (look/LookParsing.h), never in
+// the window's or the command line's; safe to call from several threads at once. FFmpeg's own log
+// is silenced.
 
 #include "cache/FileFactCache.h"
 

@@ -16,8 +16,9 @@ build="$work/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BENCH=ON >/dev/null
 # $TWINS: another pelmora-twins to measure (such as the test build's, when a Release build
 # of it would take too long on a busy machine).
+# Each pelmora-twins reads the files through the pelmora-parser beside it.
 targets=(bench_LookGroups)
-[ -n "${TWINS:-}" ] || targets+=(pelmora-twins)
+[ -n "${TWINS:-}" ] || targets+=(pelmora-twins pelmora-parser)
 cmake --build "$build" -j 2 --target "${targets[@]}" >/dev/null
 [ -d "$set_dir/videos" ] || "$root/bench/look_set.sh" "$set_dir"
 twins="${TWINS:-$build/src/pelmora-twins}"

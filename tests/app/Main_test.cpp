@@ -36,7 +36,7 @@ namespace {
 // Each test starts the program in a fresh configuration folder.
 class MainWindow : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         qputenv("PELMORA_CONFIG_DIR", QByteArray::fromStdString(config.path()));

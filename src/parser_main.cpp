@@ -1,6 +1,7 @@
 // pelmora-parser: parses the user's files for Pelmora in a process of its own (see
 // parser/ParserClient.h). Started by Pelmora, never by hand.
 
+#include "look/LookParsing.h"
 #include "media/ParsedMedia.h"
 #include "parser/ParserService.h"
 #include "tree/ArchiveParsing.h"
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
 {
     return ServeParseRequests({{TParseKind::MediaFacts, &AnswerMediaFacts},
                                {TParseKind::VideoFrame, &AnswerVideoFrame},
-                               {TParseKind::Extract, &AnswerExtract}},
+                               {TParseKind::Extract, &AnswerExtract},
+                               {TParseKind::LookPrint, &AnswerLookPrint}},
                               argc, argv);
 }

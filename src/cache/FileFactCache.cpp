@@ -1,5 +1,6 @@
 #include "cache/FileFactCache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
@@ -34,7 +35,45 @@ CREATE TABLE IF NOT EXISTS media_facts(
   video_codec TEXT NOT NULL,
   audio_codec TEXT NOT NULL,
   bit_rate INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS look_prints(
+  file_id INTEGER PRIMARY KEY REFERENCES files(id) ON DELETE CASCADE,
+  kind INTEGER NOT NULL,
+  seconds REAL NOT NULL,
+  width INTEGER NOT NULL,
+  height INTEGER NOT NULL,
+  bit_rate INTEGER NOT NULL,
+  frames BLOB NOT NULL,
+  reason TEXT NOT NULL);
 )";
+
+// A look frame in the frames blob: the hash's 8 bytes, little-endian, then the colours.
+constexpr size_t lookFrameBytes = 8 + std::tuple_size_v<decltype(TLookFrame::Colours)>;
+
+std::string LookFramesBlob(const std::vector<TLookFrame> &frames)
+{
+    std::string blob;
+    for (const TLookFrame &frame : frames) {
+        for (int b = 0; b < 8; ++b)
+            blob += char(frame.Hash >> (8 * b) & 0xFF);
+        for (const std::uint8_t colour : frame.Colours)
+            blob += char(colour);
+    }
+    return blob;
+}
+
+std::vector<TLookFrame> ColumnLookFrames(sqlite3_stmt *stmt, int index)
+{
+    const auto *bytes = static_cast<const std::uint8_t *>(::sqlite3_column_blob(stmt, index));
+    const size_t size = size_t(::sqlite3_column_bytes(stmt, index));
+    std::vector<TLookFrame> frames(bytes ? size / lookFrameBytes : 0);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const std::uint8_t *at = bytes + f * lookFrameBytes;
+        for (int b = 0; b < 8; ++b)
+            frames[f].Hash |= std::uint64_t(at[b]) << (8 * b);
+        std::copy(at + 8, at + lookFrameBytes, frames[f].Colours.begin());
+    }
+    return frames;
+}
 
 // Binds the key's path to the statement's first parameter, after a reset.
 void BindPath(sqlite3_stmt *stmt, const TFileKey &key)
@@ -174,8 +213,13 @@ TFileFactCache::TOpening TFileFactCache::Open()
                           "FROM files f JOIN media_facts m ON m.file_id=f.id WHERE f.path=?");
     m_storeMedia = Prepare("INSERT OR REPLACE INTO media_facts(file_id, media, seconds, width, "
                            "height, video_codec, audio_codec, bit_rate) VALUES(?,?,?,?,?,?,?,?)");
+    m_findLook = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, l.kind, l.seconds, "
+                         "l.width, l.height, l.bit_rate, l.frames, l.reason "
+                         "FROM files f JOIN look_prints l ON l.file_id=f.id WHERE f.path=?");
+    m_storeLook = Prepare("INSERT OR REPLACE INTO look_prints(file_id, kind, seconds, width, "
+                          "height, bit_rate, frames, reason) VALUES(?,?,?,?,?,?,?,?)");
     return m_findFile && m_removeFile && m_insertFile && m_findHashes && m_storeHashes &&
-                   m_findMedia && m_storeMedia
+                   m_findMedia && m_storeMedia && m_findLook && m_storeLook
                ? TOpening::Open
                : failure();
 }
@@ -330,6 +374,51 @@ void TFileFactCache::StoreMediaFacts(const std::vector<std::pair<TFileKey, TMedi
         ::sqlite3_bind_text(stmt, 6, facts.VideoCodec.c_str(), -1, SQLITE_TRANSIENT);
         ::sqlite3_bind_text(stmt, 7, facts.AudioCodec.c_str(), -1, SQLITE_TRANSIENT);
         ::sqlite3_bind_int64(stmt, 8, facts.BitRate);
+        return ::sqlite3_step(stmt) == SQLITE_DONE;
+    });
+}
+
+std::vector<std::optional<TLookPrint>>
+TFileFactCache::LookUpLookPrints(const std::vector<TFileKey> &keys)
+{
+    std::vector<std::optional<TLookPrint>> prints(keys.size());
+    const bool done = InTransaction("BEGIN", keys.size(), [&](size_t i) {
+        BindPath(m_findLook, keys[i]);
+        const int step = ::sqlite3_step(m_findLook);
+        const int kind = step == SQLITE_ROW ? ::sqlite3_column_int(m_findLook, 4) : -1;
+        if (kind >= TLookPrint::None && kind <= TLookPrint::Unreadable &&
+            KeyMatches(m_findLook, 0, keys[i])) {
+            prints[i] = TLookPrint{TLookPrint::TKind(kind),
+                                   ::sqlite3_column_double(m_findLook, 5),
+                                   ::sqlite3_column_int(m_findLook, 6),
+                                   ::sqlite3_column_int(m_findLook, 7),
+                                   ::sqlite3_column_int64(m_findLook, 8),
+                                   ColumnLookFrames(m_findLook, 9),
+                                   ColumnText(m_findLook, 10)};
+        }
+        return step == SQLITE_ROW || step == SQLITE_DONE;
+    });
+    return done ? prints : std::vector<std::optional<TLookPrint>>(keys.size());
+}
+
+void TFileFactCache::StoreLookPrints(const std::vector<std::pair<TFileKey, TLookPrint>> &entries)
+{
+    InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
+        const auto &[key, print] = entries[i];
+        const std::int64_t id = FileId(key, true);
+        if (id == 0)
+            return false;
+        sqlite3_stmt *stmt = m_storeLook;
+        const std::string frames = LookFramesBlob(print.Frames);
+        ::sqlite3_reset(stmt);
+        ::sqlite3_bind_int64(stmt, 1, id);
+        ::sqlite3_bind_int(stmt, 2, print.Kind);
+        ::sqlite3_bind_double(stmt, 3, print.Seconds);
+        ::sqlite3_bind_int(stmt, 4, print.Width);
+        ::sqlite3_bind_int(stmt, 5, print.Height);
+        ::sqlite3_bind_int64(stmt, 6, print.BitRate);
+        ::sqlite3_bind_blob(stmt, 7, frames.data(), int(frames.size()), SQLITE_TRANSIENT);
+        ::sqlite3_bind_text(stmt, 8, print.Reason.c_str(), -1, SQLITE_TRANSIENT);
         return ::sqlite3_step(stmt) == SQLITE_DONE;
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Facts learned from a file's bytes (content hashes and media facts), kept in
+// Facts learned from a file's bytes (content hashes, media facts, look fingerprints), kept in
 // SQLite so that a second look at an unchanged collection reads nothing.
 //
 // The key rule lives in one table, files: a path's row holds the size, modification time,
@@ -67,6 +67,33 @@ struct TMediaFacts
     bool operator==(const TMediaFacts &) const = default;
 };
 
+// One picture's perceptual fingerprint (a video has one for each of its sampled frames): a
+// 64-bit hash of its brightness pattern and the mean colour of each quarter.
+struct TLookFrame
+{
+    std::uint64_t Hash = 0;
+    // The mean blue- and red-difference (0..255, 128 for grey) of the top left, top right,
+    // bottom left and bottom right quarters: U, V, U, V, ...
+    std::array<std::uint8_t, 8> Colours{128, 128, 128, 128, 128, 128, 128, 128};
+    bool operator==(const TLookFrame &) const = default;
+};
+
+// What a file looks like. None: no picture in it (audio, text), never in a look group;
+// Unreadable: a picture or video that could not be decoded (kept too, so it is not read
+// again until it changes).
+struct TLookPrint
+{
+    enum TKind : std::uint8_t { None, Picture, Video, Unreadable };
+    TKind Kind = None;
+    double Seconds = 0; // videos
+    int Width = 0;      // as shown, after any rotation
+    int Height = 0;
+    std::int64_t BitRate = 0;       // bits a second of the whole file; 0 when unknown
+    std::vector<TLookFrame> Frames; // one for a picture, one a sampled moment for a video
+    std::string Reason;             // why an Unreadable file could not be read
+    bool operator==(const TLookPrint &) const = default;
+};
+
 class TFileFactCache
 {
   public:
@@ -92,6 +119,11 @@ class TFileFactCache
     std::vector<std::optional<TMediaFacts>> LookUpMediaFacts(const std::vector<TFileKey> &keys);
     // Keeps the facts (replacing what a path held); one transaction for all.
     void StoreMediaFacts(const std::vector<std::pair<TFileKey, TMediaFacts>> &entries);
+    // The look fingerprints kept for each key (nothing where none are kept or the key
+    // differs), in the keys' order. One transaction.
+    std::vector<std::optional<TLookPrint>> LookUpLookPrints(const std::vector<TFileKey> &keys);
+    // Keeps the fingerprints (replacing what a path held); one transaction for all.
+    void StoreLookPrints(const std::vector<std::pair<TFileKey, TLookPrint>> &entries);
 
   private:
     enum class TOpening {
@@ -123,4 +155,6 @@ class TFileFactCache
     sqlite3_stmt *m_storeHashes = nullptr;
     sqlite3_stmt *m_findMedia = nullptr;
     sqlite3_stmt *m_storeMedia = nullptr;
+    sqlite3_stmt *m_findLook = nullptr;
+    sqlite3_stmt *m_storeLook = nullptr;
 };

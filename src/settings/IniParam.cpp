@@ -122,6 +122,9 @@ void ReadSettings(TInitParam &param, const TInitFile &file)
     param.ClipboardMode = file.ReadInteger("CLIPBOARD", 0);
     param.LengthStep =
         ReadSeconds(file.ReadString("LENGTHSTEP", ""), TInitParam::kLengthStepDefault);
+    param.LookSimilarity = file.ReadInteger("LOOKSIMILARITY", TInitParam::kLookSimilarityDefault);
+    if (param.LookSimilarity < 0 || param.LookSimilarity > 2)
+        param.LookSimilarity = TInitParam::kLookSimilarityDefault;
     param.LengthColumn = file.ReadBool("LENGTHCOLUMN", false);
     param.MenuBarShown = file.ReadBool("MENUBAR", true);
     param.ResolutionColumn = file.ReadBool("RESOLUTIONCOLUMN", false);
@@ -332,6 +335,7 @@ void TInitParam::Save()
     file.WriteString("LASTPREFIX", LastPrefix);
     file.WriteInteger("CLIPBOARD", ClipboardMode);
     file.WriteString("LENGTHSTEP", SecondsText(LengthStep));
+    file.WriteInteger("LOOKSIMILARITY", LookSimilarity);
     file.WriteBool("LENGTHCOLUMN", LengthColumn);
     file.WriteBool("MENUBAR", MenuBarShown);
     file.WriteBool("RESOLUTIONCOLUMN", ResolutionColumn);

@@ -121,6 +121,10 @@ class TInitParam
     double LengthStep = kLengthStepDefault;
     // The menu bar, shown unless switched off (View › Menu Bar).
     bool MenuBarShown = true;
+    // "by Look": 0 strict, 1 normal, 2 loose (how many fingerprint bits may differ: 4, 6, 8);
+    // a value outside them gives normal.
+    static constexpr std::int32_t kLookSimilarityDefault = 1;
+    std::int32_t LookSimilarity = kLookSimilarityDefault;
     // The file list's media columns, hidden unless switched on from the header.
     bool LengthColumn = false;
     bool ResolutionColumn = false;

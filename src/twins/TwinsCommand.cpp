@@ -4,6 +4,8 @@
 #include "core/ConfigFolder.h"
 #include "core/FileClass.h"
 #include "core/Scan.h"
+#include "look/LookGroups.h"
+#include "look/LookPrints.h"
 #include "media/LengthTwins.h"
 #include "media/MediaFacts.h"
 #include "twins/ContentTwins.h"
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <future>
 #include <map>
+#include <numeric>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +34,8 @@ struct TTwinsOptions
     std::uint16_t Kind = mkSameSize;
     bool Content = false;
     bool Length = false;
+    bool Look = false;
+    TSimilarity Similarity = TSimilarity::Normal;
     double Step = defaultStep;
     std::string PartName;
     std::int32_t Round = defaultRound;
@@ -67,6 +72,10 @@ void ParseBy(const std::string &value, TTwinsOptions &options)
     }
     if (value == "length") {
         options.Length = true;
+        return;
+    }
+    if (value == "look") {
+        options.Look = true;
         return;
     }
     if (value.starts_with("part=") && value.size() > 5) {
@@ -129,6 +138,10 @@ TTwinsOptions ParseArguments(const std::vector<std::string> &args)
             if (text.empty() || error != std::errc() || stop != end || !(options.Step >= 0) ||
                 !std::isfinite(options.Step))
                 throw TUsageError("--step needs a number of seconds, 0 or more");
+        } else if (arg == "--similarity") {
+            const std::string text = takeValue();
+            if (!ParseSimilarity(text, options.Similarity))
+                throw TUsageError("--similarity needs strict, normal or loose");
         } else if (arg == "--ext")
             options.ExtFilter = takeValue();
         else if (arg == "--no-recurse") {
@@ -329,6 +342,64 @@ TTwinsReport LengthReport(const TFileLists &lists, double step, std::FILE *err)
     return report;
 }
 
+// The pictures and videos that look alike, each group's best-quality file marked to keep,
+// with progress on a terminal.
+TTwinsReport LookReport(const TFileLists &lists, const TTwinsOptions &options, std::FILE *err)
+{
+    std::vector<const TFileRec *> recs;
+    for (int i = 0; i < lists.Count(); ++i) {
+        const TFileRec *rec = lists.GetRec(i);
+        if (!(rec->Attr & faDirectory) && IsLookCandidate(rec->Name))
+            recs.push_back(rec);
+    }
+    std::vector<std::string> paths;
+    for (const TFileRec *rec : recs)
+        paths.push_back(rec->FullPath());
+    // Groups list their files in path order.
+    std::vector<size_t> order(paths.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return paths[a] < paths[b]; });
+    std::vector<std::string> sortedPaths;
+    std::vector<std::int64_t> sizes;
+    for (const size_t i : order) {
+        sortedPaths.push_back(paths[i]);
+        sizes.push_back(recs[i]->Size);
+    }
+    TFileFactCache cache(TFileFactCache::DefaultFileName());
+    TLookProgress progress;
+    const std::atomic<bool> cancel{false};
+    std::vector<TLookPrint> prints;
+    {
+        TProgressLine line(err);
+        auto reading = std::async(std::launch::async, [&] {
+            return ReadLookPrints(sortedPaths, {0, &cache, {}}, progress, cancel);
+        });
+        while (reading.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
+            line.Show("Reading pictures: " + std::to_string(progress.FilesDone.load()) + " of " +
+                      std::to_string(progress.FilesToRead.load()));
+        prints = reading.get();
+    }
+    TTwinsReport report;
+    report.HasKept = true;
+    for (const auto &group : LookTwinGroups(prints, LookRuleOf(options.Similarity, options.Step))) {
+        const size_t kept = BestQualityOf(group, prints, sizes);
+        std::vector<TTwinsEntry> entries;
+        for (const size_t i : group) {
+            const TFileRec *rec = recs[order[i]];
+            TTwinsEntry &entry = entries.emplace_back(sortedPaths[i], rec->Size, rec->Time);
+            entry.Kept = i == kept;
+        }
+        // Hard links to one file look alike without being two files.
+        if (NumberFiles(entries) >= 2)
+            report.Groups.push_back(std::move(entries));
+    }
+    for (size_t i = 0; i < prints.size(); ++i) {
+        if (prints[i].Kind == TLookPrint::Unreadable)
+            report.Unreadable.emplace_back(sortedPaths[i], prints[i].Reason);
+    }
+    return report;
+}
+
 TTwinsReport MarksReport(TFileLists &lists, const TTwinsOptions &options)
 {
     TTwinsReport report;
@@ -428,7 +499,8 @@ std::string TwinsUsage()
 Prints the groups of files that seem to exist twice in the folders, scanned like an entry
 of Pelmora's folder list, and among the files given by themselves.
 
-Only --by content proves files to be copies: the same bytes. Every other rule (size, near,
+Only --by content proves files to be copies: the same bytes. --by look proves pictures and
+videos to show the same, in files that are not the same bytes. Every other rule (size, near,
 name, nospace, date, part, length) finds files that only look alike; compare them before
 deleting any.
 
@@ -449,20 +521,32 @@ deleting any.
                                 chained; still pictures never; ordered by duration,
                                 then path (durations are read from the container
                                 headers and kept in the same cache)
+                     look       pictures that look the same (resized, recompressed,
+                                converted, a little brighter or darker, a thin
+                                border) and videos of one recording re-encoded:
+                                fingerprints of the pictures and of five moments
+                                of each video, kept in the same cache. Not found:
+                                crops beyond a few per cent, mirrored pictures, a
+                                video cut short. Each group's file to keep (most
+                                pixels, then the higher bit rate, then the larger
+                                file) is marked in csv and json
+  --similarity S   for look: strict, normal (default) or loose; how many of the 64
+                   fingerprint bits may differ: 4, 6 or 8
   --round BYTES    the near-size step for the FOLDER arguments (default: 1024)
-  --step SECONDS   the length step (default: 2; fractions allowed)
+  --step SECONDS   the length step, also for videos by look (default: 2; fractions
+                   allowed)
   --ext "EXTS"     only files with these extensions, such as ".mp4 .mkv"
   --no-recurse     the FOLDER arguments without their subfolders
   --folder-list    also scan every entry of the saved folder list (pelmora.lst), each
                    with its own extensions, round size and recursion
   --format FORMAT  text (default): one path a line, a blank line between groups;
                    csv: group, file, size, date, maybe_same_file, path (every field
-                   quoted);
+                   quoted), for look then kept ("yes" for the file to keep);
                    json: groups of files with file, size, date, maybe_same_file and
-                   path, the files that could not be read, and for content the bytes to
-                   gain. Bytes that are not UTF-8 are written as \udc80..\udcff escapes.
-                   For length both also give each file's duration in seconds (in csv
-                   before the path)
+                   path (and kept for look), the files that could not be read, and for
+                   content the bytes to gain. Bytes that are not UTF-8 are written as
+                   \udc80..\udcff escapes. For length both also give each file's
+                   duration in seconds (in csv before the path)
   --null, -0       text ending each path with a zero byte and each group with one more
                    (for xargs -0)
   --help, -h       this text
@@ -532,6 +616,7 @@ int RunTwinsCommand(const std::vector<std::string> &args, std::FILE *out, std::F
 
     const TTwinsReport report = options.Content  ? ContentReport(lists, err)
                                 : options.Length ? LengthReport(lists, options.Step, err)
+                                : options.Look   ? LookReport(lists, options, err)
                                                  : MarksReport(lists, options);
     const bool written = Written(FormatTwins(report, options.Format, options.Null), out, err);
     for (const auto &[path, reason] : report.Unreadable)

@@ -113,7 +113,8 @@ std::string FormatTwins(const TTwinsReport &report, TTwinsFormat format, bool nu
     }
     case TTwinsFormat::Csv:
         out = "\"group\",\"file\",\"size\",\"date\",\"maybe_same_file\",";
-        out += report.HasDurations ? "\"duration\",\"path\"\n" : "\"path\"\n";
+        out += report.HasDurations ? "\"duration\",\"path\"" : "\"path\"";
+        out += report.HasKept ? ",\"kept\"\n" : "\n";
         for (size_t g = 0; g < report.Groups.size(); ++g) {
             for (const TTwinsEntry &entry : report.Groups[g]) {
                 out += CsvField(std::to_string(g + 1)) + "," +
@@ -123,7 +124,10 @@ std::string FormatTwins(const TTwinsReport &report, TTwinsFormat format, bool nu
                        CsvField(BoolText(entry.MaybeSameFile)) + ",";
                 if (report.HasDurations)
                     out += CsvField(SecondsText(entry.Seconds)) + ",";
-                out += CsvField(entry.Path) + "\n";
+                out += CsvField(entry.Path);
+                if (report.HasKept)
+                    out += "," + CsvField(entry.Kept ? "yes" : "");
+                out += "\n";
             }
         }
         break;
@@ -141,7 +145,10 @@ std::string FormatTwins(const TTwinsReport &report, TTwinsFormat format, bool nu
                        "\", \"maybe_same_file\": " + BoolText(entry.MaybeSameFile) + ", ";
                 if (report.HasDurations)
                     out += "\"duration\": " + SecondsText(entry.Seconds) + ", ";
-                out += "\"path\": " + JsonString(entry.Path) + "}";
+                out += "\"path\": " + JsonString(entry.Path);
+                if (report.HasKept)
+                    out += entry.Kept ? ", \"kept\": true" : ", \"kept\": false";
+                out += "}";
             }
             out += "]}";
         }

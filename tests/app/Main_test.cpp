@@ -84,7 +84,8 @@ TEST_F(MainWindow, FirstStartShowsDefaultsAndClosingWritesOnlyTheSettings)
     const std::string ini = FileContents(iniFile);
     const std::string expectedStart =
         "ARCHIVELIMIT=2048\r\nARCHIVES=0\r\nAUTODELETE=0\r\nCLIPBOARD=0\r\nEXTLIST=.wmv\r\n"
-        "LENGTHCOLUMN=0\r\nLENGTHSTEP=2\r\nMEDIAPGM=vlc,kdenlive,,\r\nMEDIATYPE=.wmv .mpg\r\n"
+        "LENGTHCOLUMN=0\r\nLENGTHSTEP=2\r\nLOOKSIMILARITY=1\r\nMEDIAPGM=vlc,kdenlive,,\r\n"
+        "MEDIATYPE=.wmv .mpg\r\n"
         "MENUBAR=1\r\nPOPUPSKIP=0\r\nPREVIEW=0\r\nPREVIEWHEIGHT=0\r\nRESOLUTIONCOLUMN=0\r\n"
         "ROUNDSIZE=4096\r\nSUBFOLDER=0\r\nTRASH=1\r\n"
         "VIEWSIZE=230,115,0,0\r\nWAITPLAYER=4000\r\nWINDOWINFO=0,";

@@ -125,6 +125,42 @@ TEST(FileFactCache, KeepsMediaFactsUnderTheSameKey)
     EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], std::nullopt);
 }
 
+// Look fingerprints round-trip with every bit of their hashes and colours (a hash whose top
+// byte were lost would join pictures that differ), "unreadable" with its reason, and go with
+// a changed file.
+TEST(FileFactCache, KeepsLookPrintsUnderTheSameKey)
+{
+    TestDir dir;
+    const std::string fileName = dir / "facts.sqlite";
+    TLookPrint video{TLookPrint::Video, 61.25, 1280, 720, 2'500'000, {}, ""};
+    for (std::uint64_t f = 0; f < 5; ++f)
+        video.Frames.push_back(
+            {0xF00D'0000'0000'0001ULL * (f + 1) | 1ULL << 63,
+             {std::uint8_t(200 + f), std::uint8_t(3 * f), 0, 1, 2, 3, 4, std::uint8_t(250 - f)}});
+    const TLookPrint picture{
+        TLookPrint::Picture, 0, 4000, 3000, 0, {{~0ULL, {0, 255, 0, 255, 0, 255, 0, 255}}}, ""};
+    const TLookPrint damaged{TLookPrint::Unreadable, 0, 0, 0, 0, {}, "no picture decoded"};
+    {
+        TFileFactCache cache(fileName);
+        cache.StoreLookPrints(
+            {{Key(), video}, {Key("/p.jpg"), picture}, {Key("/bad.png"), damaged}});
+    }
+    TFileFactCache cache(fileName);
+    const auto found =
+        cache.LookUpLookPrints({Key(), Key("/p.jpg"), Key("/bad.png"), Key("/unknown")});
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0], video);
+    EXPECT_EQ(found[1], picture);
+    EXPECT_EQ(found[2], damaged);
+    EXPECT_EQ(found[3], std::nullopt);
+
+    TFileKey changed = Key();
+    changed.CtimeNs += 1;
+    EXPECT_EQ(cache.LookUpLookPrints({changed})[0], std::nullopt);
+    cache.StoreHashes({{changed, someHashes}});
+    EXPECT_EQ(cache.LookUpLookPrints({Key()})[0], std::nullopt);
+}
+
 struct TDamageCase
 {
     const char *Name;

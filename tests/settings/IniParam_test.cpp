@@ -477,6 +477,23 @@ TEST(SettingsLoad, TheLengthStepTakesFractionsAndIsTwoSecondsUnlessValid)
     }
 }
 
+TEST(SettingsLoad, TheLookSimilarityIsNormalUnlessTheSettingNamesOneOfTheThree)
+{
+    const std::pair<std::string, std::int32_t> cases[] = {
+        {"", 1},
+        {"LOOKSIMILARITY=0\r\n", 0},
+        {"LOOKSIMILARITY=2\r\n", 2},
+        {"LOOKSIMILARITY=3\r\n", 1},
+        {"LOOKSIMILARITY=-1\r\n", 1},
+    };
+    for (const auto &[file, similarity] : cases) {
+        TestDir dir;
+        TInitParam param;
+        param.Load(dir.file("p.ini", file));
+        EXPECT_EQ(param.LookSimilarity, similarity) << file;
+    }
+}
+
 TEST(SettingsLoad, UnreadableFileGivesDefaultsThenNamesTheFile)
 {
     TestDir dir;
@@ -510,6 +527,7 @@ TEST(SettingsSave, FirstStartWritesTheDefaultsInKeyOrder)
         "EXTLIST=.wmv",
         "LENGTHCOLUMN=0",
         "LENGTHSTEP=2",
+        "LOOKSIMILARITY=1",
         "MEDIAPGM=vlc,kdenlive,,",
         "MEDIATYPE=.wmv .mpg",
         "MENUBAR=1",
@@ -581,6 +599,7 @@ TEST(SettingsSave, ForeignLinesSurviveByteForByteInSortedOrder)
                                   "EXTLIST=.wmv",
                                   "LENGTHCOLUMN=0",
                                   "LENGTHSTEP=2",
+                                  "LOOKSIMILARITY=1",
                                   "MEDIAPGM=vlc,kdenlive,,",
                                   "MEDIATYPE=.wmv .mpg",
                                   "MENUBAR=1",
@@ -630,6 +649,7 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     param.ListHeight = 2;
     param.ClipboardMode = 2;
     param.LengthStep = 7.5;
+    param.LookSimilarity = 2;
     param.LengthColumn = true;
     param.MenuBarShown = false;
     param.ResolutionColumn = true;
@@ -665,6 +685,7 @@ TEST(SettingsSave, ValuesComeBackAfterTheRoundTrip)
     EXPECT_EQ(loaded.ListHeight, param.ListHeight);
     EXPECT_EQ(loaded.ClipboardMode, param.ClipboardMode);
     EXPECT_EQ(loaded.LengthStep, param.LengthStep);
+    EXPECT_EQ(loaded.LookSimilarity, param.LookSimilarity);
     EXPECT_EQ(loaded.LengthColumn, param.LengthColumn);
     EXPECT_EQ(loaded.MenuBarShown, param.MenuBarShown);
     EXPECT_EQ(loaded.ResolutionColumn, param.ResolutionColumn);

@@ -1,3 +1,4 @@
+#include "LookSamples.h"
 #include "MediaSamples.h"
 #include "RandomBytes.h"
 #include "RunProgram.h"
@@ -303,6 +304,75 @@ TEST_F(TwinsCommand, LengthNamesFilesTheParserGaveUpOnAsUnreadable)
             << run.Err;
 }
 
+// --by look groups the picture with its smaller JPEG and the clip with its re-encode, marks
+// the one of most pixels to keep in csv and json, names the damaged picture and exits with 2;
+// a distinct picture and the sound file are in no group.
+TEST_F(TwinsCommand, LookGroupsMarkTheBestQuality)
+{
+    if (!LookToolsAvailable())
+        GTEST_SKIP() << noLookTools;
+    TestDir media;
+    auto tool = [](std::vector<std::string> args) { return RunProgram(args).ExitCode == 0; };
+    const std::string ffmpeg = "/usr/bin/ffmpeg", convert = "/usr/bin/convert";
+    ASSERT_TRUE(tool({convert, "-seed", "5", "-size", "320x240", "plasma:fractal", "-blur", "0x2",
+                      media / "photo.png"}));
+    ASSERT_TRUE(tool({convert, media / "photo.png", "-resize", "50%", media / "b small.jpg"}));
+    ASSERT_TRUE(tool({convert, "-seed", "6", "-size", "320x240", "plasma:fractal", "-blur", "0x2",
+                      media / "other.png"}));
+    ASSERT_TRUE(MakeClip(media / "clip.mp4", 4, "320x240", "libx264", "400k", true));
+    ASSERT_TRUE(tool({ffmpeg, "-v", "error", "-i", media / "clip.mp4", "-vf", "scale=160:120",
+                      "-c:v", "mpeg4", "-b:v", "100k", media / "a clip.avi"}));
+    media.file("damaged.png", "\x89PNG\r\n\x1a\n");
+    media.file("tone.txt", "not a picture");
+
+    const ProgramRun csv = Run({"--by", "look", "--format", "csv", media.path()});
+    EXPECT_EQ(csv.ExitCode, twinsUnreadable);
+    const std::string D = media.path();
+    const std::string row =
+        "\"group\",\"file\",\"size\",\"date\",\"maybe_same_file\",\"path\",\"kept\"\n";
+    const std::vector<std::string> lines = {
+        "\"" + D + "a clip.avi\",\"\"", "\"" + D + "clip.mp4\",\"yes\"",
+        "\"" + D + "b small.jpg\",\"\"", "\"" + D + "photo.png\",\"yes\""};
+    ASSERT_TRUE(csv.Out.starts_with(row)) << csv.Out;
+    size_t at = row.size();
+    for (const std::string &line : lines) {
+        const size_t found = csv.Out.find(line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << csv.Out;
+        at = found + line.size();
+    }
+    EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 5) << csv.Out;
+    EXPECT_NE(csv.Err.find("damaged.png"), std::string::npos) << csv.Err;
+
+    const ProgramRun json =
+        Run({"--by", "look", "--similarity", "strict", "--format", "json", media.path()});
+    EXPECT_EQ(json.ExitCode, twinsUnreadable);
+    EXPECT_NE(json.Out.find("\"path\": \"" + D + "photo.png\", \"kept\": true"), std::string::npos)
+        << json.Out;
+    EXPECT_NE(json.Out.find("\"path\": \"" + D + "damaged.png\", \"reason\""), std::string::npos)
+        << json.Out;
+    // Text lists the paths alone, as for every rule.
+    const ProgramRun text = Run({"--by", "look", "--similarity", "loose", media.path()});
+    EXPECT_NE(text.Out.find(D + "b small.jpg\n" + D + "photo.png\n"), std::string::npos)
+        << text.Out;
+    EXPECT_EQ(Run({"--by", "look", "--similarity", "fuzzy", media.path()}).ExitCode, twinsBadUsage);
+    // A hard link is the same file under another name, never a second file that looks alike
+    // (the fault: each name numbered as a file of its own, one of them offered as a copy).
+    ASSERT_EQ(::link((media / "other.png").c_str(), (media / "other link.png").c_str()), 0);
+    ASSERT_EQ(::link((media / "photo.png").c_str(), (media / "photo link.png").c_str()), 0);
+    const ProgramRun linked = Run({"--by", "look", "--format", "csv", media.path()});
+    EXPECT_EQ(linked.Out.find("other"), std::string::npos) << linked.Out;
+    auto lineOf = [&](const std::string &name) {
+        const size_t at = linked.Out.find("\"" + D + name + "\"");
+        if (at == std::string::npos)
+            return std::string();
+        const size_t start = linked.Out.rfind('\n', at) + 1;
+        return linked.Out.substr(start, at - start);
+    };
+    EXPECT_TRUE(lineOf("b small.jpg").starts_with("\"2\",\"1\",")) << linked.Out;
+    EXPECT_TRUE(lineOf("photo link.png").starts_with("\"2\",\"2\",")) << linked.Out;
+    EXPECT_TRUE(lineOf("photo.png").starts_with("\"2\",\"2\",")) << linked.Out;
+}
+
 // --help names every option the command takes.
 TEST_F(TwinsCommand, HelpDocumentsEveryOption)
 {
@@ -310,9 +380,10 @@ TEST_F(TwinsCommand, HelpDocumentsEveryOption)
     EXPECT_EQ(run.ExitCode, twinsOk);
     EXPECT_EQ(run.Out, TwinsUsage());
     for (const char *option :
-         {"--by",     "size",   "near",   "name",    "nospace", "date",         "part=TEXT",
-          "content",  "length", "--step", "--round", "--ext",   "--no-recurse", "--folder-list",
-          "--format", "text",   "csv",    "json",    "--null",  "--help",       "--version"})
+         {"--by",         "size",          "near",      "name",   "nospace",     "date",
+          "part=TEXT",    "content",       "length",    "--step", "--round",     "--ext",
+          "--no-recurse", "--folder-list", "--format",  "text",   "csv",         "json",
+          "--null",       "--help",        "--version", "look",   "--similarity"})
         EXPECT_NE(run.Out.find(option), std::string::npos) << option;
     // The README shows the same text (guards a README left behind by a changed option).
     EXPECT_NE(FileContents(PELMORA_SOURCE_DIR "/README.md").find(TwinsUsage()), std::string::npos);

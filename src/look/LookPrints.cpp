@@ -1,0 +1,94 @@
+#include "look/LookPrints.h"
+
+#include "look/LookParsing.h"
+#include "parser/ParserClient.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+TLookPrint Unreadable(std::string reason)
+{
+    TLookPrint print;
+    print.Kind = TLookPrint::Unreadable;
+    print.Reason = std::move(reason);
+    return print;
+}
+
+} // namespace
+
+std::vector<TLookPrint> ReadLookPrints(const std::vector<std::string> &paths,
+                                       const TLookReadOptions &options, TLookProgress &progress,
+                                       const std::atomic<bool> &cancel)
+{
+    std::vector<TLookPrint> prints(paths.size());
+    progress.FilesToRead = std::uint32_t(paths.size());
+    std::vector<TFileKey> keys(paths.size());
+    std::vector<bool> present(paths.size(), false);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        struct stat st;
+        if (::stat(paths[i].c_str(), &st) != 0)
+            prints[i] = Unreadable(std::strerror(errno));
+        else if (!S_ISREG(st.st_mode))
+            prints[i] = Unreadable("not a regular file");
+        else {
+            keys[i] = FileKeyOf(paths[i], st);
+            present[i] = true;
+        }
+    }
+    TFileFactCache *cache = options.Cache && options.Cache->IsOpen() ? options.Cache : nullptr;
+    std::vector<std::optional<TLookPrint>> cached(paths.size());
+    if (cache)
+        cached = cache->LookUpLookPrints(keys);
+    std::vector<size_t> toRead;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (present[i] && cached[i])
+            prints[i] = std::move(*cached[i]);
+        else if (present[i])
+            toRead.push_back(i);
+        if (!present[i] || cached[i])
+            ++progress.FilesDone;
+    }
+
+    std::atomic<size_t> next{0};
+    std::vector<char> read(toRead.size(), 0); // bytes: each thread writes its own
+    auto work = [&] {
+        // One parser a thread, kept from file to file; a file that ends it starts another.
+        TParserClient parser;
+        for (size_t n; !cancel && (n = next.fetch_add(1)) < toRead.size();) {
+            bool answered = false;
+            TLookPrint print =
+                AskLookPrint(parser, paths[toRead[n]], options.Limits, cancel, &answered);
+            if (cancel)
+                break;
+            prints[toRead[n]] = std::move(print);
+            // A file the parser could not finish (a crash, the time limit) is read again next
+            // time: the machine may only have been busy.
+            read[n] = answered;
+            ++progress.FilesDecoded;
+            ++progress.FilesDone;
+        }
+    };
+    {
+        const unsigned threads = options.Threads > 0
+                                     ? options.Threads
+                                     : std::max(1u, std::thread::hardware_concurrency());
+        std::vector<std::jthread> pool;
+        for (unsigned t = 1; t < std::min<size_t>(threads, toRead.size()); ++t)
+            pool.emplace_back(work);
+        work();
+    }
+    if (cache) {
+        std::vector<std::pair<TFileKey, TLookPrint>> learned;
+        for (size_t n = 0; n < toRead.size(); ++n) {
+            if (read[n])
+                learned.emplace_back(keys[toRead[n]], prints[toRead[n]]);
+        }
+        cache->StoreLookPrints(learned);
+    }
+    return prints;
+}

@@ -1,5 +1,6 @@
 #include "cache/FileFactCache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
@@ -10,7 +11,7 @@ namespace {
 
 // Bumped when a table changes shape; a cache of another layout is rebuilt. Tables added
 // beside the others need no bump: they are created when missing.
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 
 constexpr const char *schema = R"(
 CREATE TABLE IF NOT EXISTS files(
@@ -19,7 +20,8 @@ CREATE TABLE IF NOT EXISTS files(
   size INTEGER NOT NULL,
   mtime_ns INTEGER NOT NULL,
   ctime_ns INTEGER NOT NULL,
-  inode INTEGER NOT NULL);
+  inode INTEGER NOT NULL,
+  device INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS content_hashes(
   file_id INTEGER PRIMARY KEY REFERENCES files(id) ON DELETE CASCADE,
   first BLOB,
@@ -36,11 +38,11 @@ CREATE TABLE IF NOT EXISTS media_facts(
   bit_rate INTEGER NOT NULL);
 )";
 
-// Binds the key's path to the statement's first parameter, after a reset.
-void BindPath(sqlite3_stmt *stmt, const TFileKey &key)
+// Binds the path to the statement's first parameter, after a reset.
+void BindPath(sqlite3_stmt *stmt, std::string_view path)
 {
     ::sqlite3_reset(stmt);
-    ::sqlite3_bind_blob(stmt, 1, key.Path.data(), int(key.Path.size()), SQLITE_TRANSIENT);
+    ::sqlite3_bind_blob(stmt, 1, path.data(), int(path.size()), SQLITE_TRANSIENT);
 }
 
 void BindHash(sqlite3_stmt *stmt, int index, const std::optional<THash128> &hash)
@@ -67,12 +69,27 @@ std::string ColumnText(sqlite3_stmt *stmt, int index)
     return text ? reinterpret_cast<const char *>(text) : "";
 }
 
-bool KeyMatches(sqlite3_stmt *stmt, int first, const TFileKey &key)
+// The facts of the five columns from first on: size, mtime_ns, ctime_ns, inode, device.
+TFileFacts ColumnFacts(sqlite3_stmt *stmt, int first)
 {
-    return ::sqlite3_column_int64(stmt, first) == key.Size &&
-           ::sqlite3_column_int64(stmt, first + 1) == key.MtimeNs &&
-           ::sqlite3_column_int64(stmt, first + 2) == key.CtimeNs &&
-           std::uint64_t(::sqlite3_column_int64(stmt, first + 3)) == key.Inode;
+    return {::sqlite3_column_int64(stmt, first), ::sqlite3_column_int64(stmt, first + 1),
+            ::sqlite3_column_int64(stmt, first + 2),
+            std::uint64_t(::sqlite3_column_int64(stmt, first + 3)),
+            std::uint64_t(::sqlite3_column_int64(stmt, first + 4))};
+}
+
+// The folders that no other of them holds, each ending in "/".
+std::vector<std::string> OutermostFolders(std::vector<std::string> folders)
+{
+    std::sort(folders.begin(), folders.end());
+    std::vector<std::string> outermost;
+    for (std::string &folder : folders) {
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        if (outermost.empty() || !folder.starts_with(outermost.back()))
+            outermost.push_back(std::move(folder));
+    }
+    return outermost;
 }
 
 bool IsDamage(int code)
@@ -94,10 +111,31 @@ std::int64_t Nanoseconds(const timespec &time)
 
 } // namespace
 
+TFileFacts FileFactsOf(const struct stat &st)
+{
+    return {st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim), std::uint64_t(st.st_ino),
+            std::uint64_t(st.st_dev)};
+}
+
 TFileKey FileKeyOf(const std::string &path, const struct stat &st)
 {
-    return {path, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim),
-            std::uint64_t(st.st_ino)};
+    return {path, FileFactsOf(st)};
+}
+
+const TContentHashes *TKnownHashes::Find(const TFileFacts &facts) const
+{
+    const auto byFile = [](const TEntry &entry, const TFileFacts &to) {
+        return std::pair(entry.Facts.Device, entry.Facts.Inode) < std::pair(to.Device, to.Inode);
+    };
+    // Hard links met under several paths may be kept more than once.
+    for (auto at = std::lower_bound(m_entries.begin(), m_entries.end(), facts, byFile);
+         at != m_entries.end() && at->Facts.Device == facts.Device &&
+         at->Facts.Inode == facts.Inode;
+         ++at) {
+        if (at->Facts == facts)
+            return &at->Hashes;
+    }
+    return nullptr;
 }
 
 std::string TFileFactCache::DefaultFileName()
@@ -160,21 +198,25 @@ TFileFactCache::TOpening TFileFactCache::Open()
         !Exec("PRAGMA foreign_keys=ON") || !Exec(schema) ||
         (version == 0 && !Exec(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str())))
         return failure();
-    m_findFile = Prepare("SELECT id, size, mtime_ns, ctime_ns, inode FROM files WHERE path=?");
+    m_findFile =
+        Prepare("SELECT id, size, mtime_ns, ctime_ns, inode, device FROM files WHERE path=?");
     m_removeFile = Prepare("DELETE FROM files WHERE path=?");
-    m_insertFile =
-        Prepare("INSERT INTO files(path, size, mtime_ns, ctime_ns, inode) VALUES(?,?,?,?,?)");
-    m_findHashes = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, h.first, h.last, "
-                           "h.whole FROM files f JOIN content_hashes h ON h.file_id=f.id "
-                           "WHERE f.path=?");
+    m_insertFile = Prepare("INSERT INTO files(path, size, mtime_ns, ctime_ns, inode, device) "
+                           "VALUES(?,?,?,?,?,?)");
+    // A folder's paths lie between the folder and the folder with its final "/" raised by
+    // one ("0"): one range of the path index.
+    m_loadHashes = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, f.device, h.first, "
+                           "h.last, h.whole FROM files f JOIN content_hashes h ON h.file_id=f.id "
+                           "WHERE f.path>=?1 AND f.path<?2");
     m_storeHashes = Prepare("INSERT OR REPLACE INTO content_hashes(file_id, first, last, whole) "
                             "VALUES(?,?,?,?)");
-    m_findMedia = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, m.media, m.seconds, "
+    m_findMedia = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, f.device, m.media, "
+                          "m.seconds, "
                           "m.width, m.height, m.video_codec, m.audio_codec, m.bit_rate "
                           "FROM files f JOIN media_facts m ON m.file_id=f.id WHERE f.path=?");
     m_storeMedia = Prepare("INSERT OR REPLACE INTO media_facts(file_id, media, seconds, width, "
                            "height, video_codec, audio_codec, bit_rate) VALUES(?,?,?,?,?,?,?,?)");
-    return m_findFile && m_removeFile && m_insertFile && m_findHashes && m_storeHashes &&
+    return m_findFile && m_removeFile && m_insertFile && m_loadHashes && m_storeHashes &&
                    m_findMedia && m_storeMedia
                ? TOpening::Open
                : failure();
@@ -215,23 +257,26 @@ void TFileFactCache::Fail()
         RemoveCacheFile(m_fileName);
 }
 
-std::int64_t TFileFactCache::FileId(const TFileKey &key, bool create)
+std::int64_t TFileFactCache::FileId(std::string_view path, const TFileFacts &facts, bool create)
 {
-    BindPath(m_findFile, key);
+    BindPath(m_findFile, path);
     const int found = ::sqlite3_step(m_findFile);
-    if (found == SQLITE_ROW && KeyMatches(m_findFile, 1, key))
+    if (found == SQLITE_ROW && ColumnFacts(m_findFile, 1) == facts)
         return ::sqlite3_column_int64(m_findFile, 0);
     if ((found != SQLITE_ROW && found != SQLITE_DONE) || !create)
         return 0;
     // Another file now lives at the path: the old row's facts go with it (cascade).
-    BindPath(m_removeFile, key);
-    if (::sqlite3_step(m_removeFile) != SQLITE_DONE)
-        return 0;
-    BindPath(m_insertFile, key);
-    ::sqlite3_bind_int64(m_insertFile, 2, key.Size);
-    ::sqlite3_bind_int64(m_insertFile, 3, key.MtimeNs);
-    ::sqlite3_bind_int64(m_insertFile, 4, key.CtimeNs);
-    ::sqlite3_bind_int64(m_insertFile, 5, std::int64_t(key.Inode));
+    if (found == SQLITE_ROW) {
+        BindPath(m_removeFile, path);
+        if (::sqlite3_step(m_removeFile) != SQLITE_DONE)
+            return 0;
+    }
+    BindPath(m_insertFile, path);
+    ::sqlite3_bind_int64(m_insertFile, 2, facts.Size);
+    ::sqlite3_bind_int64(m_insertFile, 3, facts.MtimeNs);
+    ::sqlite3_bind_int64(m_insertFile, 4, facts.CtimeNs);
+    ::sqlite3_bind_int64(m_insertFile, 5, std::int64_t(facts.Inode));
+    ::sqlite3_bind_int64(m_insertFile, 6, std::int64_t(facts.Device));
     if (::sqlite3_step(m_insertFile) != SQLITE_DONE)
         return 0;
     return ::sqlite3_last_insert_rowid(m_db);
@@ -261,32 +306,44 @@ bool TFileFactCache::InTransaction(const char *begin, size_t count, Visit visit)
     return true;
 }
 
-std::vector<TContentHashes> TFileFactCache::LookUpHashes(const std::vector<TFileKey> &keys)
+TKnownHashes TFileFactCache::LoadHashes(const std::vector<std::string> &folders)
 {
-    std::vector<TContentHashes> hashes(keys.size());
-    const bool done = InTransaction("BEGIN", keys.size(), [&](size_t i) {
-        BindPath(m_findHashes, keys[i]);
-        const int step = ::sqlite3_step(m_findHashes);
-        if (step == SQLITE_ROW && KeyMatches(m_findHashes, 0, keys[i]))
-            hashes[i] = {ColumnHash(m_findHashes, 4), ColumnHash(m_findHashes, 5),
-                         ColumnHash(m_findHashes, 6)};
-        return step == SQLITE_ROW || step == SQLITE_DONE;
+    TKnownHashes known;
+    const std::vector<std::string> outermost = OutermostFolders(folders);
+    const bool done = InTransaction("BEGIN", outermost.size(), [&](size_t i) {
+        const std::string &folder = outermost[i];
+        std::string past = folder;
+        past.back() = '/' + 1;
+        BindPath(m_loadHashes, folder);
+        ::sqlite3_bind_blob(m_loadHashes, 2, past.data(), int(past.size()), SQLITE_TRANSIENT);
+        int step;
+        while ((step = ::sqlite3_step(m_loadHashes)) == SQLITE_ROW) {
+            known.m_entries.push_back({ColumnFacts(m_loadHashes, 0),
+                                       {ColumnHash(m_loadHashes, 5), ColumnHash(m_loadHashes, 6),
+                                        ColumnHash(m_loadHashes, 7)}});
+        }
+        return step == SQLITE_DONE;
     });
-    return done ? hashes : std::vector<TContentHashes>(keys.size());
+    if (!done)
+        return {};
+    std::sort(known.m_entries.begin(), known.m_entries.end(), [](const auto &a, const auto &b) {
+        return std::pair(a.Facts.Device, a.Facts.Inode) < std::pair(b.Facts.Device, b.Facts.Inode);
+    });
+    return known;
 }
 
-void TFileFactCache::StoreHashes(const std::vector<std::pair<TFileKey, TContentHashes>> &entries)
+void TFileFactCache::StoreHashes(std::span<const TKeptHashes> entries)
 {
     InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
-        const auto &[key, hashes] = entries[i];
-        const std::int64_t id = FileId(key, true);
+        const TKeptHashes &entry = entries[i];
+        const std::int64_t id = FileId(entry.Path, entry.Facts, true);
         if (id == 0)
             return false;
         ::sqlite3_reset(m_storeHashes);
         ::sqlite3_bind_int64(m_storeHashes, 1, id);
-        BindHash(m_storeHashes, 2, hashes.First);
-        BindHash(m_storeHashes, 3, hashes.Last);
-        BindHash(m_storeHashes, 4, hashes.Whole);
+        BindHash(m_storeHashes, 2, entry.Hashes.First);
+        BindHash(m_storeHashes, 3, entry.Hashes.Last);
+        BindHash(m_storeHashes, 4, entry.Hashes.Whole);
         return ::sqlite3_step(m_storeHashes) == SQLITE_DONE;
     });
 }
@@ -296,16 +353,16 @@ TFileFactCache::LookUpMediaFacts(const std::vector<TFileKey> &keys)
 {
     std::vector<std::optional<TMediaFacts>> facts(keys.size());
     const bool done = InTransaction("BEGIN", keys.size(), [&](size_t i) {
-        BindPath(m_findMedia, keys[i]);
+        BindPath(m_findMedia, keys[i].Path);
         const int step = ::sqlite3_step(m_findMedia);
-        if (step == SQLITE_ROW && KeyMatches(m_findMedia, 0, keys[i])) {
-            facts[i] = TMediaFacts{::sqlite3_column_int(m_findMedia, 4) != 0,
-                                   ::sqlite3_column_double(m_findMedia, 5),
-                                   ::sqlite3_column_int(m_findMedia, 6),
+        if (step == SQLITE_ROW && ColumnFacts(m_findMedia, 0) == keys[i].Facts) {
+            facts[i] = TMediaFacts{::sqlite3_column_int(m_findMedia, 5) != 0,
+                                   ::sqlite3_column_double(m_findMedia, 6),
                                    ::sqlite3_column_int(m_findMedia, 7),
-                                   ColumnText(m_findMedia, 8),
+                                   ::sqlite3_column_int(m_findMedia, 8),
                                    ColumnText(m_findMedia, 9),
-                                   ::sqlite3_column_int64(m_findMedia, 10),
+                                   ColumnText(m_findMedia, 10),
+                                   ::sqlite3_column_int64(m_findMedia, 11),
                                    {}};
         }
         return step == SQLITE_ROW || step == SQLITE_DONE;
@@ -317,7 +374,7 @@ void TFileFactCache::StoreMediaFacts(const std::vector<std::pair<TFileKey, TMedi
 {
     InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
         const auto &[key, facts] = entries[i];
-        const std::int64_t id = FileId(key, true);
+        const std::int64_t id = FileId(key.Path, key.Facts, true);
         if (id == 0)
             return false;
         sqlite3_stmt *stmt = m_storeMedia;

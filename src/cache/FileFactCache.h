@@ -4,8 +4,8 @@
 // SQLite so that a second look at an unchanged collection reads nothing.
 //
 // The key rule lives in one table, files: a path's row holds the size, modification time,
-// change time and inode the facts were taken at. A fact table hangs off files by file_id with
-// ON DELETE CASCADE, so when a path's key no longer matches, its row is replaced and every
+// change time, inode and device the facts were taken at. A fact table hangs off files by file_id
+// with ON DELETE CASCADE, so when a path's key no longer matches, its row is replaced and every
 // fact of the old file goes with it. To add a kind of fact, add a CREATE TABLE IF NOT EXISTS
 // for it to the schema (old caches gain it on their next opening) and a lookup and store
 // beside the hashes' ones that go through FileId.
@@ -16,27 +16,39 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
 struct stat;
 struct sqlite3_stmt;
 
-// What a file's facts are valid for. The change time joins the asked-for key: writing a
-// file and setting its modification time back (as copying and tagging tools do) still
-// changes it, and a stale hash would make distinct files twins.
-struct TFileKey
+// What a file's facts are valid for. The change time joins them: writing a file and setting
+// its modification time back (as copying and tagging tools do) still changes it, and a stale
+// hash would make distinct files twins.
+struct TFileFacts
 {
-    std::string Path; // exact bytes
     std::int64_t Size = 0;
     std::int64_t MtimeNs = 0;
     std::int64_t CtimeNs = 0;
     std::uint64_t Inode = 0;
+    std::uint64_t Device = 0;
+    bool operator==(const TFileFacts &) const = default;
+};
+
+// The facts of the file as stat(2) or fstat(2) found it.
+TFileFacts FileFactsOf(const struct stat &st);
+
+// A file at a path: the facts kept for a path hold while the file there has these facts.
+struct TFileKey
+{
+    std::string Path; // exact bytes
+    TFileFacts Facts;
     bool operator==(const TFileKey &) const = default;
 };
 
-// The key of the file as stat(2) or fstat(2) found it at path.
 TFileKey FileKeyOf(const std::string &path, const struct stat &st);
 
 using THash128 = std::array<std::uint8_t, 16>;
@@ -48,6 +60,33 @@ struct TContentHashes
     std::optional<THash128> Last;  // the last 64 KiB
     std::optional<THash128> Whole;
     bool operator==(const TContentHashes &) const = default;
+};
+
+// Hashes learned of the file at a path, to keep.
+struct TKeptHashes
+{
+    std::string_view Path;
+    TFileFacts Facts;
+    TContentHashes Hashes;
+};
+
+// The hashes kept for the files below some folders, read in one go: found by device and
+// inode, and given only while the file's size and times are still those they were taken at
+// (under whatever path it is met now: a hard link or a renamed file is the same file).
+class TKnownHashes
+{
+  public:
+    const TContentHashes *Find(const TFileFacts &facts) const;
+    size_t Count() const { return m_entries.size(); }
+
+  private:
+    friend class TFileFactCache;
+    struct TEntry
+    {
+        TFileFacts Facts;
+        TContentHashes Hashes;
+    };
+    std::vector<TEntry> m_entries; // by device, then inode
 };
 
 // What a media file's container header says; Media false for a file that is not media or
@@ -82,11 +121,11 @@ class TFileFactCache
 
     bool IsOpen() const { return m_db != nullptr; }
 
-    // The hashes kept for each key (empty where the key differs from the one stored), in the
-    // keys' order. One transaction.
-    std::vector<TContentHashes> LookUpHashes(const std::vector<TFileKey> &keys);
+    // The hashes kept for the files in the folders (each ending in "/") and below them, one
+    // query a folder that no other given folder holds. Empty when the cache is closed.
+    TKnownHashes LoadHashes(const std::vector<std::string> &folders);
     // Keeps the hashes (replacing what a path held); one transaction for all.
-    void StoreHashes(const std::vector<std::pair<TFileKey, TContentHashes>> &entries);
+    void StoreHashes(std::span<const TKeptHashes> entries);
     // The media facts kept for each key (nothing where none are kept or the key differs),
     // in the keys' order. One transaction.
     std::vector<std::optional<TMediaFacts>> LookUpMediaFacts(const std::vector<TFileKey> &keys);
@@ -109,9 +148,9 @@ class TFileFactCache
     // Runs BEGIN, visit(index) for each index below count, COMMIT; false (the cache closed)
     // as soon as one fails.
     template <typename Visit> bool InTransaction(const char *begin, size_t count, Visit visit);
-    // The row id for the key; with create, a row whose key differs is replaced first.
-    // 0 when there is none.
-    std::int64_t FileId(const TFileKey &key, bool create);
+    // The row id for the file at the path; with create, a row whose facts differ is replaced
+    // first. 0 when there is none.
+    std::int64_t FileId(std::string_view path, const TFileFacts &facts, bool create);
 
     std::string m_fileName;
     sqlite3 *m_db = nullptr;
@@ -119,7 +158,7 @@ class TFileFactCache
     sqlite3_stmt *m_findFile = nullptr;
     sqlite3_stmt *m_removeFile = nullptr;
     sqlite3_stmt *m_insertFile = nullptr;
-    sqlite3_stmt *m_findHashes = nullptr;
+    sqlite3_stmt *m_loadHashes = nullptr;
     sqlite3_stmt *m_storeHashes = nullptr;
     sqlite3_stmt *m_findMedia = nullptr;
     sqlite3_stmt *m_storeMedia = nullptr;

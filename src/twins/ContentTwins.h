@@ -4,11 +4,15 @@
 //
 // Files are compared in stages, each reading only the files still alike: the size (a file of
 // a size no other has is never read), an XXH3-128 hash of the first 64 KiB, of the last
-// 64 KiB, then of the whole file. Reading runs on several threads. Hard links to one file are
-// one file: they appear in its group as its other names and never count as space to gain. A
-// symbolic link is nobody's twin, not even its target's: it is left out. A file that cannot
-// be read is reported as such and is nobody's twin. Empty files are twins of each other by
-// content (nothing is read for them). Holes of sparse files read as the zeros they stand for.
+// 64 KiB, then of the whole file. Reading runs on several threads, each taking a run of one
+// folder's files and naming them relative to the folder, so that no path is walked a file;
+// a file is opened without following a link put in its place, and confirmed once by the
+// status of the open file. With a cache, the hashes kept for the folders are read first in
+// one go: a check of unchanged files opens none of them. Hard links to one file are one file:
+// they appear in its group as its other names and never count as space to gain. A symbolic
+// link is nobody's twin, not even its target's: it is left out. A file that cannot be read is
+// reported as such and is nobody's twin. Empty files are twins of each other by content
+// (nothing is read for them). Holes of sparse files read as the zeros they stand for.
 
 #include "cache/FileFactCache.h"
 
@@ -18,11 +22,18 @@
 #include <string>
 #include <vector>
 
-// A file to compare: its path as exact bytes and its size from the scan.
+// A file to compare: its path as exact bytes and its size from the scan. A caller that has
+// the rest of the scan's facts of the file itself (Inode not 0; never those of a link's
+// target) gives them too, and the file is then not looked up again before it is read:
+// whatever is found at the path when it is opened must be that very file.
 struct TTwinInput
 {
     std::string Path;
     std::int64_t Size = 0;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t MtimeNs = 0;
+    std::int64_t CtimeNs = 0;
 };
 
 // Counters the caller may poll from another thread while the search runs. Bytes to read

@@ -8,7 +8,7 @@ namespace {
 
 TFileKey Key(const std::string &path = "/media/a b\xff.mp4")
 {
-    return {path, 1234, 1'700'000'000'123'456'789, 1'700'000'001'000'000'001, 42};
+    return {path, {1234, 1'700'000'000'123'456'789, 1'700'000'001'000'000'001, 42, 2049}};
 }
 
 THash128 Hash(std::uint8_t seed)
@@ -20,6 +20,22 @@ THash128 Hash(std::uint8_t seed)
 }
 
 const TContentHashes someHashes{Hash(1), Hash(2), Hash(3)};
+
+void Store(TFileFactCache &cache, const std::vector<std::pair<TFileKey, TContentHashes>> &entries)
+{
+    std::vector<TKeptHashes> kept;
+    for (const auto &[key, hashes] : entries)
+        kept.push_back({key.Path, key.Facts, hashes});
+    cache.StoreHashes(kept);
+}
+
+// What a check of the key's folder finds for the key's file (empty hashes for nothing).
+TContentHashes Found(TFileFactCache &cache, const TFileKey &key)
+{
+    const TKnownHashes known = cache.LoadHashes({key.Path.substr(0, key.Path.rfind('/') + 1)});
+    const TContentHashes *hashes = known.Find(key.Facts);
+    return hashes ? *hashes : TContentHashes{};
+}
 
 int CountRows(const std::string &fileName, const char *table)
 {
@@ -39,41 +55,65 @@ int CountRows(const std::string &fileName, const char *table)
     return rows;
 }
 
-// Hashes kept are found again by a later run, under the exact path bytes.
-TEST(FileFactCache, KeepsHashesAcrossRuns)
+// Hashes kept are found again by a later run: all those of the folders asked for and of
+// their subfolders, under the exact path bytes, and none of other folders.
+TEST(FileFactCache, KeepsHashesAcrossRunsByFolder)
 {
     TestDir dir;
     const std::string fileName = dir / "pelmora/facts.sqlite";
+    auto key = [](const std::string &path, std::uint64_t inode) {
+        TFileKey key = Key(path);
+        key.Facts.Inode = inode;
+        return key;
+    };
+    const std::vector<std::pair<TFileKey, TContentHashes>> kept = {
+        {key("/media/a b\xff.mp4", 1), someHashes},
+        {key("/media/sub/deep/c.mp4", 2), {Hash(9), {}, {}}},
+        {key("/media0/beside.mp4", 3), {Hash(10), {}, {}}},
+        {key("/medi/short.mp4", 4), {Hash(11), {}, {}}},
+        {key("/other/d.mp4", 5), {Hash(12), {}, {}}},
+    };
     {
         TFileFactCache cache(fileName);
         ASSERT_TRUE(cache.IsOpen());
-        cache.StoreHashes({{Key(), someHashes}, {Key("/other"), {Hash(9), {}, {}}}});
+        Store(cache, kept);
     }
     TFileFactCache cache(fileName);
-    const auto found = cache.LookUpHashes({Key(), Key("/other"), Key("/unknown")});
-    ASSERT_EQ(found.size(), 3u);
-    EXPECT_EQ(found[0], someHashes);
-    EXPECT_EQ(found[1], (TContentHashes{Hash(9), {}, {}}));
-    EXPECT_EQ(found[2], TContentHashes{});
+    // "/media/sub/" lies inside "/media/": asked once, found once.
+    const TKnownHashes known = cache.LoadHashes({"/media/sub/", "/media", "/other/"});
+    EXPECT_EQ(known.Count(), 3u);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const TContentHashes *found = known.Find(kept[i].first.Facts);
+        const bool outside = i == 2 || i == 3;
+        EXPECT_EQ(found == nullptr, outside) << kept[i].first.Path;
+        if (found) {
+            EXPECT_EQ(*found, kept[i].second) << kept[i].first.Path;
+        }
+    }
+    EXPECT_EQ(cache.LoadHashes({"/nowhere/"}).Count(), 0u);
 }
 
-// Any part of the key that differs means another file: the cache must not answer.
-TEST(FileFactCache, AnswersOnlyForTheWholeKey)
+// Any of the file's facts that differs means another file, or this one changed: the cache
+// must not answer. Another name of the same file (a hard link, a rename) is that file.
+TEST(FileFactCache, AnswersOnlyForTheWholeFacts)
 {
     TestDir dir;
     TFileFactCache cache(dir / "facts.sqlite");
-    cache.StoreHashes({{Key(), someHashes}});
+    Store(cache, {{Key(), someHashes}});
     const std::vector<void (*)(TFileKey &)> changes = {
-        [](TFileKey &k) { k.Path += "x"; }, [](TFileKey &k) { ++k.Size; },
-        [](TFileKey &k) { ++k.MtimeNs; },   [](TFileKey &k) { ++k.CtimeNs; },
-        [](TFileKey &k) { ++k.Inode; },
+        [](TFileKey &k) { ++k.Facts.Size; },    [](TFileKey &k) { ++k.Facts.MtimeNs; },
+        [](TFileKey &k) { ++k.Facts.CtimeNs; }, [](TFileKey &k) { ++k.Facts.Inode; },
+        [](TFileKey &k) { ++k.Facts.Device; },
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         TFileKey key = Key();
         changes[i](key);
-        EXPECT_EQ(cache.LookUpHashes({key})[0], TContentHashes{}) << "change " << i;
+        EXPECT_EQ(Found(cache, key), TContentHashes{}) << "change " << i;
     }
-    EXPECT_EQ(cache.LookUpHashes({Key()})[0], someHashes);
+    EXPECT_EQ(Found(cache, Key()), someHashes);
+    TFileKey renamed = Key();
+    renamed.Path = "/media/renamed.mp4";
+    EXPECT_EQ(Found(cache, renamed), someHashes);
 }
 
 // A path that now holds another file drops every fact of the old one (a fact table added
@@ -83,13 +123,13 @@ TEST(FileFactCache, AChangedFileLosesItsOldFacts)
     TestDir dir;
     const std::string fileName = dir / "facts.sqlite";
     TFileKey changed = Key();
-    changed.Size = 99;
+    changed.Facts.Size = 99;
     {
         TFileFactCache cache(fileName);
-        cache.StoreHashes({{Key(), someHashes}});
-        cache.StoreHashes({{changed, {Hash(7), {}, {}}}});
-        EXPECT_EQ(cache.LookUpHashes({Key()})[0], TContentHashes{});
-        EXPECT_EQ(cache.LookUpHashes({changed})[0], (TContentHashes{Hash(7), {}, {}}));
+        Store(cache, {{Key(), someHashes}});
+        Store(cache, {{changed, {Hash(7), {}, {}}}});
+        EXPECT_EQ(Found(cache, Key()), TContentHashes{});
+        EXPECT_EQ(Found(cache, changed), (TContentHashes{Hash(7), {}, {}}));
     }
     EXPECT_EQ(CountRows(fileName, "files"), 1);
     EXPECT_EQ(CountRows(fileName, "content_hashes"), 1);
@@ -105,7 +145,7 @@ TEST(FileFactCache, KeepsMediaFactsUnderTheSameKey)
     const TMediaFacts notMedia{};
     {
         TFileFactCache cache(fileName);
-        cache.StoreHashes({{Key(), someHashes}});
+        Store(cache, {{Key(), someHashes}});
         cache.StoreMediaFacts({{Key(), clip}, {Key("/notes.mp4"), notMedia}});
     }
     TFileFactCache cache(fileName);
@@ -115,12 +155,12 @@ TEST(FileFactCache, KeepsMediaFactsUnderTheSameKey)
     EXPECT_EQ(found[1], notMedia);
     EXPECT_EQ(found[2], std::nullopt);
     // Hashes and facts of one file live side by side.
-    EXPECT_EQ(cache.LookUpHashes({Key()})[0], someHashes);
+    EXPECT_EQ(Found(cache, Key()), someHashes);
 
     TFileKey changed = Key();
-    changed.MtimeNs += 1;
+    changed.Facts.MtimeNs += 1;
     EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], std::nullopt);
-    cache.StoreHashes({{changed, {Hash(7), {}, {}}}});
+    Store(cache, {{changed, {Hash(7), {}, {}}}});
     EXPECT_EQ(cache.LookUpMediaFacts({Key()})[0], std::nullopt);
     EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], std::nullopt);
 }
@@ -142,7 +182,7 @@ TEST_P(FileFactCacheDamage, IsRebuilt)
     const std::string fileName = dir / "facts.sqlite";
     {
         TFileFactCache cache(fileName);
-        cache.StoreHashes({{Key(), someHashes}});
+        Store(cache, {{Key(), someHashes}});
     }
     if (std::string(GetParam().Name) == "other_layout") {
         sqlite3 *db = nullptr;
@@ -161,9 +201,9 @@ TEST_P(FileFactCacheDamage, IsRebuilt)
     }
     TFileFactCache cache(fileName);
     ASSERT_TRUE(cache.IsOpen());
-    EXPECT_EQ(cache.LookUpHashes({Key()})[0], TContentHashes{});
-    cache.StoreHashes({{Key(), someHashes}});
-    EXPECT_EQ(cache.LookUpHashes({Key()})[0], someHashes);
+    EXPECT_EQ(Found(cache, Key()), TContentHashes{});
+    Store(cache, {{Key(), someHashes}});
+    EXPECT_EQ(Found(cache, Key()), someHashes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileFactCacheDamage,
@@ -179,8 +219,8 @@ TEST(FileFactCache, UnopenableCacheRemembersNothing)
     dir.file("not-a-folder", "x");
     TFileFactCache cache(dir / "not-a-folder/facts.sqlite");
     EXPECT_FALSE(cache.IsOpen());
-    cache.StoreHashes({{Key(), someHashes}});
-    EXPECT_EQ(cache.LookUpHashes({Key()}), std::vector<TContentHashes>(1));
+    Store(cache, {{Key(), someHashes}});
+    EXPECT_EQ(cache.LoadHashes({"/media/"}).Count(), 0u);
 }
 
 // The cache lives in the XDG cache folder, or in ~/.cache without one.

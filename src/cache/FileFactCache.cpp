@@ -171,8 +171,10 @@ TFileFactCache::~TFileFactCache()
 
 TFileFactCache::TOpening TFileFactCache::Open()
 {
-    const int opened = ::sqlite3_open_v2(m_fileName.c_str(), &m_db,
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Used from one thread at a time: SQLite's own locks would only cost time.
+    const int opened = ::sqlite3_open_v2(
+        m_fileName.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        nullptr);
     if (opened != SQLITE_OK)
         return TOpening::Closed;
     ::sqlite3_busy_timeout(m_db, 5000);
@@ -202,7 +204,7 @@ TFileFactCache::TOpening TFileFactCache::Open()
         Prepare("SELECT id, size, mtime_ns, ctime_ns, inode, device FROM files WHERE path=?");
     m_removeFile = Prepare("DELETE FROM files WHERE path=?");
     m_insertFile = Prepare("INSERT INTO files(path, size, mtime_ns, ctime_ns, inode, device) "
-                           "VALUES(?,?,?,?,?,?)");
+                           "VALUES(?,?,?,?,?,?) ON CONFLICT(path) DO NOTHING");
     // A folder's paths lie between the folder and the folder with its final "/" raised by
     // one ("0"): one range of the path index.
     m_loadHashes = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, f.device, h.first, "
@@ -257,29 +259,32 @@ void TFileFactCache::Fail()
         RemoveCacheFile(m_fileName);
 }
 
-std::int64_t TFileFactCache::FileId(std::string_view path, const TFileFacts &facts, bool create)
+std::int64_t TFileFactCache::FileId(std::string_view path, const TFileFacts &facts)
 {
+    auto insert = [&]() -> std::int64_t {
+        BindPath(m_insertFile, path);
+        ::sqlite3_bind_int64(m_insertFile, 2, facts.Size);
+        ::sqlite3_bind_int64(m_insertFile, 3, facts.MtimeNs);
+        ::sqlite3_bind_int64(m_insertFile, 4, facts.CtimeNs);
+        ::sqlite3_bind_int64(m_insertFile, 5, std::int64_t(facts.Inode));
+        ::sqlite3_bind_int64(m_insertFile, 6, std::int64_t(facts.Device));
+        if (::sqlite3_step(m_insertFile) != SQLITE_DONE)
+            return -1;
+        return ::sqlite3_changes(m_db) == 1 ? ::sqlite3_last_insert_rowid(m_db) : 0;
+    };
+    // A path met for the first time, the common case, costs this one statement.
+    if (const std::int64_t id = insert(); id != 0)
+        return std::max<std::int64_t>(id, 0);
     BindPath(m_findFile, path);
-    const int found = ::sqlite3_step(m_findFile);
-    if (found == SQLITE_ROW && ColumnFacts(m_findFile, 1) == facts)
+    if (::sqlite3_step(m_findFile) != SQLITE_ROW)
+        return 0;
+    if (ColumnFacts(m_findFile, 1) == facts)
         return ::sqlite3_column_int64(m_findFile, 0);
-    if ((found != SQLITE_ROW && found != SQLITE_DONE) || !create)
-        return 0;
     // Another file now lives at the path: the old row's facts go with it (cascade).
-    if (found == SQLITE_ROW) {
-        BindPath(m_removeFile, path);
-        if (::sqlite3_step(m_removeFile) != SQLITE_DONE)
-            return 0;
-    }
-    BindPath(m_insertFile, path);
-    ::sqlite3_bind_int64(m_insertFile, 2, facts.Size);
-    ::sqlite3_bind_int64(m_insertFile, 3, facts.MtimeNs);
-    ::sqlite3_bind_int64(m_insertFile, 4, facts.CtimeNs);
-    ::sqlite3_bind_int64(m_insertFile, 5, std::int64_t(facts.Inode));
-    ::sqlite3_bind_int64(m_insertFile, 6, std::int64_t(facts.Device));
-    if (::sqlite3_step(m_insertFile) != SQLITE_DONE)
+    BindPath(m_removeFile, path);
+    if (::sqlite3_step(m_removeFile) != SQLITE_DONE)
         return 0;
-    return ::sqlite3_last_insert_rowid(m_db);
+    return std::max<std::int64_t>(insert(), 0);
 }
 
 template <typename Visit>
@@ -336,7 +341,7 @@ void TFileFactCache::StoreHashes(std::span<const TKeptHashes> entries)
 {
     InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
         const TKeptHashes &entry = entries[i];
-        const std::int64_t id = FileId(entry.Path, entry.Facts, true);
+        const std::int64_t id = FileId(entry.Path, entry.Facts);
         if (id == 0)
             return false;
         ::sqlite3_reset(m_storeHashes);
@@ -374,7 +379,7 @@ void TFileFactCache::StoreMediaFacts(const std::vector<std::pair<TFileKey, TMedi
 {
     InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
         const auto &[key, facts] = entries[i];
-        const std::int64_t id = FileId(key.Path, key.Facts, true);
+        const std::int64_t id = FileId(key.Path, key.Facts);
         if (id == 0)
             return false;
         sqlite3_stmt *stmt = m_storeMedia;

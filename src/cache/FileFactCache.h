@@ -148,9 +148,9 @@ class TFileFactCache
     // Runs BEGIN, visit(index) for each index below count, COMMIT; false (the cache closed)
     // as soon as one fails.
     template <typename Visit> bool InTransaction(const char *begin, size_t count, Visit visit);
-    // The row id for the file at the path; with create, a row whose facts differ is replaced
-    // first. 0 when there is none.
-    std::int64_t FileId(std::string_view path, const TFileFacts &facts, bool create);
+    // The row id for the file at the path, made when there is none; a row whose facts differ
+    // is replaced first. 0 on failure.
+    std::int64_t FileId(std::string_view path, const TFileFacts &facts);
 
     std::string m_fileName;
     sqlite3 *m_db = nullptr;

@@ -506,14 +506,21 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
     }
 
     if (options.Cache && options.Cache->IsOpen()) {
-        std::vector<TKeptHashes> learned;
-        for (const TFile &file : files) {
-            if (file.Hashed)
-                learned.push_back({inputs[file.Input].Path, file.Facts, file.Hashes});
+        // In input order, a folder's files together: the rows and the path index grow at
+        // few places.
+        std::vector<std::uint32_t> hashed;
+        for (size_t f = 0; f < files.size(); ++f) {
+            if (files[f].Hashed)
+                hashed.push_back(std::uint32_t(f));
         }
-        // In path order the rows and the path index grow at their ends.
-        std::sort(learned.begin(), learned.end(),
-                  [](const TKeptHashes &a, const TKeptHashes &b) { return a.Path < b.Path; });
+        std::sort(hashed.begin(), hashed.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return files[a].Input < files[b].Input;
+        });
+        std::vector<TKeptHashes> learned;
+        learned.reserve(hashed.size());
+        for (const std::uint32_t f : hashed)
+            learned.push_back({inputs[files[f].Input].Path, files[f].Facts, files[f].Hashes});
+        hashed = {};
         options.Cache->StoreHashes(learned);
     }
 

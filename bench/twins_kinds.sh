@@ -5,7 +5,7 @@
 # groups and prints wall time, CPU time and peak memory (GNU time) with the load.
 # Usage: bench/twins_kinds.sh [runs, default 3] [kinds, default "small photos videos"]
 # The trees are made under $BENCH_DATA (default /work/bench-data/kinds) and kept for the next
-# run (delete the folder to free the space: about 3.5 GB).
+# run (delete the folder to free the space: about 3.6 GB).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BENCH_BUILD:-$root/build/release}"
@@ -26,7 +26,7 @@ for kind in $kinds; do
   fi
 done
 
-python3 - "$build/src/pelmora-twins" "$data" "$runs" $kinds <<'PY'
+python3 -u - "$build/src/pelmora-twins" "$data" "$runs" $kinds <<'PY'
 import os, shutil, statistics, subprocess, sys
 twins, data, runs, kinds = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
 out = os.path.join(data, "out")

@@ -4,9 +4,10 @@
 // SQLite so that a second look at an unchanged collection reads nothing.
 //
 // The key rule lives in one table, files: a path's row holds the size, modification time,
-// change time, inode and device the facts were taken at. A fact table hangs off files by file_id
-// with ON DELETE CASCADE, so when a path's key no longer matches, its row is replaced and every
-// fact of the old file goes with it. To add a kind of fact, add a CREATE TABLE IF NOT EXISTS
+// change time, inode and device the facts were taken at. A fact table hangs off files by
+// file_id with ON DELETE CASCADE, so when a path's key no longer matches, its row is replaced
+// and every fact of the old file goes with it. Hashes are read a folder at a time, by a range
+// of the path index, and found by device and inode. To add a kind of fact, add a CREATE TABLE IF NOT EXISTS
 // for it to the schema (old caches gain it on their next opening) and a lookup and store
 // beside the hashes' ones that go through FileId.
 //

@@ -69,13 +69,13 @@ std::string ColumnText(sqlite3_stmt *stmt, int index)
     return text ? reinterpret_cast<const char *>(text) : "";
 }
 
-// The facts of the five columns from first on: size, mtime_ns, ctime_ns, inode, device.
-TFileFacts ColumnFacts(sqlite3_stmt *stmt, int first)
+// The identity in the five columns from first on: size, mtime_ns, ctime_ns, inode, device.
+TFileIdentity ColumnIdentity(sqlite3_stmt *stmt, int first)
 {
-    return {::sqlite3_column_int64(stmt, first), ::sqlite3_column_int64(stmt, first + 1),
-            ::sqlite3_column_int64(stmt, first + 2),
+    return {std::uint64_t(::sqlite3_column_int64(stmt, first + 4)),
             std::uint64_t(::sqlite3_column_int64(stmt, first + 3)),
-            std::uint64_t(::sqlite3_column_int64(stmt, first + 4))};
+            ::sqlite3_column_int64(stmt, first), ::sqlite3_column_int64(stmt, first + 1),
+            ::sqlite3_column_int64(stmt, first + 2)};
 }
 
 // The folders that no other of them holds, each ending in "/".
@@ -104,35 +104,20 @@ void RemoveCacheFile(const std::string &fileName)
         ::unlink((fileName + suffix).c_str());
 }
 
-std::int64_t Nanoseconds(const timespec &time)
-{
-    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 } // namespace
 
-TFileFacts FileFactsOf(const struct stat &st)
+const TContentHashes *TKnownHashes::Find(const TFileIdentity &file) const
 {
-    return {st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim), std::uint64_t(st.st_ino),
-            std::uint64_t(st.st_dev)};
-}
-
-TFileKey FileKeyOf(const std::string &path, const struct stat &st)
-{
-    return {path, FileFactsOf(st)};
-}
-
-const TContentHashes *TKnownHashes::Find(const TFileFacts &facts) const
-{
-    const auto byFile = [](const TEntry &entry, const TFileFacts &to) {
-        return std::pair(entry.Facts.Device, entry.Facts.Inode) < std::pair(to.Device, to.Inode);
+    const auto byFile = [](const TEntry &entry, const TFileIdentity &to) {
+        return std::pair(entry.Identity.Device, entry.Identity.Inode) <
+               std::pair(to.Device, to.Inode);
     };
     // Hard links met under several paths may be kept more than once.
-    for (auto at = std::lower_bound(m_entries.begin(), m_entries.end(), facts, byFile);
-         at != m_entries.end() && at->Facts.Device == facts.Device &&
-         at->Facts.Inode == facts.Inode;
+    for (auto at = std::lower_bound(m_entries.begin(), m_entries.end(), file, byFile);
+         at != m_entries.end() && at->Identity.Device == file.Device &&
+         at->Identity.Inode == file.Inode;
          ++at) {
-        if (at->Facts == facts)
+        if (at->Identity == file)
             return &at->Hashes;
     }
     return nullptr;
@@ -259,15 +244,15 @@ void TFileFactCache::Fail()
         RemoveCacheFile(m_fileName);
 }
 
-std::int64_t TFileFactCache::FileId(std::string_view path, const TFileFacts &facts)
+std::int64_t TFileFactCache::FileId(std::string_view path, const TFileIdentity &identity)
 {
     auto insert = [&]() -> std::int64_t {
         BindPath(m_insertFile, path);
-        ::sqlite3_bind_int64(m_insertFile, 2, facts.Size);
-        ::sqlite3_bind_int64(m_insertFile, 3, facts.MtimeNs);
-        ::sqlite3_bind_int64(m_insertFile, 4, facts.CtimeNs);
-        ::sqlite3_bind_int64(m_insertFile, 5, std::int64_t(facts.Inode));
-        ::sqlite3_bind_int64(m_insertFile, 6, std::int64_t(facts.Device));
+        ::sqlite3_bind_int64(m_insertFile, 2, identity.Size);
+        ::sqlite3_bind_int64(m_insertFile, 3, identity.ModifiedNs);
+        ::sqlite3_bind_int64(m_insertFile, 4, identity.ChangedNs);
+        ::sqlite3_bind_int64(m_insertFile, 5, std::int64_t(identity.Inode));
+        ::sqlite3_bind_int64(m_insertFile, 6, std::int64_t(identity.Device));
         if (::sqlite3_step(m_insertFile) != SQLITE_DONE)
             return -1;
         return ::sqlite3_changes(m_db) == 1 ? ::sqlite3_last_insert_rowid(m_db) : 0;
@@ -278,7 +263,7 @@ std::int64_t TFileFactCache::FileId(std::string_view path, const TFileFacts &fac
     BindPath(m_findFile, path);
     if (::sqlite3_step(m_findFile) != SQLITE_ROW)
         return 0;
-    if (ColumnFacts(m_findFile, 1) == facts)
+    if (ColumnIdentity(m_findFile, 1) == identity)
         return ::sqlite3_column_int64(m_findFile, 0);
     // Another file now lives at the path: the old row's facts go with it (cascade).
     BindPath(m_removeFile, path);
@@ -323,7 +308,7 @@ TKnownHashes TFileFactCache::LoadHashes(const std::vector<std::string> &folders)
         ::sqlite3_bind_blob(m_loadHashes, 2, past.data(), int(past.size()), SQLITE_TRANSIENT);
         int step;
         while ((step = ::sqlite3_step(m_loadHashes)) == SQLITE_ROW) {
-            known.m_entries.push_back({ColumnFacts(m_loadHashes, 0),
+            known.m_entries.push_back({ColumnIdentity(m_loadHashes, 0),
                                        {ColumnHash(m_loadHashes, 5), ColumnHash(m_loadHashes, 6),
                                         ColumnHash(m_loadHashes, 7)}});
         }
@@ -332,7 +317,8 @@ TKnownHashes TFileFactCache::LoadHashes(const std::vector<std::string> &folders)
     if (!done)
         return {};
     std::sort(known.m_entries.begin(), known.m_entries.end(), [](const auto &a, const auto &b) {
-        return std::pair(a.Facts.Device, a.Facts.Inode) < std::pair(b.Facts.Device, b.Facts.Inode);
+        return std::pair(a.Identity.Device, a.Identity.Inode) <
+               std::pair(b.Identity.Device, b.Identity.Inode);
     });
     return known;
 }
@@ -341,7 +327,7 @@ void TFileFactCache::StoreHashes(std::span<const TKeptHashes> entries)
 {
     InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
         const TKeptHashes &entry = entries[i];
-        const std::int64_t id = FileId(entry.Path, entry.Facts);
+        const std::int64_t id = FileId(entry.Path, entry.Identity);
         if (id == 0)
             return false;
         ::sqlite3_reset(m_storeHashes);
@@ -360,7 +346,7 @@ TFileFactCache::LookUpMediaFacts(const std::vector<TFileKey> &keys)
     const bool done = InTransaction("BEGIN", keys.size(), [&](size_t i) {
         BindPath(m_findMedia, keys[i].Path);
         const int step = ::sqlite3_step(m_findMedia);
-        if (step == SQLITE_ROW && ColumnFacts(m_findMedia, 0) == keys[i].Facts) {
+        if (step == SQLITE_ROW && ColumnIdentity(m_findMedia, 0) == keys[i].Identity) {
             facts[i] = TMediaFacts{::sqlite3_column_int(m_findMedia, 5) != 0,
                                    ::sqlite3_column_double(m_findMedia, 6),
                                    ::sqlite3_column_int(m_findMedia, 7),
@@ -379,7 +365,7 @@ void TFileFactCache::StoreMediaFacts(const std::vector<std::pair<TFileKey, TMedi
 {
     InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
         const auto &[key, facts] = entries[i];
-        const std::int64_t id = FileId(key.Path, key.Facts);
+        const std::int64_t id = FileId(key.Path, key.Identity);
         if (id == 0)
             return false;
         sqlite3_stmt *stmt = m_storeMedia;

@@ -7,12 +7,14 @@
 // change time, inode and device the facts were taken at. A fact table hangs off files by
 // file_id with ON DELETE CASCADE, so when a path's key no longer matches, its row is replaced
 // and every fact of the old file goes with it. Hashes are read a folder at a time, by a range
-// of the path index, and found by device and inode. To add a kind of fact, add a CREATE TABLE IF NOT EXISTS
-// for it to the schema (old caches gain it on their next opening) and a lookup and store
+// of the path index, and found by device and inode. To add a kind of fact, add a CREATE TABLE IF
+// NOT EXISTS for it to the schema (old caches gain it on their next opening) and a lookup and store
 // beside the hashes' ones that go through FileId.
 //
 // A cache that cannot be opened or is damaged is rebuilt, or left out for the run: never an
 // error for the caller. Used from one thread at a time.
+
+#include "core/FileIdentity.h"
 
 #include <array>
 #include <cstdint>
@@ -23,34 +25,18 @@
 #include <vector>
 
 struct sqlite3;
-struct stat;
 struct sqlite3_stmt;
 
-// What a file's facts are valid for. The change time joins them: writing a file and setting
-// its modification time back (as copying and tagging tools do) still changes it, and a stale
-// hash would make distinct files twins.
-struct TFileFacts
-{
-    std::int64_t Size = 0;
-    std::int64_t MtimeNs = 0;
-    std::int64_t CtimeNs = 0;
-    std::uint64_t Inode = 0;
-    std::uint64_t Device = 0;
-    bool operator==(const TFileFacts &) const = default;
-};
-
-// The facts of the file as stat(2) or fstat(2) found it.
-TFileFacts FileFactsOf(const struct stat &st);
-
-// A file at a path: the facts kept for a path hold while the file there has these facts.
+// A file at a path: the facts kept for a path hold while the file there has this identity.
+// The change time is part of it: writing a file and setting its modification time back (as
+// copying and tagging tools do) still changes it, and a stale hash would make distinct files
+// twins.
 struct TFileKey
 {
     std::string Path; // exact bytes
-    TFileFacts Facts;
+    TFileIdentity Identity;
     bool operator==(const TFileKey &) const = default;
 };
-
-TFileKey FileKeyOf(const std::string &path, const struct stat &st);
 
 using THash128 = std::array<std::uint8_t, 16>;
 
@@ -67,7 +53,7 @@ struct TContentHashes
 struct TKeptHashes
 {
     std::string_view Path;
-    TFileFacts Facts;
+    TFileIdentity Identity;
     TContentHashes Hashes;
 };
 
@@ -77,14 +63,14 @@ struct TKeptHashes
 class TKnownHashes
 {
   public:
-    const TContentHashes *Find(const TFileFacts &facts) const;
+    const TContentHashes *Find(const TFileIdentity &file) const;
     size_t Count() const { return m_entries.size(); }
 
   private:
     friend class TFileFactCache;
     struct TEntry
     {
-        TFileFacts Facts;
+        TFileIdentity Identity;
         TContentHashes Hashes;
     };
     std::vector<TEntry> m_entries; // by device, then inode
@@ -151,7 +137,7 @@ class TFileFactCache
     template <typename Visit> bool InTransaction(const char *begin, size_t count, Visit visit);
     // The row id for the file at the path, made when there is none; a row whose facts differ
     // is replaced first. 0 on failure.
-    std::int64_t FileId(std::string_view path, const TFileFacts &facts);
+    std::int64_t FileId(std::string_view path, const TFileIdentity &identity);
 
     std::string m_fileName;
     sqlite3 *m_db = nullptr;

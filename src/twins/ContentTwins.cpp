@@ -78,7 +78,7 @@ struct TFile
     std::uint32_t Input = 0;
     int Failure = flNone; // set: nobody's twin
     bool Hashed = false;  // hashes were read now, worth keeping in the cache
-    TFileFacts Facts;
+    TFileIdentity Identity;
     TContentHashes Hashes;
 };
 
@@ -185,7 +185,7 @@ std::uint64_t PlannedAfter(const TFile &file, int stage)
     std::uint64_t bytes = 0;
     for (int later = stage + 1; later < stageCount; ++later) {
         if (!HashOf(file.Hashes, later))
-            bytes += StageBytes(later, file.Facts.Size);
+            bytes += StageBytes(later, file.Identity.Size);
     }
     return bytes;
 }
@@ -202,7 +202,7 @@ class THasher
     // sets its failure. The open file must still be the one its facts were taken of.
     void Hash(TFile &file, int stage, int folderFd, const char *name, TScratch &scratch)
     {
-        const std::uint64_t length = StageBytes(stage, file.Facts.Size);
+        const std::uint64_t length = StageBytes(stage, file.Identity.Size);
         std::uint64_t done = 0;
         const int fd = Open(folderFd, name);
         if (fd < 0)
@@ -235,11 +235,11 @@ class THasher
     std::uint64_t HashOpen(int fd, TFile &file, int stage, std::uint64_t length, TScratch &scratch)
     {
         struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(FileFactsOf(st) == file.Facts)) {
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || IdentityOf(st) != file.Identity) {
             file.Failure = flChangedWhileCompared;
             return 0;
         }
-        const off_t start = stage == stLast ? off_t(file.Facts.Size - edgeBytes) : 0;
+        const off_t start = stage == stLast ? off_t(file.Identity.Size - edgeBytes) : 0;
         std::vector<char> &buffer = scratch.Buffer;
         if (buffer.empty())
             buffer.resize(chunkBytes);
@@ -266,7 +266,7 @@ class THasher
                     break;
             }
             // A file written to while its many chunks were read has no one set of bytes.
-            if (done == length && (::fstat(fd, &st) != 0 || !(FileFactsOf(st) == file.Facts)))
+            if (done == length && (::fstat(fd, &st) != 0 || IdentityOf(st) != file.Identity))
                 file.Failure = flChangedWhileCompared;
             hash = XXH3_128bits_digest(scratch.State);
         }
@@ -302,15 +302,11 @@ unsigned ThreadCount(unsigned asked)
 void TakeFacts(const std::vector<TTwinInput> &inputs, std::vector<TFile> &candidates,
                unsigned threads)
 {
-    auto given = [](const TTwinInput &input) { return input.Inode != 0; };
-    for (TFile &file : candidates) {
-        const TTwinInput &input = inputs[file.Input];
-        if (given(input))
-            file.Facts = {input.Size, input.MtimeNs, input.CtimeNs, input.Inode, input.Device};
-    }
     std::vector<TFile *> toStat;
     for (TFile &file : candidates) {
-        if (!given(inputs[file.Input]))
+        if (const std::optional<TFileIdentity> &given = inputs[file.Input].Identity)
+            file.Identity = *given;
+        else
             toStat.push_back(&file);
     }
     std::sort(toStat.begin(), toStat.end(),
@@ -330,7 +326,7 @@ void TakeFacts(const std::vector<TTwinInput> &inputs, std::vector<TFile> &candid
             else if (st.st_size != inputs[file->Input].Size)
                 file->Failure = flChangedSinceScan;
             else
-                file->Facts = FileFactsOf(st);
+                file->Identity = IdentityOf(st);
         },
         [](TFile *file, int error) { file->Failure = error; });
 }
@@ -379,15 +375,15 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
     }
     std::erase_if(files, [](const TFile &file) { return file.Failure != flNone; });
     std::sort(files.begin(), files.end(), [](const TFile &a, const TFile &b) {
-        return std::tuple(a.Facts.Size, a.Facts.Device, a.Facts.Inode, a.Input) <
-               std::tuple(b.Facts.Size, b.Facts.Device, b.Facts.Inode, b.Input);
+        return std::tuple(a.Identity.Size, a.Identity.Device, a.Identity.Inode, a.Input) <
+               std::tuple(b.Identity.Size, b.Identity.Device, b.Identity.Inode, b.Input);
     });
     std::vector<std::pair<std::uint32_t, std::uint32_t>> otherNames; // file, input
     {
         size_t kept = 0;
         for (size_t i = 0; i < files.size(); ++i) {
-            if (kept > 0 && files[kept - 1].Facts.Device == files[i].Facts.Device &&
-                files[kept - 1].Facts.Inode == files[i].Facts.Inode)
+            if (kept > 0 && files[kept - 1].Identity.Device == files[i].Identity.Device &&
+                files[kept - 1].Identity.Inode == files[i].Identity.Inode)
                 otherNames.emplace_back(std::uint32_t(kept - 1), files[i].Input);
             else
                 files[kept++] = files[i];
@@ -406,7 +402,7 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
     std::vector<std::pair<size_t, size_t>> buckets;
     for (size_t first = 0; first < files.size();) {
         size_t last = first + 1;
-        while (last < files.size() && files[last].Facts.Size == files[first].Facts.Size)
+        while (last < files.size() && files[last].Identity.Size == files[first].Identity.Size)
             ++last;
         if (last - first >= 2) {
             buckets.emplace_back(order.size(), order.size() + (last - first));
@@ -426,7 +422,7 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
         }
         const TKnownHashes known = options.Cache->LoadHashes(folders);
         for (const std::uint32_t f : order) {
-            if (const TContentHashes *hashes = known.Find(files[f].Facts))
+            if (const TContentHashes *hashes = known.Find(files[f].Identity))
                 files[f].Hashes = *hashes;
         }
     }
@@ -445,7 +441,7 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
     for (int stage = stFirst; stage < stageCount && !cancel; ++stage) {
         std::vector<std::uint32_t> toHash;
         for (const std::uint32_t f : order) {
-            if (StageBytes(stage, files[f].Facts.Size) > 0 && !HashOf(files[f].Hashes, stage))
+            if (StageBytes(stage, files[f].Identity.Size) > 0 && !HashOf(files[f].Hashes, stage))
                 toHash.push_back(f);
         }
         std::sort(toHash.begin(), toHash.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -459,7 +455,7 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
             },
             [&](std::uint32_t f, int error) {
                 files[f].Failure = error;
-                progress.BytesToRead.fetch_sub(StageBytes(stage, files[f].Facts.Size));
+                progress.BytesToRead.fetch_sub(StageBytes(stage, files[f].Identity.Size));
             });
         if (cancel)
             break;
@@ -483,7 +479,7 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
             });
             // A stage that reads nothing of this size tells nothing new: all stay alike.
             const auto hashOf = [&](std::uint32_t f) {
-                return StageBytes(stage, files[f].Facts.Size) == 0
+                return StageBytes(stage, files[f].Identity.Size) == 0
                            ? THash128{}
                            : *HashOf(files[f].Hashes, stage);
             };
@@ -519,7 +515,7 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
         std::vector<TKeptHashes> learned;
         learned.reserve(hashed.size());
         for (const std::uint32_t f : hashed)
-            learned.push_back({inputs[files[f].Input].Path, files[f].Facts, files[f].Hashes});
+            learned.push_back({inputs[files[f].Input].Path, files[f].Identity, files[f].Hashes});
         hashed = {};
         options.Cache->StoreHashes(learned);
     }
@@ -535,17 +531,16 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
     };
     for (const auto &[begin, end] : buckets) {
         TTwinGroup &group = result.Groups.emplace_back();
-        group.Size = files[order[begin]].Facts.Size;
+        group.Size = files[order[begin]].Identity.Size;
         std::vector<TFileIdentity> identities;
         for (size_t i = begin; i < end; ++i) {
-            const TFileFacts &facts = files[order[i]].Facts;
-            identities.push_back(
-                {facts.Device, facts.Inode, facts.Size, facts.MtimeNs, facts.CtimeNs});
+            identities.push_back(files[order[i]].Identity);
         }
         const std::vector<bool> maybeSame = MaybeSameFiles(identities);
         for (size_t i = begin; i < end; ++i) {
             const std::uint32_t f = order[i];
             TTwinFile &file = group.Files.emplace_back();
+            file.Identity = files[f].Identity;
             file.MaybeSameFile = maybeSame[i - begin];
             file.Paths.push_back(files[f].Input);
             for (const auto &[same, input] : namesOf(f))

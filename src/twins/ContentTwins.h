@@ -19,21 +19,19 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 // A file to compare: its path as exact bytes and its size from the scan. A caller that has
-// the rest of the scan's facts of the file itself (Inode not 0; never those of a link's
-// target) gives them too, and the file is then not looked up again before it is read:
-// whatever is found at the path when it is opened must be that very file.
+// the scan's identity of the entry itself (never that of a link's target) gives it too, and
+// the file is then not looked up again before it is read: whatever is found at the path when
+// it is opened must be that very file.
 struct TTwinInput
 {
     std::string Path;
     std::int64_t Size = 0;
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    std::int64_t MtimeNs = 0;
-    std::int64_t CtimeNs = 0;
+    std::optional<TFileIdentity> Identity;
 };
 
 // Counters the caller may poll from another thread while the search runs. Bytes to read
@@ -55,6 +53,9 @@ struct TTwinProgress
 struct TTwinFile
 {
     std::vector<size_t> Paths;
+    // Who the file was when it was compared (the status it was opened with, or the one the
+    // cache answered for): a remover confirms it at the moment it acts.
+    TFileIdentity Identity;
     // Another file of the group lies on another device with the same inode number, size and
     // modification time: maybe this very file seen through another mount (bindfs, a FUSE
     // mirror), so not a copy to remove, and no space to gain.

@@ -8,7 +8,7 @@ namespace {
 
 TFileKey Key(const std::string &path = "/media/a b\xff.mp4")
 {
-    return {path, {1234, 1'700'000'000'123'456'789, 1'700'000'001'000'000'001, 42, 2049}};
+    return {path, {2049, 42, 1234, 1'700'000'000'123'456'789, 1'700'000'001'000'000'001}};
 }
 
 THash128 Hash(std::uint8_t seed)
@@ -25,7 +25,7 @@ void Store(TFileFactCache &cache, const std::vector<std::pair<TFileKey, TContent
 {
     std::vector<TKeptHashes> kept;
     for (const auto &[key, hashes] : entries)
-        kept.push_back({key.Path, key.Facts, hashes});
+        kept.push_back({key.Path, key.Identity, hashes});
     cache.StoreHashes(kept);
 }
 
@@ -33,7 +33,7 @@ void Store(TFileFactCache &cache, const std::vector<std::pair<TFileKey, TContent
 TContentHashes Found(TFileFactCache &cache, const TFileKey &key)
 {
     const TKnownHashes known = cache.LoadHashes({key.Path.substr(0, key.Path.rfind('/') + 1)});
-    const TContentHashes *hashes = known.Find(key.Facts);
+    const TContentHashes *hashes = known.Find(key.Identity);
     return hashes ? *hashes : TContentHashes{};
 }
 
@@ -63,7 +63,7 @@ TEST(FileFactCache, KeepsHashesAcrossRunsByFolder)
     const std::string fileName = dir / "pelmora/facts.sqlite";
     auto key = [](const std::string &path, std::uint64_t inode) {
         TFileKey key = Key(path);
-        key.Facts.Inode = inode;
+        key.Identity.Inode = inode;
         return key;
     };
     const std::vector<std::pair<TFileKey, TContentHashes>> kept = {
@@ -83,7 +83,7 @@ TEST(FileFactCache, KeepsHashesAcrossRunsByFolder)
     const TKnownHashes known = cache.LoadHashes({"/media/sub/", "/media", "/other/"});
     EXPECT_EQ(known.Count(), 3u);
     for (size_t i = 0; i < kept.size(); ++i) {
-        const TContentHashes *found = known.Find(kept[i].first.Facts);
+        const TContentHashes *found = known.Find(kept[i].first.Identity);
         const bool outside = i == 2 || i == 3;
         EXPECT_EQ(found == nullptr, outside) << kept[i].first.Path;
         if (found) {
@@ -101,9 +101,9 @@ TEST(FileFactCache, AnswersOnlyForTheWholeFacts)
     TFileFactCache cache(dir / "facts.sqlite");
     Store(cache, {{Key(), someHashes}});
     const std::vector<void (*)(TFileKey &)> changes = {
-        [](TFileKey &k) { ++k.Facts.Size; },    [](TFileKey &k) { ++k.Facts.MtimeNs; },
-        [](TFileKey &k) { ++k.Facts.CtimeNs; }, [](TFileKey &k) { ++k.Facts.Inode; },
-        [](TFileKey &k) { ++k.Facts.Device; },
+        [](TFileKey &k) { ++k.Identity.Size; },      [](TFileKey &k) { ++k.Identity.ModifiedNs; },
+        [](TFileKey &k) { ++k.Identity.ChangedNs; }, [](TFileKey &k) { ++k.Identity.Inode; },
+        [](TFileKey &k) { ++k.Identity.Device; },
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         TFileKey key = Key();
@@ -123,7 +123,7 @@ TEST(FileFactCache, AChangedFileLosesItsOldFacts)
     TestDir dir;
     const std::string fileName = dir / "facts.sqlite";
     TFileKey changed = Key();
-    changed.Facts.Size = 99;
+    changed.Identity.Size = 99;
     {
         TFileFactCache cache(fileName);
         Store(cache, {{Key(), someHashes}});
@@ -158,7 +158,7 @@ TEST(FileFactCache, KeepsMediaFactsUnderTheSameKey)
     EXPECT_EQ(Found(cache, Key()), someHashes);
 
     TFileKey changed = Key();
-    changed.Facts.MtimeNs += 1;
+    changed.Identity.ModifiedNs += 1;
     EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], std::nullopt);
     Store(cache, {{changed, {Hash(7), {}, {}}}});
     EXPECT_EQ(cache.LookUpMediaFacts({Key()})[0], std::nullopt);

@@ -332,6 +332,14 @@ TEST(ContentTwins, TheCacheAnswersARerunWithoutOpeningAFile)
     EXPECT_EQ(Groups(second.Result, inputs), expected);
     EXPECT_EQ(second.BytesRead, 0u);
     EXPECT_TRUE(second.Result.Unreadable.empty());
+    // Each twin tells who it was when compared, read or answered by the cache alike: what a
+    // remover confirms before it acts.
+    for (const TTwinResult &result : {first.Result, second.Result}) {
+        for (const TTwinGroup &group : result.Groups) {
+            for (const TTwinFile &file : group.Files)
+                EXPECT_EQ(file.Identity, IdentityOf(inputs[file.Paths.front()].Path));
+        }
+    }
     EXPECT_GE(OpensIn(dir / "files", [&] { Check(inputs); }), 5);
 }
 
@@ -356,9 +364,7 @@ TEST_P(ContentTwinsSwap, TheFileInPlaceOfTheScannedOneIsNotRead)
     for (const std::string &path : {dir.file("a", bytes), dir.file("b", RandomBytes(2000, 16))}) {
         struct stat st;
         EXPECT_EQ(::lstat(path.c_str(), &st), 0);
-        inputs.push_back({path, st.st_size, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
-                          st.st_mtim.tv_sec * 1'000'000'000 + st.st_mtim.tv_nsec,
-                          st.st_ctim.tv_sec * 1'000'000'000 + st.st_ctim.tv_nsec});
+        inputs.push_back({path, st.st_size, IdentityOf(st)});
     }
     const std::string twin = dir.file("elsewhere/twin", bytes);
     if (GetParam().Link) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -11,7 +12,7 @@ namespace {
 
 // Bumped when a table changes shape; a cache of another layout is rebuilt. Tables added
 // beside the others need no bump: they are created when missing.
-constexpr int schemaVersion = 2;
+constexpr int schemaVersion = 3;
 
 constexpr const char *schema = R"(
 CREATE TABLE IF NOT EXISTS files(
@@ -22,11 +23,9 @@ CREATE TABLE IF NOT EXISTS files(
   ctime_ns INTEGER NOT NULL,
   inode INTEGER NOT NULL,
   device INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS content_hashes(
-  file_id INTEGER PRIMARY KEY REFERENCES files(id) ON DELETE CASCADE,
-  first BLOB,
-  last BLOB,
-  whole BLOB);
+CREATE TABLE IF NOT EXISTS folder_hashes(
+  folder BLOB PRIMARY KEY,
+  entries BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS media_facts(
   file_id INTEGER PRIMARY KEY REFERENCES files(id) ON DELETE CASCADE,
   media INTEGER NOT NULL,
@@ -45,22 +44,66 @@ void BindPath(sqlite3_stmt *stmt, std::string_view path)
     ::sqlite3_bind_blob(stmt, 1, path.data(), int(path.size()), SQLITE_TRANSIENT);
 }
 
-void BindHash(sqlite3_stmt *stmt, int index, const std::optional<THash128> &hash)
+// One file's hashes as its folder's row keeps them: fixed fields in the machine's own byte
+// order (the cache is this machine's), a hash not taken as zeros with its bit clear.
+struct TPackedHashes
 {
-    if (hash)
-        ::sqlite3_bind_blob(stmt, index, hash->data(), int(hash->size()), SQLITE_TRANSIENT);
-    else
-        ::sqlite3_bind_null(stmt, index);
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    std::int64_t ChangedNs = 0;
+    std::uint64_t Taken = 0; // bit 0 First, 1 Last, 2 Whole
+    THash128 First{}, Last{}, Whole{};
+};
+static_assert(sizeof(TPackedHashes) == 96);
+
+TPackedHashes Packed(const TFileIdentity &file, const TContentHashes &hashes)
+{
+    TPackedHashes packed{file.Device, file.Inode, file.Size, file.ModifiedNs, file.ChangedNs};
+    const std::optional<THash128> *taken[] = {&hashes.First, &hashes.Last, &hashes.Whole};
+    THash128 *to[] = {&packed.First, &packed.Last, &packed.Whole};
+    for (int i = 0; i < 3; ++i) {
+        if (*taken[i]) {
+            *to[i] = **taken[i];
+            packed.Taken |= 1u << i;
+        }
+    }
+    return packed;
 }
 
-std::optional<THash128> ColumnHash(sqlite3_stmt *stmt, int index)
+TFileIdentity IdentityOf(const TPackedHashes &packed)
 {
-    if (::sqlite3_column_bytes(stmt, index) != int(sizeof(THash128)))
-        return std::nullopt;
-    THash128 hash;
-    const auto *bytes = static_cast<const std::uint8_t *>(::sqlite3_column_blob(stmt, index));
-    std::copy(bytes, bytes + hash.size(), hash.begin());
-    return hash;
+    return {packed.Device, packed.Inode, packed.Size, packed.ModifiedNs, packed.ChangedNs};
+}
+
+TContentHashes HashesOf(const TPackedHashes &packed)
+{
+    auto hash = [&](const THash128 &hash, int bit) {
+        return packed.Taken & (1u << bit) ? std::optional(hash) : std::nullopt;
+    };
+    return {hash(packed.First, 0), hash(packed.Last, 1), hash(packed.Whole, 2)};
+}
+
+// Appends the entries of a folder's row (column index of stmt).
+void AppendEntries(sqlite3_stmt *stmt, int index, std::vector<TPackedHashes> &to)
+{
+    const auto *bytes = static_cast<const char *>(::sqlite3_column_blob(stmt, index));
+    const size_t count = size_t(::sqlite3_column_bytes(stmt, index)) / sizeof(TPackedHashes);
+    const size_t first = to.size();
+    to.resize(first + count);
+    if (count > 0)
+        std::memcpy(to.data() + first, bytes, count * sizeof(TPackedHashes));
+}
+
+bool SameFile(const TPackedHashes &a, const TPackedHashes &b)
+{
+    return a.Device == b.Device && a.Inode == b.Inode;
+}
+
+bool FileOrder(const TPackedHashes &a, const TPackedHashes &b)
+{
+    return std::pair(a.Device, a.Inode) < std::pair(b.Device, b.Inode);
 }
 
 std::string ColumnText(sqlite3_stmt *stmt, int index)
@@ -187,24 +230,22 @@ TFileFactCache::TOpening TFileFactCache::Open()
         return failure();
     m_findFile =
         Prepare("SELECT id, size, mtime_ns, ctime_ns, inode, device FROM files WHERE path=?");
+    m_findFolderHashes = Prepare("SELECT entries FROM folder_hashes WHERE folder=?");
     m_removeFile = Prepare("DELETE FROM files WHERE path=?");
     m_insertFile = Prepare("INSERT INTO files(path, size, mtime_ns, ctime_ns, inode, device) "
                            "VALUES(?,?,?,?,?,?) ON CONFLICT(path) DO NOTHING");
-    // A folder's paths lie between the folder and the folder with its final "/" raised by
-    // one ("0"): one range of the path index.
-    m_loadHashes = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, f.device, h.first, "
-                           "h.last, h.whole FROM files f JOIN content_hashes h ON h.file_id=f.id "
-                           "WHERE f.path>=?1 AND f.path<?2");
-    m_storeHashes = Prepare("INSERT OR REPLACE INTO content_hashes(file_id, first, last, whole) "
-                            "VALUES(?,?,?,?)");
+    // A folder and its subfolders lie between the folder and the folder with its final "/"
+    // raised by one ("0"): one range of the folder index.
+    m_loadHashes = Prepare("SELECT entries FROM folder_hashes WHERE folder>=?1 AND folder<?2");
+    m_storeHashes = Prepare("INSERT OR REPLACE INTO folder_hashes(folder, entries) VALUES(?,?)");
     m_findMedia = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, f.device, m.media, "
                           "m.seconds, "
                           "m.width, m.height, m.video_codec, m.audio_codec, m.bit_rate "
                           "FROM files f JOIN media_facts m ON m.file_id=f.id WHERE f.path=?");
     m_storeMedia = Prepare("INSERT OR REPLACE INTO media_facts(file_id, media, seconds, width, "
                            "height, video_codec, audio_codec, bit_rate) VALUES(?,?,?,?,?,?,?,?)");
-    return m_findFile && m_removeFile && m_insertFile && m_loadHashes && m_storeHashes &&
-                   m_findMedia && m_storeMedia
+    return m_findFile && m_removeFile && m_insertFile && m_findFolderHashes && m_loadHashes &&
+                   m_storeHashes && m_findMedia && m_storeMedia
                ? TOpening::Open
                : failure();
 }
@@ -298,7 +339,7 @@ bool TFileFactCache::InTransaction(const char *begin, size_t count, Visit visit)
 
 TKnownHashes TFileFactCache::LoadHashes(const std::vector<std::string> &folders)
 {
-    TKnownHashes known;
+    std::vector<TPackedHashes> packed;
     const std::vector<std::string> outermost = OutermostFolders(folders);
     const bool done = InTransaction("BEGIN", outermost.size(), [&](size_t i) {
         const std::string &folder = outermost[i];
@@ -307,34 +348,55 @@ TKnownHashes TFileFactCache::LoadHashes(const std::vector<std::string> &folders)
         BindPath(m_loadHashes, folder);
         ::sqlite3_bind_blob(m_loadHashes, 2, past.data(), int(past.size()), SQLITE_TRANSIENT);
         int step;
-        while ((step = ::sqlite3_step(m_loadHashes)) == SQLITE_ROW) {
-            known.m_entries.push_back({ColumnIdentity(m_loadHashes, 0),
-                                       {ColumnHash(m_loadHashes, 5), ColumnHash(m_loadHashes, 6),
-                                        ColumnHash(m_loadHashes, 7)}});
-        }
+        while ((step = ::sqlite3_step(m_loadHashes)) == SQLITE_ROW)
+            AppendEntries(m_loadHashes, 0, packed);
         return step == SQLITE_DONE;
     });
     if (!done)
         return {};
-    std::sort(known.m_entries.begin(), known.m_entries.end(), [](const auto &a, const auto &b) {
-        return std::pair(a.Identity.Device, a.Identity.Inode) <
-               std::pair(b.Identity.Device, b.Identity.Inode);
-    });
+    std::sort(packed.begin(), packed.end(), FileOrder);
+    TKnownHashes known;
+    known.m_entries.reserve(packed.size());
+    for (const TPackedHashes &entry : packed)
+        known.m_entries.push_back({IdentityOf(entry), HashesOf(entry)});
     return known;
 }
 
 void TFileFactCache::StoreHashes(std::span<const TKeptHashes> entries)
 {
-    InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
-        const TKeptHashes &entry = entries[i];
-        const std::int64_t id = FileId(entry.Path, entry.Identity);
-        if (id == 0)
+    std::vector<std::pair<size_t, size_t>> runs; // of one folder
+    for (size_t first = 0; first < entries.size();) {
+        size_t last = first + 1;
+        while (last < entries.size() && entries[last].Folder == entries[first].Folder)
+            ++last;
+        runs.emplace_back(first, last);
+        first = last;
+    }
+    std::vector<TPackedHashes> learned, row;
+    InTransaction("BEGIN IMMEDIATE", runs.size(), [&](size_t r) {
+        const auto [first, last] = runs[r];
+        const std::string_view folder = entries[first].Folder;
+        learned.clear();
+        for (size_t i = first; i < last; ++i)
+            learned.push_back(Packed(entries[i].Identity, entries[i].Hashes));
+        std::sort(learned.begin(), learned.end(), FileOrder);
+        // The folder's row keeps its other files; a file learned anew replaces its entry.
+        row.clear();
+        BindPath(m_findFolderHashes, folder);
+        const int found = ::sqlite3_step(m_findFolderHashes);
+        if (found == SQLITE_ROW)
+            AppendEntries(m_findFolderHashes, 0, row);
+        ::sqlite3_reset(m_findFolderHashes);
+        if (found != SQLITE_ROW && found != SQLITE_DONE)
             return false;
-        ::sqlite3_reset(m_storeHashes);
-        ::sqlite3_bind_int64(m_storeHashes, 1, id);
-        BindHash(m_storeHashes, 2, entry.Hashes.First);
-        BindHash(m_storeHashes, 3, entry.Hashes.Last);
-        BindHash(m_storeHashes, 4, entry.Hashes.Whole);
+        std::erase_if(row, [&](const TPackedHashes &kept) {
+            const auto at = std::lower_bound(learned.begin(), learned.end(), kept, FileOrder);
+            return at != learned.end() && SameFile(*at, kept);
+        });
+        row.insert(row.end(), learned.begin(), learned.end());
+        BindPath(m_storeHashes, folder);
+        ::sqlite3_bind_blob(m_storeHashes, 2, row.data(), int(row.size() * sizeof(TPackedHashes)),
+                            SQLITE_TRANSIENT);
         return ::sqlite3_step(m_storeHashes) == SQLITE_DONE;
     });
 }

@@ -3,13 +3,21 @@
 // Facts learned from a file's bytes (content hashes and media facts), kept in
 // SQLite so that a second look at an unchanged collection reads nothing.
 //
-// The key rule lives in one table, files: a path's row holds the size, modification time,
-// change time, inode and device the facts were taken at. A fact table hangs off files by
-// file_id with ON DELETE CASCADE, so when a path's key no longer matches, its row is replaced
-// and every fact of the old file goes with it. Hashes are read a folder at a time, by a range
-// of the path index, and found by device and inode. To add a kind of fact, add a CREATE TABLE IF
-// NOT EXISTS for it to the schema (old caches gain it on their next opening) and a lookup and store
-// beside the hashes' ones that go through FileId.
+// Content hashes are kept a folder a row (folder_hashes): the row's one blob holds, for each
+// file of the folder hashed so far, the identity it was hashed as (device, inode, size and
+// times) and its hashes. A check reads the rows of its folders and their subfolders in one
+// range query and writes a row a folder: a collection of many small files costs a row per
+// folder, not per file. A file is found by device and inode and its hashes count only while
+// the rest of its identity holds, so a file changed, renamed or met through a hard link is
+// known for what it is now; a file learned anew replaces its entry in the row. Entries of
+// files deleted since stay in their row (96 bytes each) until the cache is rebuilt.
+//
+// Other facts follow one key rule in one table, files: a path's row holds the identity the
+// facts were taken at. A fact table hangs off files by file_id with ON DELETE CASCADE, so when
+// a path's identity no longer matches, its row is replaced and every fact of the old file goes
+// with it. To add a kind of fact, add a CREATE TABLE IF NOT EXISTS for it to the schema (old
+// caches gain it on their next opening) and a lookup and store beside the media facts' ones
+// that go through FileId.
 //
 // A cache that cannot be opened or is damaged is rebuilt, or left out for the run: never an
 // error for the caller. Used from one thread at a time.
@@ -49,10 +57,10 @@ struct TContentHashes
     bool operator==(const TContentHashes &) const = default;
 };
 
-// Hashes learned of the file at a path, to keep.
+// Hashes learned of a file of a folder (a path ending in "/"), to keep.
 struct TKeptHashes
 {
-    std::string_view Path;
+    std::string_view Folder;
     TFileIdentity Identity;
     TContentHashes Hashes;
 };
@@ -111,7 +119,8 @@ class TFileFactCache
     // The hashes kept for the files in the folders (each ending in "/") and below them, one
     // query a folder that no other given folder holds. Empty when the cache is closed.
     TKnownHashes LoadHashes(const std::vector<std::string> &folders);
-    // Keeps the hashes (replacing what a path held); one transaction for all.
+    // Keeps the hashes, each in its folder's row (replacing what the row held for the same
+    // file); one transaction for all, one row written for each run of one folder's entries.
     void StoreHashes(std::span<const TKeptHashes> entries);
     // The media facts kept for each key (nothing where none are kept or the key differs),
     // in the keys' order. One transaction.
@@ -145,6 +154,7 @@ class TFileFactCache
     sqlite3_stmt *m_findFile = nullptr;
     sqlite3_stmt *m_removeFile = nullptr;
     sqlite3_stmt *m_insertFile = nullptr;
+    sqlite3_stmt *m_findFolderHashes = nullptr;
     sqlite3_stmt *m_loadHashes = nullptr;
     sqlite3_stmt *m_storeHashes = nullptr;
     sqlite3_stmt *m_findMedia = nullptr;

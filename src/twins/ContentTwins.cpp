@@ -26,6 +26,8 @@ constexpr size_t chunkBytes = size_t(256) << 10;
 // The most files of one folder a thread takes at a time: few enough that a folder of many
 // files is shared among the threads, enough that opening the folder costs little a file.
 constexpr size_t runFiles = 256;
+// The most learned hashes handed to the cache at once.
+constexpr size_t storeBatch = 4096;
 
 enum TStage { stFirst, stLast, stWhole, stageCount };
 
@@ -502,8 +504,7 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
     }
 
     if (options.Cache && options.Cache->IsOpen()) {
-        // In input order, a folder's files together: the rows and the path index grow at
-        // few places.
+        // In input order, a folder's files together: one row written a folder.
         std::vector<std::uint32_t> hashed;
         for (size_t f = 0; f < files.size(); ++f) {
             if (files[f].Hashed)
@@ -512,12 +513,16 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
         std::sort(hashed.begin(), hashed.end(), [&](std::uint32_t a, std::uint32_t b) {
             return files[a].Input < files[b].Input;
         });
+        // A few thousand at a time: a copy of every file's hashes would outweigh the files'.
         std::vector<TKeptHashes> learned;
-        learned.reserve(hashed.size());
-        for (const std::uint32_t f : hashed)
-            learned.push_back({inputs[files[f].Input].Path, files[f].Identity, files[f].Hashes});
-        hashed = {};
-        options.Cache->StoreHashes(learned);
+        for (size_t first = 0; first < hashed.size(); first += storeBatch) {
+            learned.clear();
+            for (size_t i = first; i < std::min(hashed.size(), first + storeBatch); ++i) {
+                const TFile &file = files[hashed[i]];
+                learned.push_back({FolderOf(inputs[file.Input].Path), file.Identity, file.Hashes});
+            }
+            options.Cache->StoreHashes(learned);
+        }
     }
 
     std::sort(result.Unreadable.begin(), result.Unreadable.end(),

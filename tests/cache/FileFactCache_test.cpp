@@ -25,7 +25,8 @@ void Store(TFileFactCache &cache, const std::vector<std::pair<TFileKey, TContent
 {
     std::vector<TKeptHashes> kept;
     for (const auto &[key, hashes] : entries)
-        kept.push_back({key.Path, key.Identity, hashes});
+        kept.push_back(
+            {std::string_view(key.Path).substr(0, key.Path.rfind('/') + 1), key.Identity, hashes});
     cache.StoreHashes(kept);
 }
 
@@ -116,27 +117,31 @@ TEST(FileFactCache, AnswersOnlyForTheWholeFacts)
     EXPECT_EQ(Found(cache, renamed), someHashes);
 }
 
-// A path that now holds another file drops every fact of the old one (a fact table added
-// later relies on the same cascade).
+// A file hashed anew (changed since) replaces its old entry in its folder's row; the row
+// keeps the other files' entries, learned by an earlier check of the folder.
 TEST(FileFactCache, AChangedFileLosesItsOldFacts)
 {
     TestDir dir;
     const std::string fileName = dir / "facts.sqlite";
     TFileKey changed = Key();
     changed.Identity.Size = 99;
+    TFileKey other = Key("/media/other.mp4");
+    other.Identity.Inode = 43;
     {
         TFileFactCache cache(fileName);
-        Store(cache, {{Key(), someHashes}});
+        Store(cache, {{Key(), someHashes}, {other, {Hash(5), {}, {}}}});
         Store(cache, {{changed, {Hash(7), {}, {}}}});
         EXPECT_EQ(Found(cache, Key()), TContentHashes{});
         EXPECT_EQ(Found(cache, changed), (TContentHashes{Hash(7), {}, {}}));
+        EXPECT_EQ(Found(cache, other), (TContentHashes{Hash(5), {}, {}}));
+        EXPECT_EQ(cache.LoadHashes({"/media/"}).Count(), 2u);
     }
-    EXPECT_EQ(CountRows(fileName, "files"), 1);
-    EXPECT_EQ(CountRows(fileName, "content_hashes"), 1);
+    EXPECT_EQ(CountRows(fileName, "folder_hashes"), 1);
 }
 
-// Media facts are kept beside the hashes under the same key: found again by a later run,
-// "not media" remembered too, and a file changed at the path takes both kinds of fact with it.
+// Media facts are kept beside the hashes for the same file: found again by a later run, "not
+// media" remembered too; a file changed at the path has neither kind of fact, and its new
+// media facts replace the old row.
 TEST(FileFactCache, KeepsMediaFactsUnderTheSameKey)
 {
     TestDir dir;
@@ -160,9 +165,10 @@ TEST(FileFactCache, KeepsMediaFactsUnderTheSameKey)
     TFileKey changed = Key();
     changed.Identity.ModifiedNs += 1;
     EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], std::nullopt);
-    Store(cache, {{changed, {Hash(7), {}, {}}}});
+    EXPECT_EQ(Found(cache, changed), TContentHashes{});
+    cache.StoreMediaFacts({{changed, notMedia}});
     EXPECT_EQ(cache.LookUpMediaFacts({Key()})[0], std::nullopt);
-    EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], std::nullopt);
+    EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], notMedia);
 }
 
 struct TDamageCase

@@ -346,16 +346,18 @@ TEST(ContentTwins, TheCacheAnswersARerunWithoutOpeningAFile)
 struct TSwapCase
 {
     const char *Name;
-    bool Link; // a symbolic link to a twin takes the file's place, else a twin file does
+    bool Link;     // a symbolic link to a twin takes the file's place, else a twin file does
+    bool Identity; // the scan's identity of each file is given, as a caller may
 };
 
 class ContentTwinsSwap : public ::testing::TestWithParam<TSwapCase>
 {
 };
 
-// The scan's facts given, the file read must be the very file they tell of: a link or
-// another file put at its path since is never read in its place, even when its bytes would
-// make it a twin.
+// What is found at a path after the scan is never read as the scanned file: a link put there
+// is not opened through (its target never touched); with the scan's identity given, neither
+// is another file, even when its bytes would make it a twin. Without it, a link found at the
+// path is left out as every link is.
 TEST_P(ContentTwinsSwap, TheFileInPlaceOfTheScannedOneIsNotRead)
 {
     TestDir dir;
@@ -364,7 +366,9 @@ TEST_P(ContentTwinsSwap, TheFileInPlaceOfTheScannedOneIsNotRead)
     for (const std::string &path : {dir.file("a", bytes), dir.file("b", RandomBytes(2000, 16))}) {
         struct stat st;
         EXPECT_EQ(::lstat(path.c_str(), &st), 0);
-        inputs.push_back({path, st.st_size, IdentityOf(st)});
+        inputs.push_back({path, st.st_size});
+        if (GetParam().Identity)
+            inputs.back().Identity = IdentityOf(st);
     }
     const std::string twin = dir.file("elsewhere/twin", bytes);
     if (GetParam().Link) {
@@ -374,20 +378,26 @@ TEST_P(ContentTwinsSwap, TheFileInPlaceOfTheScannedOneIsNotRead)
         ASSERT_EQ(::rename(twin.c_str(), (dir / "b").c_str()), 0);
 
     TCheck check;
-    // A link is not even opened through: its target is never touched.
     const int targetOpens = OpensIn(dir / "elsewhere", [&] { check = Check(inputs); });
     if (GetParam().Link) {
         EXPECT_EQ(targetOpens, 0);
     }
     EXPECT_TRUE(check.Result.Groups.empty());
-    ASSERT_EQ(check.Result.Unreadable.size(), 1u);
-    EXPECT_EQ(check.Result.Unreadable[0].Input, 1u);
-    EXPECT_EQ(check.Result.Unreadable[0].Reason, "changed while being compared");
-    EXPECT_EQ(check.BytesRead, 2000u); // a's bytes only
+    if (GetParam().Identity) {
+        ASSERT_EQ(check.Result.Unreadable.size(), 1u);
+        EXPECT_EQ(check.Result.Unreadable[0].Input, 1u);
+        EXPECT_EQ(check.Result.Unreadable[0].Reason, "changed while being compared");
+        EXPECT_EQ(check.BytesRead, 2000u); // a's bytes only
+    } else {
+        EXPECT_TRUE(check.Result.Unreadable.empty());
+        EXPECT_EQ(check.BytesRead, 0u); // a has no one left to be compared with
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContentTwinsSwap,
-                         ::testing::Values(TSwapCase{"link", true}, TSwapCase{"file", false}),
+                         ::testing::Values(TSwapCase{"link", true, true},
+                                           TSwapCase{"file", false, true},
+                                           TSwapCase{"link_unknown_identity", true, false}),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 // One reading thread or many find the same groups.

@@ -72,28 +72,16 @@ TPackedHashes Packed(const TFileIdentity &file, const TContentHashes &hashes)
     return packed;
 }
 
-TFileIdentity IdentityOf(const TPackedHashes &packed)
-{
-    return {packed.Device, packed.Inode, packed.Size, packed.ModifiedNs, packed.ChangedNs};
-}
-
-TContentHashes HashesOf(const TPackedHashes &packed)
-{
-    auto hash = [&](const THash128 &hash, int bit) {
-        return packed.Taken & (1u << bit) ? std::optional(hash) : std::nullopt;
-    };
-    return {hash(packed.First, 0), hash(packed.Last, 1), hash(packed.Whole, 2)};
-}
-
-// Appends the entries of a folder's row (column index of stmt).
-void AppendEntries(sqlite3_stmt *stmt, int index, std::vector<TPackedHashes> &to)
+// Calls visit(entry) for each entry of a folder's row (column index of stmt).
+template <typename Visit> void VisitEntries(sqlite3_stmt *stmt, int index, Visit visit)
 {
     const auto *bytes = static_cast<const char *>(::sqlite3_column_blob(stmt, index));
     const size_t count = size_t(::sqlite3_column_bytes(stmt, index)) / sizeof(TPackedHashes);
-    const size_t first = to.size();
-    to.resize(first + count);
-    if (count > 0)
-        std::memcpy(to.data() + first, bytes, count * sizeof(TPackedHashes));
+    for (size_t i = 0; i < count; ++i) {
+        TPackedHashes entry;
+        std::memcpy(&entry, bytes + i * sizeof entry, sizeof entry);
+        visit(entry);
+    }
 }
 
 bool SameFile(const TPackedHashes &a, const TPackedHashes &b)
@@ -339,7 +327,7 @@ bool TFileFactCache::InTransaction(const char *begin, size_t count, Visit visit)
 
 TKnownHashes TFileFactCache::LoadHashes(const std::vector<std::string> &folders)
 {
-    std::vector<TPackedHashes> packed;
+    TKnownHashes known;
     const std::vector<std::string> outermost = OutermostFolders(folders);
     const bool done = InTransaction("BEGIN", outermost.size(), [&](size_t i) {
         const std::string &folder = outermost[i];
@@ -348,17 +336,24 @@ TKnownHashes TFileFactCache::LoadHashes(const std::vector<std::string> &folders)
         BindPath(m_loadHashes, folder);
         ::sqlite3_bind_blob(m_loadHashes, 2, past.data(), int(past.size()), SQLITE_TRANSIENT);
         int step;
-        while ((step = ::sqlite3_step(m_loadHashes)) == SQLITE_ROW)
-            AppendEntries(m_loadHashes, 0, packed);
+        while ((step = ::sqlite3_step(m_loadHashes)) == SQLITE_ROW) {
+            VisitEntries(m_loadHashes, 0, [&](const TPackedHashes &entry) {
+                auto hash = [&](const THash128 &hash, int bit) {
+                    return entry.Taken & (1u << bit) ? std::optional(hash) : std::nullopt;
+                };
+                known.m_entries.push_back(
+                    {{entry.Device, entry.Inode, entry.Size, entry.ModifiedNs, entry.ChangedNs},
+                     {hash(entry.First, 0), hash(entry.Last, 1), hash(entry.Whole, 2)}});
+            });
+        }
         return step == SQLITE_DONE;
     });
     if (!done)
         return {};
-    std::sort(packed.begin(), packed.end(), FileOrder);
-    TKnownHashes known;
-    known.m_entries.reserve(packed.size());
-    for (const TPackedHashes &entry : packed)
-        known.m_entries.push_back({IdentityOf(entry), HashesOf(entry)});
+    std::sort(known.m_entries.begin(), known.m_entries.end(), [](const auto &a, const auto &b) {
+        return std::pair(a.Identity.Device, a.Identity.Inode) <
+               std::pair(b.Identity.Device, b.Identity.Inode);
+    });
     return known;
 }
 
@@ -385,7 +380,8 @@ void TFileFactCache::StoreHashes(std::span<const TKeptHashes> entries)
         BindPath(m_findFolderHashes, folder);
         const int found = ::sqlite3_step(m_findFolderHashes);
         if (found == SQLITE_ROW)
-            AppendEntries(m_findFolderHashes, 0, row);
+            VisitEntries(m_findFolderHashes, 0,
+                         [&](const TPackedHashes &entry) { row.push_back(entry); });
         ::sqlite3_reset(m_findFolderHashes);
         if (found != SQLITE_ROW && found != SQLITE_DONE)
             return false;

@@ -137,23 +137,6 @@ void RemoveCacheFile(const std::string &fileName)
 
 } // namespace
 
-const TContentHashes *TKnownHashes::Find(const TFileIdentity &file) const
-{
-    const auto byFile = [](const TEntry &entry, const TFileIdentity &to) {
-        return std::pair(entry.Identity.Device, entry.Identity.Inode) <
-               std::pair(to.Device, to.Inode);
-    };
-    // Hard links met under several paths may be kept more than once.
-    for (auto at = std::lower_bound(m_entries.begin(), m_entries.end(), file, byFile);
-         at != m_entries.end() && at->Identity.Device == file.Device &&
-         at->Identity.Inode == file.Inode;
-         ++at) {
-        if (at->Identity == file)
-            return &at->Hashes;
-    }
-    return nullptr;
-}
-
 std::string TFileFactCache::DefaultFileName()
 {
     const char *xdg = std::getenv("XDG_CACHE_HOME");
@@ -325,11 +308,12 @@ bool TFileFactCache::InTransaction(const char *begin, size_t count, Visit visit)
     return true;
 }
 
-TKnownHashes TFileFactCache::LoadHashes(const std::vector<std::string> &folders)
+void TFileFactCache::VisitHashes(
+    const std::vector<std::string> &folders,
+    const std::function<void(const TFileIdentity &, const TContentHashes &)> &found)
 {
-    TKnownHashes known;
     const std::vector<std::string> outermost = OutermostFolders(folders);
-    const bool done = InTransaction("BEGIN", outermost.size(), [&](size_t i) {
+    InTransaction("BEGIN", outermost.size(), [&](size_t i) {
         const std::string &folder = outermost[i];
         std::string past = folder;
         past.back() = '/' + 1;
@@ -341,20 +325,12 @@ TKnownHashes TFileFactCache::LoadHashes(const std::vector<std::string> &folders)
                 auto hash = [&](const THash128 &hash, int bit) {
                     return entry.Taken & (1u << bit) ? std::optional(hash) : std::nullopt;
                 };
-                known.m_entries.push_back(
-                    {{entry.Device, entry.Inode, entry.Size, entry.ModifiedNs, entry.ChangedNs},
-                     {hash(entry.First, 0), hash(entry.Last, 1), hash(entry.Whole, 2)}});
+                found({entry.Device, entry.Inode, entry.Size, entry.ModifiedNs, entry.ChangedNs},
+                      {hash(entry.First, 0), hash(entry.Last, 1), hash(entry.Whole, 2)});
             });
         }
         return step == SQLITE_DONE;
     });
-    if (!done)
-        return {};
-    std::sort(known.m_entries.begin(), known.m_entries.end(), [](const auto &a, const auto &b) {
-        return std::pair(a.Identity.Device, a.Identity.Inode) <
-               std::pair(b.Identity.Device, b.Identity.Inode);
-    });
-    return known;
 }
 
 void TFileFactCache::StoreHashes(std::span<const TKeptHashes> entries)

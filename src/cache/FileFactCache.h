@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,25 +66,6 @@ struct TKeptHashes
     TContentHashes Hashes;
 };
 
-// The hashes kept for the files below some folders, read in one go: found by device and
-// inode, and given only while the file's size and times are still those they were taken at
-// (under whatever path it is met now: a hard link or a renamed file is the same file).
-class TKnownHashes
-{
-  public:
-    const TContentHashes *Find(const TFileIdentity &file) const;
-    size_t Count() const { return m_entries.size(); }
-
-  private:
-    friend class TFileFactCache;
-    struct TEntry
-    {
-        TFileIdentity Identity;
-        TContentHashes Hashes;
-    };
-    std::vector<TEntry> m_entries; // by device, then inode
-};
-
 // What a media file's container header says; Media false for a file that is not media or
 // is damaged (kept too, so such a file is not probed again until it changes).
 struct TMediaFacts
@@ -116,9 +98,16 @@ class TFileFactCache
 
     bool IsOpen() const { return m_db != nullptr; }
 
-    // The hashes kept for the files in the folders (each ending in "/") and below them, one
-    // query a folder that no other given folder holds. Empty when the cache is closed.
-    TKnownHashes LoadHashes(const std::vector<std::string> &folders);
+    // Calls found(identity, hashes) for each file whose hashes are kept in the folders (each
+    // ending in "/") or below them, with the identity they were taken of: one query a folder
+    // that no other given folder holds, each row handed on as it is read (nothing is held).
+    // A caller gives the hashes to the file it meets with all of that identity (device and
+    // inode say which file, under whatever path it is met now: a hard link or a renamed file
+    // is the same file; size and times whether it is still as it was). Calls nothing when the
+    // cache is closed.
+    void
+    VisitHashes(const std::vector<std::string> &folders,
+                const std::function<void(const TFileIdentity &, const TContentHashes &)> &found);
     // Keeps the hashes, each in its folder's row (replacing what the row held for the same
     // file); one transaction for all, one row written for each run of one folder's entries.
     void StoreHashes(std::span<const TKeptHashes> entries);

@@ -416,17 +416,33 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
 
     // What the cache knows, and what is left to read at most.
     if (options.Cache && options.Cache->IsOpen() && !order.empty()) {
+        // In input order a folder's files come together: each folder is named once.
+        std::vector<std::uint32_t> byInput(order);
+        std::sort(byInput.begin(), byInput.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return files[a].Input < files[b].Input;
+        });
         std::vector<std::string> folders;
-        for (const std::uint32_t f : order) {
+        for (const std::uint32_t f : byInput) {
             const std::string_view folder = FolderOf(inputs[files[f].Input].Path);
             if (folders.empty() || folders.back() != folder)
                 folders.emplace_back(folder);
         }
-        const TKnownHashes known = options.Cache->LoadHashes(folders);
-        for (const std::uint32_t f : order) {
-            if (const TContentHashes *hashes = known.Find(files[f].Identity))
-                files[f].Hashes = *hashes;
-        }
+        // The candidates by device and inode, each its own file.
+        std::vector<std::uint32_t> &byFile = byInput;
+        const auto fileOf = [&](std::uint32_t f) {
+            return std::pair(files[f].Identity.Device, files[f].Identity.Inode);
+        };
+        std::sort(byFile.begin(), byFile.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return fileOf(a) < fileOf(b); });
+        options.Cache->VisitHashes(folders, [&](const TFileIdentity &identity,
+                                                const TContentHashes &hashes) {
+            const auto at = std::lower_bound(byFile.begin(), byFile.end(), identity,
+                                             [&](std::uint32_t f, const TFileIdentity &to) {
+                                                 return fileOf(f) < std::pair(to.Device, to.Inode);
+                                             });
+            if (at != byFile.end() && files[*at].Identity == identity)
+                files[*at].Hashes = hashes;
+        });
     }
     {
         std::uint64_t planned = 0;

@@ -1,6 +1,7 @@
 #include "TestDir.h"
 #include "cache/FileFactCache.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -30,12 +31,27 @@ void Store(TFileFactCache &cache, const std::vector<std::pair<TFileKey, TContent
     cache.StoreHashes(kept);
 }
 
-// What a check of the key's folder finds for the key's file (empty hashes for nothing).
+// Every entry the cache hands on for the folders, in the order handed on.
+std::vector<std::pair<TFileIdentity, TContentHashes>> Visited(TFileFactCache &cache,
+                                                              std::vector<std::string> folders)
+{
+    std::vector<std::pair<TFileIdentity, TContentHashes>> visited;
+    cache.VisitHashes(folders, [&](const TFileIdentity &identity, const TContentHashes &hashes) {
+        visited.emplace_back(identity, hashes);
+    });
+    return visited;
+}
+
+// What a check of the key's folder finds for the key's file, as a check takes it: only an
+// entry of all of the file's identity counts (empty hashes for nothing).
 TContentHashes Found(TFileFactCache &cache, const TFileKey &key)
 {
-    const TKnownHashes known = cache.LoadHashes({key.Path.substr(0, key.Path.rfind('/') + 1)});
-    const TContentHashes *hashes = known.Find(key.Identity);
-    return hashes ? *hashes : TContentHashes{};
+    for (const auto &[identity, hashes] :
+         Visited(cache, {key.Path.substr(0, key.Path.rfind('/') + 1)})) {
+        if (identity == key.Identity)
+            return hashes;
+    }
+    return {};
 }
 
 int CountRows(const std::string &fileName, const char *table)
@@ -81,17 +97,19 @@ TEST(FileFactCache, KeepsHashesAcrossRunsByFolder)
     }
     TFileFactCache cache(fileName);
     // "/media/sub/" lies inside "/media/": asked once, found once.
-    const TKnownHashes known = cache.LoadHashes({"/media/sub/", "/media", "/other/"});
-    EXPECT_EQ(known.Count(), 3u);
+    const auto visited = Visited(cache, {"/media/sub/", "/media", "/other/"});
+    EXPECT_EQ(visited.size(), 3u);
     for (size_t i = 0; i < kept.size(); ++i) {
-        const TContentHashes *found = known.Find(kept[i].first.Identity);
+        const auto found = std::find_if(visited.begin(), visited.end(), [&](const auto &entry) {
+            return entry.first == kept[i].first.Identity;
+        });
         const bool outside = i == 2 || i == 3;
-        EXPECT_EQ(found == nullptr, outside) << kept[i].first.Path;
-        if (found) {
-            EXPECT_EQ(*found, kept[i].second) << kept[i].first.Path;
+        EXPECT_EQ(found == visited.end(), outside) << kept[i].first.Path;
+        if (found != visited.end()) {
+            EXPECT_EQ(found->second, kept[i].second) << kept[i].first.Path;
         }
     }
-    EXPECT_EQ(cache.LoadHashes({"/nowhere/"}).Count(), 0u);
+    EXPECT_TRUE(Visited(cache, {"/nowhere/"}).empty());
 }
 
 // Any of the file's facts that differs means another file, or this one changed: the cache
@@ -134,7 +152,7 @@ TEST(FileFactCache, AChangedFileLosesItsOldFacts)
         EXPECT_EQ(Found(cache, Key()), TContentHashes{});
         EXPECT_EQ(Found(cache, changed), (TContentHashes{Hash(7), {}, {}}));
         EXPECT_EQ(Found(cache, other), (TContentHashes{Hash(5), {}, {}}));
-        EXPECT_EQ(cache.LoadHashes({"/media/"}).Count(), 2u);
+        EXPECT_EQ(Visited(cache, {"/media/"}).size(), 2u);
     }
     EXPECT_EQ(CountRows(fileName, "folder_hashes"), 1);
 }
@@ -226,7 +244,7 @@ TEST(FileFactCache, UnopenableCacheRemembersNothing)
     TFileFactCache cache(dir / "not-a-folder/facts.sqlite");
     EXPECT_FALSE(cache.IsOpen());
     Store(cache, {{Key(), someHashes}});
-    EXPECT_EQ(cache.LoadHashes({"/media/"}).Count(), 0u);
+    EXPECT_TRUE(Visited(cache, {"/media/"}).empty());
 }
 
 // The cache lives in the XDG cache folder, or in ~/.cache without one.

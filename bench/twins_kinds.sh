@@ -99,7 +99,10 @@ for kind in kinds:
             rows[name].append(timed(*tools[name]()))
     env = fresh_cache()
     timed([twins, "--by", "content", tree], env, None)  # fills the hash cache
-    kept = [timed([twins, "--by", "content", tree], env, None) for _ in range(runs)]
+    kept, scan = [], []
+    for _ in range(runs):  # the scan alone beside the run the kept cache answers
+        kept.append(timed([twins, "--by", "content", tree], env, None))
+        scan.append(timed([twins, "--by", "size", tree], env, None))
     loads.append(load())
     files = sum(len(f) for _, _, f in os.walk(tree))
     print(f"\n### {kind}: {files} files, {len(found['pelmora-twins'])} groups, "
@@ -109,13 +112,17 @@ for kind in kinds:
     print("| Tool | Wall | CPU | Peak memory |\n|---|---|---|---|")
     med = {name: median_of(rows[name]) for name in names}
     med["pelmora-twins, cache kept"] = median_of(kept)
+    med["pelmora-twins --by size (the scan alone)"] = median_of(scan)
     for name, (wall, cpu, peak) in med.items():
         print(f"| {name} | {wall:.2f} s | {cpu:.2f} s | {peak / 1024:.0f} MB |")
     p, j = med["pelmora-twins"], med["jdupes -r"]
+    k, s = med["pelmora-twins, cache kept"], med["pelmora-twins --by size (the scan alone)"]
     print(f"pelmora / jdupes: wall {p[0] / j[0]:.2f} (goal <= 0.7), CPU {p[1] / j[1]:.2f} "
           f"(goal <= 1.0), memory {p[2] / j[2]:.2f} (goal <= 2); cache kept / first run: "
-          f"{med['pelmora-twins, cache kept'][0] / p[0]:.3f} (goal <= 0.1)")
+          f"wall {k[0] / p[0]:.3f}, CPU {k[1] / p[1]:.3f} (goal <= 0.1); the check alone "
+          f"(less the scan's CPU): {max(k[1] - s[1], 0) / max(p[1] - s[1], 1e-9):.3f}")
     for name in names:
         print(f"  {name} walls: " + ", ".join(f"{w:.2f}" for w, _, _ in rows[name]))
     print("  cache kept walls: " + ", ".join(f"{w:.2f}" for w, _, _ in kept))
+    print("  scan alone walls: " + ", ".join(f"{w:.2f}" for w, _, _ in scan))
 PY

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -11,7 +12,7 @@ namespace {
 
 // Bumped when a table changes shape; a cache of another layout is rebuilt. Tables added
 // beside the others need no bump: they are created when missing.
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 3;
 
 constexpr const char *schema = R"(
 CREATE TABLE IF NOT EXISTS files(
@@ -20,12 +21,11 @@ CREATE TABLE IF NOT EXISTS files(
   size INTEGER NOT NULL,
   mtime_ns INTEGER NOT NULL,
   ctime_ns INTEGER NOT NULL,
-  inode INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS content_hashes(
-  file_id INTEGER PRIMARY KEY REFERENCES files(id) ON DELETE CASCADE,
-  first BLOB,
-  last BLOB,
-  whole BLOB);
+  inode INTEGER NOT NULL,
+  device INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS folder_hashes(
+  folder BLOB PRIMARY KEY,
+  entries BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS media_facts(
   file_id INTEGER PRIMARY KEY REFERENCES files(id) ON DELETE CASCADE,
   media INTEGER NOT NULL,
@@ -75,29 +75,61 @@ std::vector<TLookFrame> ColumnLookFrames(sqlite3_stmt *stmt, int index)
     return frames;
 }
 
-// Binds the key's path to the statement's first parameter, after a reset.
-void BindPath(sqlite3_stmt *stmt, const TFileKey &key)
+// Binds the path to the statement's first parameter, after a reset.
+void BindPath(sqlite3_stmt *stmt, std::string_view path)
 {
     ::sqlite3_reset(stmt);
-    ::sqlite3_bind_blob(stmt, 1, key.Path.data(), int(key.Path.size()), SQLITE_TRANSIENT);
+    ::sqlite3_bind_blob(stmt, 1, path.data(), int(path.size()), SQLITE_TRANSIENT);
 }
 
-void BindHash(sqlite3_stmt *stmt, int index, const std::optional<THash128> &hash)
+// One file's hashes as its folder's row keeps them: fixed fields in the machine's own byte
+// order (the cache is this machine's), a hash not taken as zeros with its bit clear.
+struct TPackedHashes
 {
-    if (hash)
-        ::sqlite3_bind_blob(stmt, index, hash->data(), int(hash->size()), SQLITE_TRANSIENT);
-    else
-        ::sqlite3_bind_null(stmt, index);
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    std::int64_t ChangedNs = 0;
+    std::uint64_t Taken = 0; // bit 0 First, 1 Last, 2 Whole
+    THash128 First{}, Last{}, Whole{};
+};
+static_assert(sizeof(TPackedHashes) == 96);
+
+TPackedHashes Packed(const TFileIdentity &file, const TContentHashes &hashes)
+{
+    TPackedHashes packed{file.Device, file.Inode, file.Size, file.ModifiedNs, file.ChangedNs};
+    const std::optional<THash128> *taken[] = {&hashes.First, &hashes.Last, &hashes.Whole};
+    THash128 *to[] = {&packed.First, &packed.Last, &packed.Whole};
+    for (int i = 0; i < 3; ++i) {
+        if (*taken[i]) {
+            *to[i] = **taken[i];
+            packed.Taken |= 1u << i;
+        }
+    }
+    return packed;
 }
 
-std::optional<THash128> ColumnHash(sqlite3_stmt *stmt, int index)
+// Calls visit(entry) for each entry of a folder's row (column index of stmt).
+template <typename Visit> void VisitEntries(sqlite3_stmt *stmt, int index, Visit visit)
 {
-    if (::sqlite3_column_bytes(stmt, index) != int(sizeof(THash128)))
-        return std::nullopt;
-    THash128 hash;
-    const auto *bytes = static_cast<const std::uint8_t *>(::sqlite3_column_blob(stmt, index));
-    std::copy(bytes, bytes + hash.size(), hash.begin());
-    return hash;
+    const auto *bytes = static_cast<const char *>(::sqlite3_column_blob(stmt, index));
+    const size_t count = size_t(::sqlite3_column_bytes(stmt, index)) / sizeof(TPackedHashes);
+    for (size_t i = 0; i < count; ++i) {
+        TPackedHashes entry;
+        std::memcpy(&entry, bytes + i * sizeof entry, sizeof entry);
+        visit(entry);
+    }
+}
+
+bool SameFile(const TPackedHashes &a, const TPackedHashes &b)
+{
+    return a.Device == b.Device && a.Inode == b.Inode;
+}
+
+bool FileOrder(const TPackedHashes &a, const TPackedHashes &b)
+{
+    return std::pair(a.Device, a.Inode) < std::pair(b.Device, b.Inode);
 }
 
 std::string ColumnText(sqlite3_stmt *stmt, int index)
@@ -106,12 +138,27 @@ std::string ColumnText(sqlite3_stmt *stmt, int index)
     return text ? reinterpret_cast<const char *>(text) : "";
 }
 
-bool KeyMatches(sqlite3_stmt *stmt, int first, const TFileKey &key)
+// The identity in the five columns from first on: size, mtime_ns, ctime_ns, inode, device.
+TFileIdentity ColumnIdentity(sqlite3_stmt *stmt, int first)
 {
-    return ::sqlite3_column_int64(stmt, first) == key.Size &&
-           ::sqlite3_column_int64(stmt, first + 1) == key.MtimeNs &&
-           ::sqlite3_column_int64(stmt, first + 2) == key.CtimeNs &&
-           std::uint64_t(::sqlite3_column_int64(stmt, first + 3)) == key.Inode;
+    return {std::uint64_t(::sqlite3_column_int64(stmt, first + 4)),
+            std::uint64_t(::sqlite3_column_int64(stmt, first + 3)),
+            ::sqlite3_column_int64(stmt, first), ::sqlite3_column_int64(stmt, first + 1),
+            ::sqlite3_column_int64(stmt, first + 2)};
+}
+
+// The folders that no other of them holds, each ending in "/".
+std::vector<std::string> OutermostFolders(std::vector<std::string> folders)
+{
+    std::sort(folders.begin(), folders.end());
+    std::vector<std::string> outermost;
+    for (std::string &folder : folders) {
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        if (outermost.empty() || !folder.starts_with(outermost.back()))
+            outermost.push_back(std::move(folder));
+    }
+    return outermost;
 }
 
 bool IsDamage(int code)
@@ -126,18 +173,7 @@ void RemoveCacheFile(const std::string &fileName)
         ::unlink((fileName + suffix).c_str());
 }
 
-std::int64_t Nanoseconds(const timespec &time)
-{
-    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 } // namespace
-
-TFileKey FileKeyOf(const std::string &path, const struct stat &st)
-{
-    return {path, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim),
-            std::uint64_t(st.st_ino)};
-}
 
 std::string TFileFactCache::DefaultFileName()
 {
@@ -172,8 +208,10 @@ TFileFactCache::~TFileFactCache()
 
 TFileFactCache::TOpening TFileFactCache::Open()
 {
-    const int opened = ::sqlite3_open_v2(m_fileName.c_str(), &m_db,
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Used from one thread at a time: SQLite's own locks would only cost time.
+    const int opened = ::sqlite3_open_v2(
+        m_fileName.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        nullptr);
     if (opened != SQLITE_OK)
         return TOpening::Closed;
     ::sqlite3_busy_timeout(m_db, 5000);
@@ -199,27 +237,29 @@ TFileFactCache::TOpening TFileFactCache::Open()
         !Exec("PRAGMA foreign_keys=ON") || !Exec(schema) ||
         (version == 0 && !Exec(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str())))
         return failure();
-    m_findFile = Prepare("SELECT id, size, mtime_ns, ctime_ns, inode FROM files WHERE path=?");
+    m_findFile =
+        Prepare("SELECT id, size, mtime_ns, ctime_ns, inode, device FROM files WHERE path=?");
+    m_findFolderHashes = Prepare("SELECT entries FROM folder_hashes WHERE folder=?");
     m_removeFile = Prepare("DELETE FROM files WHERE path=?");
-    m_insertFile =
-        Prepare("INSERT INTO files(path, size, mtime_ns, ctime_ns, inode) VALUES(?,?,?,?,?)");
-    m_findHashes = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, h.first, h.last, "
-                           "h.whole FROM files f JOIN content_hashes h ON h.file_id=f.id "
-                           "WHERE f.path=?");
-    m_storeHashes = Prepare("INSERT OR REPLACE INTO content_hashes(file_id, first, last, whole) "
-                            "VALUES(?,?,?,?)");
-    m_findMedia = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, m.media, m.seconds, "
+    m_insertFile = Prepare("INSERT INTO files(path, size, mtime_ns, ctime_ns, inode, device) "
+                           "VALUES(?,?,?,?,?,?) ON CONFLICT(path) DO NOTHING");
+    // A folder and its subfolders lie between the folder and the folder with its final "/"
+    // raised by one ("0"): one range of the folder index.
+    m_loadHashes = Prepare("SELECT entries FROM folder_hashes WHERE folder>=?1 AND folder<?2");
+    m_storeHashes = Prepare("INSERT OR REPLACE INTO folder_hashes(folder, entries) VALUES(?,?)");
+    m_findMedia = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, f.device, m.media, "
+                          "m.seconds, "
                           "m.width, m.height, m.video_codec, m.audio_codec, m.bit_rate "
                           "FROM files f JOIN media_facts m ON m.file_id=f.id WHERE f.path=?");
     m_storeMedia = Prepare("INSERT OR REPLACE INTO media_facts(file_id, media, seconds, width, "
                            "height, video_codec, audio_codec, bit_rate) VALUES(?,?,?,?,?,?,?,?)");
-    m_findLook = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, l.kind, l.seconds, "
-                         "l.width, l.height, l.bit_rate, l.frames, l.reason "
+    m_findLook = Prepare("SELECT f.size, f.mtime_ns, f.ctime_ns, f.inode, f.device, l.kind, "
+                         "l.seconds, l.width, l.height, l.bit_rate, l.frames, l.reason "
                          "FROM files f JOIN look_prints l ON l.file_id=f.id WHERE f.path=?");
     m_storeLook = Prepare("INSERT OR REPLACE INTO look_prints(file_id, kind, seconds, width, "
                           "height, bit_rate, frames, reason) VALUES(?,?,?,?,?,?,?,?)");
-    return m_findFile && m_removeFile && m_insertFile && m_findHashes && m_storeHashes &&
-                   m_findMedia && m_storeMedia && m_findLook && m_storeLook
+    return m_findFile && m_removeFile && m_insertFile && m_findFolderHashes && m_loadHashes &&
+                   m_storeHashes && m_findMedia && m_storeMedia && m_findLook && m_storeLook
                ? TOpening::Open
                : failure();
 }
@@ -259,26 +299,32 @@ void TFileFactCache::Fail()
         RemoveCacheFile(m_fileName);
 }
 
-std::int64_t TFileFactCache::FileId(const TFileKey &key, bool create)
+std::int64_t TFileFactCache::FileId(std::string_view path, const TFileIdentity &identity)
 {
-    BindPath(m_findFile, key);
-    const int found = ::sqlite3_step(m_findFile);
-    if (found == SQLITE_ROW && KeyMatches(m_findFile, 1, key))
-        return ::sqlite3_column_int64(m_findFile, 0);
-    if ((found != SQLITE_ROW && found != SQLITE_DONE) || !create)
+    auto insert = [&]() -> std::int64_t {
+        BindPath(m_insertFile, path);
+        ::sqlite3_bind_int64(m_insertFile, 2, identity.Size);
+        ::sqlite3_bind_int64(m_insertFile, 3, identity.ModifiedNs);
+        ::sqlite3_bind_int64(m_insertFile, 4, identity.ChangedNs);
+        ::sqlite3_bind_int64(m_insertFile, 5, std::int64_t(identity.Inode));
+        ::sqlite3_bind_int64(m_insertFile, 6, std::int64_t(identity.Device));
+        if (::sqlite3_step(m_insertFile) != SQLITE_DONE)
+            return -1;
+        return ::sqlite3_changes(m_db) == 1 ? ::sqlite3_last_insert_rowid(m_db) : 0;
+    };
+    // A path met for the first time, the common case, costs this one statement.
+    if (const std::int64_t id = insert(); id != 0)
+        return std::max<std::int64_t>(id, 0);
+    BindPath(m_findFile, path);
+    if (::sqlite3_step(m_findFile) != SQLITE_ROW)
         return 0;
+    if (ColumnIdentity(m_findFile, 1) == identity)
+        return ::sqlite3_column_int64(m_findFile, 0);
     // Another file now lives at the path: the old row's facts go with it (cascade).
-    BindPath(m_removeFile, key);
+    BindPath(m_removeFile, path);
     if (::sqlite3_step(m_removeFile) != SQLITE_DONE)
         return 0;
-    BindPath(m_insertFile, key);
-    ::sqlite3_bind_int64(m_insertFile, 2, key.Size);
-    ::sqlite3_bind_int64(m_insertFile, 3, key.MtimeNs);
-    ::sqlite3_bind_int64(m_insertFile, 4, key.CtimeNs);
-    ::sqlite3_bind_int64(m_insertFile, 5, std::int64_t(key.Inode));
-    if (::sqlite3_step(m_insertFile) != SQLITE_DONE)
-        return 0;
-    return ::sqlite3_last_insert_rowid(m_db);
+    return std::max<std::int64_t>(insert(), 0);
 }
 
 template <typename Visit>
@@ -305,32 +351,67 @@ bool TFileFactCache::InTransaction(const char *begin, size_t count, Visit visit)
     return true;
 }
 
-std::vector<TContentHashes> TFileFactCache::LookUpHashes(const std::vector<TFileKey> &keys)
+void TFileFactCache::VisitHashes(
+    const std::vector<std::string> &folders,
+    const std::function<void(const TFileIdentity &, const TContentHashes &)> &found)
 {
-    std::vector<TContentHashes> hashes(keys.size());
-    const bool done = InTransaction("BEGIN", keys.size(), [&](size_t i) {
-        BindPath(m_findHashes, keys[i]);
-        const int step = ::sqlite3_step(m_findHashes);
-        if (step == SQLITE_ROW && KeyMatches(m_findHashes, 0, keys[i]))
-            hashes[i] = {ColumnHash(m_findHashes, 4), ColumnHash(m_findHashes, 5),
-                         ColumnHash(m_findHashes, 6)};
-        return step == SQLITE_ROW || step == SQLITE_DONE;
+    const std::vector<std::string> outermost = OutermostFolders(folders);
+    InTransaction("BEGIN", outermost.size(), [&](size_t i) {
+        const std::string &folder = outermost[i];
+        std::string past = folder;
+        past.back() = '/' + 1;
+        BindPath(m_loadHashes, folder);
+        ::sqlite3_bind_blob(m_loadHashes, 2, past.data(), int(past.size()), SQLITE_TRANSIENT);
+        int step;
+        while ((step = ::sqlite3_step(m_loadHashes)) == SQLITE_ROW) {
+            VisitEntries(m_loadHashes, 0, [&](const TPackedHashes &entry) {
+                auto hash = [&](const THash128 &hash, int bit) {
+                    return entry.Taken & (1u << bit) ? std::optional(hash) : std::nullopt;
+                };
+                found({entry.Device, entry.Inode, entry.Size, entry.ModifiedNs, entry.ChangedNs},
+                      {hash(entry.First, 0), hash(entry.Last, 1), hash(entry.Whole, 2)});
+            });
+        }
+        return step == SQLITE_DONE;
     });
-    return done ? hashes : std::vector<TContentHashes>(keys.size());
 }
 
-void TFileFactCache::StoreHashes(const std::vector<std::pair<TFileKey, TContentHashes>> &entries)
+void TFileFactCache::StoreHashes(std::span<const TKeptHashes> entries)
 {
-    InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
-        const auto &[key, hashes] = entries[i];
-        const std::int64_t id = FileId(key, true);
-        if (id == 0)
+    std::vector<std::pair<size_t, size_t>> runs; // of one folder
+    for (size_t first = 0; first < entries.size();) {
+        size_t last = first + 1;
+        while (last < entries.size() && entries[last].Folder == entries[first].Folder)
+            ++last;
+        runs.emplace_back(first, last);
+        first = last;
+    }
+    std::vector<TPackedHashes> learned, row;
+    InTransaction("BEGIN IMMEDIATE", runs.size(), [&](size_t r) {
+        const auto [first, last] = runs[r];
+        const std::string_view folder = entries[first].Folder;
+        learned.clear();
+        for (size_t i = first; i < last; ++i)
+            learned.push_back(Packed(entries[i].Identity, entries[i].Hashes));
+        std::sort(learned.begin(), learned.end(), FileOrder);
+        // The folder's row keeps its other files; a file learned anew replaces its entry.
+        row.clear();
+        BindPath(m_findFolderHashes, folder);
+        const int found = ::sqlite3_step(m_findFolderHashes);
+        if (found == SQLITE_ROW)
+            VisitEntries(m_findFolderHashes, 0,
+                         [&](const TPackedHashes &entry) { row.push_back(entry); });
+        ::sqlite3_reset(m_findFolderHashes);
+        if (found != SQLITE_ROW && found != SQLITE_DONE)
             return false;
-        ::sqlite3_reset(m_storeHashes);
-        ::sqlite3_bind_int64(m_storeHashes, 1, id);
-        BindHash(m_storeHashes, 2, hashes.First);
-        BindHash(m_storeHashes, 3, hashes.Last);
-        BindHash(m_storeHashes, 4, hashes.Whole);
+        std::erase_if(row, [&](const TPackedHashes &kept) {
+            const auto at = std::lower_bound(learned.begin(), learned.end(), kept, FileOrder);
+            return at != learned.end() && SameFile(*at, kept);
+        });
+        row.insert(row.end(), learned.begin(), learned.end());
+        BindPath(m_storeHashes, folder);
+        ::sqlite3_bind_blob(m_storeHashes, 2, row.data(), int(row.size() * sizeof(TPackedHashes)),
+                            SQLITE_TRANSIENT);
         return ::sqlite3_step(m_storeHashes) == SQLITE_DONE;
     });
 }
@@ -340,16 +421,16 @@ TFileFactCache::LookUpMediaFacts(const std::vector<TFileKey> &keys)
 {
     std::vector<std::optional<TMediaFacts>> facts(keys.size());
     const bool done = InTransaction("BEGIN", keys.size(), [&](size_t i) {
-        BindPath(m_findMedia, keys[i]);
+        BindPath(m_findMedia, keys[i].Path);
         const int step = ::sqlite3_step(m_findMedia);
-        if (step == SQLITE_ROW && KeyMatches(m_findMedia, 0, keys[i])) {
-            facts[i] = TMediaFacts{::sqlite3_column_int(m_findMedia, 4) != 0,
-                                   ::sqlite3_column_double(m_findMedia, 5),
-                                   ::sqlite3_column_int(m_findMedia, 6),
+        if (step == SQLITE_ROW && ColumnIdentity(m_findMedia, 0) == keys[i].Identity) {
+            facts[i] = TMediaFacts{::sqlite3_column_int(m_findMedia, 5) != 0,
+                                   ::sqlite3_column_double(m_findMedia, 6),
                                    ::sqlite3_column_int(m_findMedia, 7),
-                                   ColumnText(m_findMedia, 8),
+                                   ::sqlite3_column_int(m_findMedia, 8),
                                    ColumnText(m_findMedia, 9),
-                                   ::sqlite3_column_int64(m_findMedia, 10),
+                                   ColumnText(m_findMedia, 10),
+                                   ::sqlite3_column_int64(m_findMedia, 11),
                                    {}};
         }
         return step == SQLITE_ROW || step == SQLITE_DONE;
@@ -361,7 +442,7 @@ void TFileFactCache::StoreMediaFacts(const std::vector<std::pair<TFileKey, TMedi
 {
     InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
         const auto &[key, facts] = entries[i];
-        const std::int64_t id = FileId(key, true);
+        const std::int64_t id = FileId(key.Path, key.Identity);
         if (id == 0)
             return false;
         sqlite3_stmt *stmt = m_storeMedia;
@@ -383,18 +464,18 @@ TFileFactCache::LookUpLookPrints(const std::vector<TFileKey> &keys)
 {
     std::vector<std::optional<TLookPrint>> prints(keys.size());
     const bool done = InTransaction("BEGIN", keys.size(), [&](size_t i) {
-        BindPath(m_findLook, keys[i]);
+        BindPath(m_findLook, keys[i].Path);
         const int step = ::sqlite3_step(m_findLook);
-        const int kind = step == SQLITE_ROW ? ::sqlite3_column_int(m_findLook, 4) : -1;
+        const int kind = step == SQLITE_ROW ? ::sqlite3_column_int(m_findLook, 5) : -1;
         if (kind >= TLookPrint::None && kind <= TLookPrint::Unreadable &&
-            KeyMatches(m_findLook, 0, keys[i])) {
+            ColumnIdentity(m_findLook, 0) == keys[i].Identity) {
             prints[i] = TLookPrint{TLookPrint::TKind(kind),
-                                   ::sqlite3_column_double(m_findLook, 5),
-                                   ::sqlite3_column_int(m_findLook, 6),
+                                   ::sqlite3_column_double(m_findLook, 6),
                                    ::sqlite3_column_int(m_findLook, 7),
-                                   ::sqlite3_column_int64(m_findLook, 8),
-                                   ColumnLookFrames(m_findLook, 9),
-                                   ColumnText(m_findLook, 10)};
+                                   ::sqlite3_column_int(m_findLook, 8),
+                                   ::sqlite3_column_int64(m_findLook, 9),
+                                   ColumnLookFrames(m_findLook, 10),
+                                   ColumnText(m_findLook, 11)};
         }
         return step == SQLITE_ROW || step == SQLITE_DONE;
     });
@@ -405,7 +486,7 @@ void TFileFactCache::StoreLookPrints(const std::vector<std::pair<TFileKey, TLook
 {
     InTransaction("BEGIN IMMEDIATE", entries.size(), [&](size_t i) {
         const auto &[key, print] = entries[i];
-        const std::int64_t id = FileId(key, true);
+        const std::int64_t id = FileId(key.Path, key.Identity);
         if (id == 0)
             return false;
         sqlite3_stmt *stmt = m_storeLook;

@@ -3,41 +3,49 @@
 // Facts learned from a file's bytes (content hashes, media facts, look fingerprints), kept in
 // SQLite so that a second look at an unchanged collection reads nothing.
 //
-// The key rule lives in one table, files: a path's row holds the size, modification time,
-// change time and inode the facts were taken at. A fact table hangs off files by file_id with
-// ON DELETE CASCADE, so when a path's key no longer matches, its row is replaced and every
-// fact of the old file goes with it. To add a kind of fact, add a CREATE TABLE IF NOT EXISTS
-// for it to the schema (old caches gain it on their next opening) and a lookup and store
-// beside the hashes' ones that go through FileId.
+// Content hashes are kept a folder a row (folder_hashes): the row's one blob holds, for each
+// file of the folder hashed so far, the identity it was hashed as (device, inode, size and
+// times) and its hashes. A check reads the rows of its folders and their subfolders in one
+// range query and writes a row a folder: a collection of many small files costs a row per
+// folder, not per file. A file is found by device and inode and its hashes count only while
+// the rest of its identity holds, so a file changed, renamed or met through a hard link is
+// known for what it is now; a file learned anew replaces its entry in the row. Entries of
+// files deleted since stay in their row (96 bytes each) until the cache is rebuilt.
+//
+// Other facts follow one key rule in one table, files: a path's row holds the identity the
+// facts were taken at. A fact table hangs off files by file_id with ON DELETE CASCADE, so when
+// a path's identity no longer matches, its row is replaced and every fact of the old file goes
+// with it. To add a kind of fact, add a CREATE TABLE IF NOT EXISTS for it to the schema (old
+// caches gain it on their next opening) and a lookup and store beside the media facts' ones
+// that go through FileId.
 //
 // A cache that cannot be opened or is damaged is rebuilt, or left out for the run: never an
 // error for the caller. Used from one thread at a time.
 
+#include "core/FileIdentity.h"
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
-struct stat;
 struct sqlite3_stmt;
 
-// What a file's facts are valid for. The change time joins the asked-for key: writing a
-// file and setting its modification time back (as copying and tagging tools do) still
-// changes it, and a stale hash would make distinct files twins.
+// A file at a path: the facts kept for a path hold while the file there has this identity.
+// The change time is part of it: writing a file and setting its modification time back (as
+// copying and tagging tools do) still changes it, and a stale hash would make distinct files
+// twins.
 struct TFileKey
 {
     std::string Path; // exact bytes
-    std::int64_t Size = 0;
-    std::int64_t MtimeNs = 0;
-    std::int64_t CtimeNs = 0;
-    std::uint64_t Inode = 0;
+    TFileIdentity Identity;
     bool operator==(const TFileKey &) const = default;
 };
-
-// The key of the file as stat(2) or fstat(2) found it at path.
-TFileKey FileKeyOf(const std::string &path, const struct stat &st);
 
 using THash128 = std::array<std::uint8_t, 16>;
 
@@ -48,6 +56,14 @@ struct TContentHashes
     std::optional<THash128> Last;  // the last 64 KiB
     std::optional<THash128> Whole;
     bool operator==(const TContentHashes &) const = default;
+};
+
+// Hashes learned of a file of a folder (a path ending in "/"), to keep.
+struct TKeptHashes
+{
+    std::string_view Folder;
+    TFileIdentity Identity;
+    TContentHashes Hashes;
 };
 
 // What a media file's container header says; Media false for a file that is not media or
@@ -109,11 +125,19 @@ class TFileFactCache
 
     bool IsOpen() const { return m_db != nullptr; }
 
-    // The hashes kept for each key (empty where the key differs from the one stored), in the
-    // keys' order. One transaction.
-    std::vector<TContentHashes> LookUpHashes(const std::vector<TFileKey> &keys);
-    // Keeps the hashes (replacing what a path held); one transaction for all.
-    void StoreHashes(const std::vector<std::pair<TFileKey, TContentHashes>> &entries);
+    // Calls found(identity, hashes) for each file whose hashes are kept in the folders (each
+    // ending in "/") or below them, with the identity they were taken of: one query a folder
+    // that no other given folder holds, each row handed on as it is read (nothing is held).
+    // A caller gives the hashes to the file it meets with all of that identity (device and
+    // inode say which file, under whatever path it is met now: a hard link or a renamed file
+    // is the same file; size and times whether it is still as it was). Calls nothing when the
+    // cache is closed.
+    void
+    VisitHashes(const std::vector<std::string> &folders,
+                const std::function<void(const TFileIdentity &, const TContentHashes &)> &found);
+    // Keeps the hashes, each in its folder's row (replacing what the row held for the same
+    // file); one transaction for all, one row written for each run of one folder's entries.
+    void StoreHashes(std::span<const TKeptHashes> entries);
     // The media facts kept for each key (nothing where none are kept or the key differs),
     // in the keys' order. One transaction.
     std::vector<std::optional<TMediaFacts>> LookUpMediaFacts(const std::vector<TFileKey> &keys);
@@ -141,9 +165,9 @@ class TFileFactCache
     // Runs BEGIN, visit(index) for each index below count, COMMIT; false (the cache closed)
     // as soon as one fails.
     template <typename Visit> bool InTransaction(const char *begin, size_t count, Visit visit);
-    // The row id for the key; with create, a row whose key differs is replaced first.
-    // 0 when there is none.
-    std::int64_t FileId(const TFileKey &key, bool create);
+    // The row id for the file at the path, made when there is none; a row whose facts differ
+    // is replaced first. 0 on failure.
+    std::int64_t FileId(std::string_view path, const TFileIdentity &identity);
 
     std::string m_fileName;
     sqlite3 *m_db = nullptr;
@@ -151,7 +175,8 @@ class TFileFactCache
     sqlite3_stmt *m_findFile = nullptr;
     sqlite3_stmt *m_removeFile = nullptr;
     sqlite3_stmt *m_insertFile = nullptr;
-    sqlite3_stmt *m_findHashes = nullptr;
+    sqlite3_stmt *m_findFolderHashes = nullptr;
+    sqlite3_stmt *m_loadHashes = nullptr;
     sqlite3_stmt *m_storeHashes = nullptr;
     sqlite3_stmt *m_findMedia = nullptr;
     sqlite3_stmt *m_storeMedia = nullptr;

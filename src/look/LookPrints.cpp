@@ -1,5 +1,6 @@
 #include "look/LookPrints.h"
 
+#include "core/FileIdentity.h"
 #include "look/LookParsing.h"
 #include "parser/ParserClient.h"
 
@@ -36,7 +37,7 @@ std::vector<TLookPrint> ReadLookPrints(const std::vector<std::string> &paths,
         else if (!S_ISREG(st.st_mode))
             prints[i] = Unreadable("not a regular file");
         else {
-            keys[i] = FileKeyOf(paths[i], st);
+            keys[i] = {paths[i], IdentityOf(st)};
             present[i] = true;
         }
     }

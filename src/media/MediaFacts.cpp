@@ -159,7 +159,7 @@ std::vector<TMediaFacts> ReadMediaFacts(const std::vector<std::string> &paths,
     for (size_t i = 0; i < paths.size(); ++i) {
         struct stat st;
         if (::stat(paths[i].c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            keys[i] = FileKeyOf(paths[i], st);
+            keys[i] = {paths[i], IdentityOf(st)};
             readable[i] = true;
         }
     }

@@ -4,25 +4,34 @@
 //
 // Files are compared in stages, each reading only the files still alike: the size (a file of
 // a size no other has is never read), an XXH3-128 hash of the first 64 KiB, of the last
-// 64 KiB, then of the whole file. Reading runs on several threads. Hard links to one file are
-// one file: they appear in its group as its other names and never count as space to gain. A
-// symbolic link is nobody's twin, not even its target's: it is left out. A file that cannot
-// be read is reported as such and is nobody's twin. Empty files are twins of each other by
-// content (nothing is read for them). Holes of sparse files read as the zeros they stand for.
+// 64 KiB, then of the whole file. Reading runs on several threads, each taking a run of one
+// folder's files and naming them relative to the folder, so that no path is walked a file;
+// a file is opened without following a link put in its place, and confirmed once by the
+// status of the open file. With a cache, the hashes kept for the folders are read first in
+// one go: a check of unchanged files opens none of them. Hard links to one file are one file:
+// they appear in its group as its other names and never count as space to gain. A symbolic
+// link is nobody's twin, not even its target's: it is left out. A file that cannot be read is
+// reported as such and is nobody's twin. Empty files are twins of each other by content
+// (nothing is read for them). Holes of sparse files read as the zeros they stand for.
 
 #include "cache/FileFactCache.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-// A file to compare: its path as exact bytes and its size from the scan.
+// A file to compare: its path as exact bytes and its size from the scan. A caller that has
+// the scan's identity of the entry itself (never that of a link's target) gives it too, and
+// the file is then not looked up again before it is read: whatever is found at the path when
+// it is opened must be that very file.
 struct TTwinInput
 {
     std::string Path;
     std::int64_t Size = 0;
+    std::optional<TFileIdentity> Identity;
 };
 
 // Counters the caller may poll from another thread while the search runs. Bytes to read
@@ -44,6 +53,9 @@ struct TTwinProgress
 struct TTwinFile
 {
     std::vector<size_t> Paths;
+    // Who the file was when it was compared (the status it was opened with, or the one the
+    // cache answered for): a remover confirms it at the moment it acts.
+    TFileIdentity Identity;
     // Another file of the group lies on another device with the same inode number, size and
     // modification time: maybe this very file seen through another mount (bindfs, a FUSE
     // mirror), so not a copy to remove, and no space to gain.

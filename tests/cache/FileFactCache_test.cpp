@@ -1,6 +1,7 @@
 #include "TestDir.h"
 #include "cache/FileFactCache.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -8,7 +9,7 @@ namespace {
 
 TFileKey Key(const std::string &path = "/media/a b\xff.mp4")
 {
-    return {path, 1234, 1'700'000'000'123'456'789, 1'700'000'001'000'000'001, 42};
+    return {path, {2049, 42, 1234, 1'700'000'000'123'456'789, 1'700'000'001'000'000'001}};
 }
 
 THash128 Hash(std::uint8_t seed)
@@ -20,6 +21,38 @@ THash128 Hash(std::uint8_t seed)
 }
 
 const TContentHashes someHashes{Hash(1), Hash(2), Hash(3)};
+
+void Store(TFileFactCache &cache, const std::vector<std::pair<TFileKey, TContentHashes>> &entries)
+{
+    std::vector<TKeptHashes> kept;
+    for (const auto &[key, hashes] : entries)
+        kept.push_back(
+            {std::string_view(key.Path).substr(0, key.Path.rfind('/') + 1), key.Identity, hashes});
+    cache.StoreHashes(kept);
+}
+
+// Every entry the cache hands on for the folders, in the order handed on.
+std::vector<std::pair<TFileIdentity, TContentHashes>> Visited(TFileFactCache &cache,
+                                                              std::vector<std::string> folders)
+{
+    std::vector<std::pair<TFileIdentity, TContentHashes>> visited;
+    cache.VisitHashes(folders, [&](const TFileIdentity &identity, const TContentHashes &hashes) {
+        visited.emplace_back(identity, hashes);
+    });
+    return visited;
+}
+
+// What a check of the key's folder finds for the key's file, as a check takes it: only an
+// entry of all of the file's identity counts (empty hashes for nothing).
+TContentHashes Found(TFileFactCache &cache, const TFileKey &key)
+{
+    for (const auto &[identity, hashes] :
+         Visited(cache, {key.Path.substr(0, key.Path.rfind('/') + 1)})) {
+        if (identity == key.Identity)
+            return hashes;
+    }
+    return {};
+}
 
 int CountRows(const std::string &fileName, const char *table)
 {
@@ -39,64 +72,94 @@ int CountRows(const std::string &fileName, const char *table)
     return rows;
 }
 
-// Hashes kept are found again by a later run, under the exact path bytes.
-TEST(FileFactCache, KeepsHashesAcrossRuns)
+// Hashes kept are found again by a later run: all those of the folders asked for and of
+// their subfolders, under the exact path bytes, and none of other folders.
+TEST(FileFactCache, KeepsHashesAcrossRunsByFolder)
 {
     TestDir dir;
     const std::string fileName = dir / "pelmora/facts.sqlite";
+    auto key = [](const std::string &path, std::uint64_t inode) {
+        TFileKey key = Key(path);
+        key.Identity.Inode = inode;
+        return key;
+    };
+    const std::vector<std::pair<TFileKey, TContentHashes>> kept = {
+        {key("/media/a b\xff.mp4", 1), someHashes},
+        {key("/media/sub/deep/c.mp4", 2), {Hash(9), {}, {}}},
+        {key("/media0/beside.mp4", 3), {Hash(10), {}, {}}},
+        {key("/medi/short.mp4", 4), {Hash(11), {}, {}}},
+        {key("/other/d.mp4", 5), {Hash(12), {}, {}}},
+    };
     {
         TFileFactCache cache(fileName);
         ASSERT_TRUE(cache.IsOpen());
-        cache.StoreHashes({{Key(), someHashes}, {Key("/other"), {Hash(9), {}, {}}}});
+        Store(cache, kept);
     }
     TFileFactCache cache(fileName);
-    const auto found = cache.LookUpHashes({Key(), Key("/other"), Key("/unknown")});
-    ASSERT_EQ(found.size(), 3u);
-    EXPECT_EQ(found[0], someHashes);
-    EXPECT_EQ(found[1], (TContentHashes{Hash(9), {}, {}}));
-    EXPECT_EQ(found[2], TContentHashes{});
+    // "/media/sub/" lies inside "/media/": asked once, found once.
+    const auto visited = Visited(cache, {"/media/sub/", "/media", "/other/"});
+    EXPECT_EQ(visited.size(), 3u);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const auto found = std::find_if(visited.begin(), visited.end(), [&](const auto &entry) {
+            return entry.first == kept[i].first.Identity;
+        });
+        const bool outside = i == 2 || i == 3;
+        EXPECT_EQ(found == visited.end(), outside) << kept[i].first.Path;
+        if (found != visited.end()) {
+            EXPECT_EQ(found->second, kept[i].second) << kept[i].first.Path;
+        }
+    }
+    EXPECT_TRUE(Visited(cache, {"/nowhere/"}).empty());
 }
 
-// Any part of the key that differs means another file: the cache must not answer.
-TEST(FileFactCache, AnswersOnlyForTheWholeKey)
+// Any of the file's facts that differs means another file, or this one changed: the cache
+// must not answer. Another name of the same file (a hard link, a rename) is that file.
+TEST(FileFactCache, AnswersOnlyForTheWholeFacts)
 {
     TestDir dir;
     TFileFactCache cache(dir / "facts.sqlite");
-    cache.StoreHashes({{Key(), someHashes}});
+    Store(cache, {{Key(), someHashes}});
     const std::vector<void (*)(TFileKey &)> changes = {
-        [](TFileKey &k) { k.Path += "x"; }, [](TFileKey &k) { ++k.Size; },
-        [](TFileKey &k) { ++k.MtimeNs; },   [](TFileKey &k) { ++k.CtimeNs; },
-        [](TFileKey &k) { ++k.Inode; },
+        [](TFileKey &k) { ++k.Identity.Size; },      [](TFileKey &k) { ++k.Identity.ModifiedNs; },
+        [](TFileKey &k) { ++k.Identity.ChangedNs; }, [](TFileKey &k) { ++k.Identity.Inode; },
+        [](TFileKey &k) { ++k.Identity.Device; },
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         TFileKey key = Key();
         changes[i](key);
-        EXPECT_EQ(cache.LookUpHashes({key})[0], TContentHashes{}) << "change " << i;
+        EXPECT_EQ(Found(cache, key), TContentHashes{}) << "change " << i;
     }
-    EXPECT_EQ(cache.LookUpHashes({Key()})[0], someHashes);
+    EXPECT_EQ(Found(cache, Key()), someHashes);
+    TFileKey renamed = Key();
+    renamed.Path = "/media/renamed.mp4";
+    EXPECT_EQ(Found(cache, renamed), someHashes);
 }
 
-// A path that now holds another file drops every fact of the old one (a fact table added
-// later relies on the same cascade).
+// A file hashed anew (changed since) replaces its old entry in its folder's row; the row
+// keeps the other files' entries, learned by an earlier check of the folder.
 TEST(FileFactCache, AChangedFileLosesItsOldFacts)
 {
     TestDir dir;
     const std::string fileName = dir / "facts.sqlite";
     TFileKey changed = Key();
-    changed.Size = 99;
+    changed.Identity.Size = 99;
+    TFileKey other = Key("/media/other.mp4");
+    other.Identity.Inode = 43;
     {
         TFileFactCache cache(fileName);
-        cache.StoreHashes({{Key(), someHashes}});
-        cache.StoreHashes({{changed, {Hash(7), {}, {}}}});
-        EXPECT_EQ(cache.LookUpHashes({Key()})[0], TContentHashes{});
-        EXPECT_EQ(cache.LookUpHashes({changed})[0], (TContentHashes{Hash(7), {}, {}}));
+        Store(cache, {{Key(), someHashes}, {other, {Hash(5), {}, {}}}});
+        Store(cache, {{changed, {Hash(7), {}, {}}}});
+        EXPECT_EQ(Found(cache, Key()), TContentHashes{});
+        EXPECT_EQ(Found(cache, changed), (TContentHashes{Hash(7), {}, {}}));
+        EXPECT_EQ(Found(cache, other), (TContentHashes{Hash(5), {}, {}}));
+        EXPECT_EQ(Visited(cache, {"/media/"}).size(), 2u);
     }
-    EXPECT_EQ(CountRows(fileName, "files"), 1);
-    EXPECT_EQ(CountRows(fileName, "content_hashes"), 1);
+    EXPECT_EQ(CountRows(fileName, "folder_hashes"), 1);
 }
 
-// Media facts are kept beside the hashes under the same key: found again by a later run,
-// "not media" remembered too, and a file changed at the path takes both kinds of fact with it.
+// Media facts are kept beside the hashes for the same file: found again by a later run, "not
+// media" remembered too; a file changed at the path has neither kind of fact, and its new
+// media facts replace the old row.
 TEST(FileFactCache, KeepsMediaFactsUnderTheSameKey)
 {
     TestDir dir;
@@ -105,7 +168,7 @@ TEST(FileFactCache, KeepsMediaFactsUnderTheSameKey)
     const TMediaFacts notMedia{};
     {
         TFileFactCache cache(fileName);
-        cache.StoreHashes({{Key(), someHashes}});
+        Store(cache, {{Key(), someHashes}});
         cache.StoreMediaFacts({{Key(), clip}, {Key("/notes.mp4"), notMedia}});
     }
     TFileFactCache cache(fileName);
@@ -115,14 +178,15 @@ TEST(FileFactCache, KeepsMediaFactsUnderTheSameKey)
     EXPECT_EQ(found[1], notMedia);
     EXPECT_EQ(found[2], std::nullopt);
     // Hashes and facts of one file live side by side.
-    EXPECT_EQ(cache.LookUpHashes({Key()})[0], someHashes);
+    EXPECT_EQ(Found(cache, Key()), someHashes);
 
     TFileKey changed = Key();
-    changed.MtimeNs += 1;
+    changed.Identity.ModifiedNs += 1;
     EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], std::nullopt);
-    cache.StoreHashes({{changed, {Hash(7), {}, {}}}});
+    EXPECT_EQ(Found(cache, changed), TContentHashes{});
+    cache.StoreMediaFacts({{changed, notMedia}});
     EXPECT_EQ(cache.LookUpMediaFacts({Key()})[0], std::nullopt);
-    EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], std::nullopt);
+    EXPECT_EQ(cache.LookUpMediaFacts({changed})[0], notMedia);
 }
 
 // Look fingerprints round-trip with every bit of their hashes and colours (a hash whose top
@@ -155,9 +219,10 @@ TEST(FileFactCache, KeepsLookPrintsUnderTheSameKey)
     EXPECT_EQ(found[3], std::nullopt);
 
     TFileKey changed = Key();
-    changed.CtimeNs += 1;
+    changed.Identity.ChangedNs += 1;
     EXPECT_EQ(cache.LookUpLookPrints({changed})[0], std::nullopt);
-    cache.StoreHashes({{changed, someHashes}});
+    // Facts of the file as it is now take the path's row, and its old print goes with it.
+    cache.StoreMediaFacts({{changed, TMediaFacts{}}});
     EXPECT_EQ(cache.LookUpLookPrints({Key()})[0], std::nullopt);
 }
 
@@ -178,7 +243,7 @@ TEST_P(FileFactCacheDamage, IsRebuilt)
     const std::string fileName = dir / "facts.sqlite";
     {
         TFileFactCache cache(fileName);
-        cache.StoreHashes({{Key(), someHashes}});
+        Store(cache, {{Key(), someHashes}});
     }
     if (std::string(GetParam().Name) == "other_layout") {
         sqlite3 *db = nullptr;
@@ -197,9 +262,9 @@ TEST_P(FileFactCacheDamage, IsRebuilt)
     }
     TFileFactCache cache(fileName);
     ASSERT_TRUE(cache.IsOpen());
-    EXPECT_EQ(cache.LookUpHashes({Key()})[0], TContentHashes{});
-    cache.StoreHashes({{Key(), someHashes}});
-    EXPECT_EQ(cache.LookUpHashes({Key()})[0], someHashes);
+    EXPECT_EQ(Found(cache, Key()), TContentHashes{});
+    Store(cache, {{Key(), someHashes}});
+    EXPECT_EQ(Found(cache, Key()), someHashes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileFactCacheDamage,
@@ -215,8 +280,8 @@ TEST(FileFactCache, UnopenableCacheRemembersNothing)
     dir.file("not-a-folder", "x");
     TFileFactCache cache(dir / "not-a-folder/facts.sqlite");
     EXPECT_FALSE(cache.IsOpen());
-    cache.StoreHashes({{Key(), someHashes}});
-    EXPECT_EQ(cache.LookUpHashes({Key()}), std::vector<TContentHashes>(1));
+    Store(cache, {{Key(), someHashes}});
+    EXPECT_TRUE(Visited(cache, {"/media/"}).empty());
 }
 
 // The cache lives in the XDG cache folder, or in ~/.cache without one.

@@ -85,7 +85,7 @@ TEST_F(MediaFacts, CacheIsReusedAndInvalidated)
     ASSERT_EQ(::stat(clip.c_str(), &st), 0);
     TMediaFacts planted = first[0];
     planted.VideoCodec = "planted";
-    cache.StoreMediaFacts({{FileKeyOf(clip, st), planted}});
+    cache.StoreMediaFacts({{TFileKey{clip, IdentityOf(st)}, planted}});
     TMediaProgress again;
     EXPECT_EQ(ReadMediaFacts(paths, {2, &cache}, again, cancel)[0], planted);
 

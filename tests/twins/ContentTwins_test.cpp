@@ -3,8 +3,10 @@
 #include "twins/ContentTwins.h"
 
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -284,6 +286,119 @@ TEST(ContentTwins, TheCacheAnswersOnlyForUnchangedFiles)
     EXPECT_EQ(Groups(third.Result, inputs), expected);
     EXPECT_GT(third.BytesRead, 0u);
 }
+
+// Names opened (or read) in the folder while run() runs, seen through inotify: no seam in
+// the code under test, the kernel tells.
+int OpensIn(const std::string &folder, const std::function<void()> &run)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
+    run();
+    int opens = 0;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            opens += event->len > 0 ? 1 : 0; // a file of the folder, not the folder itself
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    return opens;
+}
+
+// With the cache kept, a second check of unchanged files opens none of them: the hashes of
+// the folder come from the cache in one go. Without it, the same check opens them.
+TEST(ContentTwins, TheCacheAnswersARerunWithoutOpeningAFile)
+{
+    TestDir dir;
+    const std::string big = RandomBytes(300 * KiB, 12), small = RandomBytes(3000, 13);
+    const auto inputs =
+        Inputs({dir.file("files/a", big), dir.file("files/b", big), dir.file("files/sub/c", big),
+                dir.file("files/d", small), dir.file("files/e", small),
+                dir.file("files/f", RandomBytes(3000, 14))});
+    TFileFactCache cache(dir / "cache/facts.sqlite");
+    ASSERT_TRUE(cache.IsOpen());
+    const TCheck first = Check(inputs, &cache);
+    const std::vector<std::vector<std::string>> expected = {
+        {dir / "files/d", dir / "files/e"},
+        {dir / "files/a", dir / "files/b", dir / "files/sub/c"}};
+    ASSERT_EQ(Groups(first.Result, inputs), expected);
+
+    TCheck second;
+    EXPECT_EQ(OpensIn(dir / "files", [&] { second = Check(inputs, &cache); }), 0);
+    EXPECT_EQ(OpensIn(dir / "files/sub", [&] { second = Check(inputs, &cache); }), 0);
+    EXPECT_EQ(Groups(second.Result, inputs), expected);
+    EXPECT_EQ(second.BytesRead, 0u);
+    EXPECT_TRUE(second.Result.Unreadable.empty());
+    // Each twin tells who it was when compared, read or answered by the cache alike: what a
+    // remover confirms before it acts.
+    for (const TTwinResult &result : {first.Result, second.Result}) {
+        for (const TTwinGroup &group : result.Groups) {
+            for (const TTwinFile &file : group.Files)
+                EXPECT_EQ(file.Identity, IdentityOf(inputs[file.Paths.front()].Path));
+        }
+    }
+    EXPECT_GE(OpensIn(dir / "files", [&] { Check(inputs); }), 5);
+}
+
+struct TSwapCase
+{
+    const char *Name;
+    bool Link;     // a symbolic link to a twin takes the file's place, else a twin file does
+    bool Identity; // the scan's identity of each file is given, as a caller may
+};
+
+class ContentTwinsSwap : public ::testing::TestWithParam<TSwapCase>
+{
+};
+
+// What is found at a path after the scan is never read as the scanned file: a link put there
+// is not opened through (its target never touched); with the scan's identity given, neither
+// is another file, even when its bytes would make it a twin. Without it, a link found at the
+// path is left out as every link is.
+TEST_P(ContentTwinsSwap, TheFileInPlaceOfTheScannedOneIsNotRead)
+{
+    TestDir dir;
+    const std::string bytes = RandomBytes(2000, 15);
+    std::vector<TTwinInput> inputs;
+    for (const std::string &path : {dir.file("a", bytes), dir.file("b", RandomBytes(2000, 16))}) {
+        struct stat st;
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+        inputs.push_back({path, st.st_size});
+        if (GetParam().Identity)
+            inputs.back().Identity = IdentityOf(st);
+    }
+    const std::string twin = dir.file("elsewhere/twin", bytes);
+    if (GetParam().Link) {
+        ASSERT_EQ(::unlink((dir / "b").c_str()), 0);
+        ASSERT_EQ(::symlink(twin.c_str(), (dir / "b").c_str()), 0);
+    } else
+        ASSERT_EQ(::rename(twin.c_str(), (dir / "b").c_str()), 0);
+
+    TCheck check;
+    const int targetOpens = OpensIn(dir / "elsewhere", [&] { check = Check(inputs); });
+    if (GetParam().Link) {
+        EXPECT_EQ(targetOpens, 0);
+    }
+    EXPECT_TRUE(check.Result.Groups.empty());
+    if (GetParam().Identity) {
+        ASSERT_EQ(check.Result.Unreadable.size(), 1u);
+        EXPECT_EQ(check.Result.Unreadable[0].Input, 1u);
+        EXPECT_EQ(check.Result.Unreadable[0].Reason, "changed while being compared");
+        EXPECT_EQ(check.BytesRead, 2000u); // a's bytes only
+    } else {
+        EXPECT_TRUE(check.Result.Unreadable.empty());
+        EXPECT_EQ(check.BytesRead, 0u); // a has no one left to be compared with
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContentTwinsSwap,
+                         ::testing::Values(TSwapCase{"link", true, true},
+                                           TSwapCase{"file", false, true},
+                                           TSwapCase{"link_unknown_identity", true, false}),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 // One reading thread or many find the same groups.
 TEST(ContentTwins, ThreadCountChangesNothing)

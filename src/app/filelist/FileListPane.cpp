@@ -779,8 +779,7 @@ void TFileListPane::ContentChecked(quint64 generation,
                 const size_t input = files[file].Paths[path];
                 const TFileRec *rec = result->Recs[input];
                 (*groups)[rec] = {int(group), int(file), path > 0, files[file].MaybeSameFile};
-                if (input < result->Keys.size() && result->Keys[input])
-                    m_contentKeys[rec] = *result->Keys[input];
+                m_contentKeys[rec] = files[file].Identity;
             }
         }
     }

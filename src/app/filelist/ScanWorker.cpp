@@ -106,22 +106,6 @@ std::vector<TFileRec *> ReadListFiles(const TListCheck &check, Keep keep, Take t
     return recs;
 }
 
-// The key of each input whose size another input shares (only those can be twins), taken
-// before the content check reads any. O(n) and a stat of each.
-std::vector<std::optional<TFileIdentity>> KeysOfSharedSizes(const std::vector<TTwinInput> &inputs,
-                                                            const std::atomic<bool> &cancel)
-{
-    std::unordered_map<std::int64_t, int> sizes;
-    for (const TTwinInput &input : inputs)
-        ++sizes[input.Size];
-    std::vector<std::optional<TFileIdentity>> keys(inputs.size());
-    for (size_t i = 0; i < inputs.size() && !cancel; ++i) {
-        if (sizes[inputs[i].Size] > 1)
-            keys[i] = IdentityOf(inputs[i].Path);
-    }
-    return keys;
-}
-
 // The rows of a check's twins in the list: group by group, by size (the groups are
 // numbered so), then name; lengths by the duration order their groups and files are
 // numbered in.
@@ -319,7 +303,6 @@ void TScanWorker::CheckContent(const TContentRequest &request)
         [&inputs](const TFileRec &rec) {
             inputs.push_back({rec.FullPath(), rec.Size});
         });
-    result->Keys = KeysOfSharedSizes(inputs, *request.Cancel);
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     TTwinOptions options;
     options.Cache = &cache;

@@ -75,13 +75,12 @@ struct TContentRequest : TListCheck
 };
 
 // The content twins among Recs, the files checked (Twins' inputs index them); Twins.Cancelled
-// when cancelled. Keys (by the same index) were taken before any was read, of every file whose
-// size another shares: a remover confirms them at the moment it acts.
+// when cancelled. Each twin's identity is the one it was compared as: a remover confirms it
+// at the moment it acts.
 struct TContentResult
 {
     std::vector<TFileRec *> Recs;
     TTwinResult Twins;
-    std::vector<std::optional<TFileIdentity>> Keys;
 };
 
 // The rows of a same-file filter, group by group. The worker reads the list's records (never

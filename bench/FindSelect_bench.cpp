@@ -88,9 +88,9 @@ int main(int argc, char **argv)
         TFileListPane &pane = *form.findChild<TFileListPane *>("FileListPane");
         QComboBox &findStr = *form.findChild<QComboBox *>("FindStr");
         // The start-up scan of the last open folder must not replace the list filled here.
-        while (pane.Scanning())
+        while (pane.Working())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        Fill(pane.Files());
+        pane.ChangeRecords(Fill);
         pane.ShowFileList(-1);
         TFileListView &view = pane.View();
         TFindCommands &find = *form.findChild<TFindCommands *>("FindCommands");
@@ -139,7 +139,7 @@ int main(int argc, char **argv)
 
         // The commands that go over every row on the window's thread: the sort by the Type
         // column (the view only) and Media Files (a selection of the media rows).
-        const double sortByType = MedianMs(rebuild, [&] { pane.Model().SortRowsByType(); });
+        const double sortByType = MedianMs(rebuild, [&] { pane.SortRowsByType(); });
         std::printf("Sort by type: %.0f ms\n", sortByType);
         InitParam.MediaType = ".avi .mkv .mp4";
         const double mediaFiles = MedianMs(
@@ -150,7 +150,7 @@ int main(int argc, char **argv)
         // The window's part of the commands whose pass over the records runs on the worker:
         // from the command until the worker has it (the worker's part is cancelled).
         const auto idle = [&] {
-            pane.CancelScan();
+            pane.CancelWork();
             pane.SetFilter(fkNone, -1);
         };
         const double contentStart = MedianMs(idle, [&] { pane.CheckContent(); });

@@ -62,7 +62,7 @@ int Run(int argc, char **argv, std::string root)
         form.show();
         TFileListPane &pane = *form.findChild<TFileListPane *>("FileListPane");
         QTreeWidget &entries = *form.findChild<QTreeWidget *>("FolderList");
-        while (pane.Scanning())
+        while (pane.Working())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (entries.topLevelItemCount() != 1)
             return 1;
@@ -89,7 +89,7 @@ int Run(int argc, char **argv, std::string root)
         const QRect rect = entries.visualItemRect(entries.topLevelItem(0));
         QTest::mouseClick(entries.viewport(), Qt::LeftButton, {}, rect.center());
         // The click itself counts: the gap runs from before it.
-        while (pane.Scanning() || pane.Model().rowCount() == 0)
+        while (pane.Working() || pane.Model().rowCount() == 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         pane.View().repaint();
         const qint64 allShown = clock.elapsed();

@@ -58,10 +58,12 @@ int main(int argc, char **argv)
         form.show();
         TFileListPane &pane = *form.findChild<TFileListPane *>("FileListPane");
         // The start-up scan of the last open folder must not replace the list filled here.
-        while (pane.Scanning())
+        while (pane.Working())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        Fill(pane.Files());
-        pane.Files().ComputeMarks({});
+        pane.ChangeRecords([](TFileLists &files) {
+            Fill(files);
+            files.ComputeMarks({});
+        });
         pane.ShowFileList(-1);
         const struct
         {
@@ -73,7 +75,7 @@ int main(int argc, char **argv)
                        {"by Name(no SP)", fkSpaceName},
                        {"by Date", fkDate}};
         const auto waitForRows = [&] {
-            while (pane.Scanning())
+            while (pane.Working())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             QCoreApplication::processEvents();
         };

@@ -93,15 +93,15 @@ class FormTest : public ::testing::Test
     TFileListPane &Pane() const { return Named<TFileListPane>("FileListPane"); }
     TFolderListPane &FolderPane() const { return Named<TFolderListPane>("FolderListPane"); }
     TFileListView &View() const { return Pane().View(); }
-    TFileListModel &Model() const { return Pane().Model(); }
-    TFileLists &Files() const { return Pane().Files(); }
+    const TFileListModel &Model() const { return Pane().Model(); }
+    const TFileLists &Files() const { return Pane().Files(); }
     QComboBox &FindBox() const { return Named<QComboBox>("FindStr"); }
     QAction &Action(const char *name) const { return Named<QAction>(name); }
     QString StatusText(int panel) const { return Pane().StatusText(panel); }
     // Scans run on the worker: waits until the newest one has shown its rows.
     void WaitForScan() const
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !Pane().Scanning(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Pane().Working(); }, 20000));
     }
 
     QTreeWidget &List() { return FolderPane().View(); }

@@ -364,7 +364,7 @@ TEST_F(MainWindow, QuittingDuringAScanWritesTheSettingsAndLeavesNoPartialFile)
     auto window = start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() > 0; }, 20000));
     auto &pane = NamedChild<TFileListPane>(*window, "FileListPane");
-    ASSERT_TRUE(pane.Scanning());
+    ASSERT_TRUE(pane.Working());
     CloseOnTerminationSignals(window.get());
     ::raise(SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));

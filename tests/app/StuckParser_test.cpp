@@ -47,7 +47,7 @@ TEST_F(StuckParser, EscapeEndsTheWaitAndTheNextFolderScans)
     const std::vector<std::string> before = ShownNames();
     Action("N_LnFilter").trigger();
     QTest::qWait(300);
-    ASSERT_TRUE(Pane().Scanning());
+    ASSERT_TRUE(Pane().Working());
     SelectRows({"clip.mp4"});
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"clip.mp4"});
 

@@ -129,7 +129,7 @@ void TFileCommands::DeleteFiles(DeleteWay way)
     // The records, not the row numbers: a find run by clipboard observation while a question
     // is open may reorder the rows.
     const TFileListPane::RecordsHold hold(m_files);
-    const std::vector<TFileRec *> recs = m_files.SelectedRecs();
+    const std::vector<const TFileRec *> recs = m_files.SelectedRecs();
     // Copies of proven groups go only while they and a kept file are as the check found them.
     const TCopyChecks checks = m_files.CopyChecks(recs);
     QStringList buttons = {tr("&Yes"), tr("&No"), tr("Cancel")};
@@ -199,7 +199,7 @@ void TFileCommands::FileOperation(int operation, const std::string &destFolder)
     if (destFolder.empty() || m_files.RecordsHeld() || ModalJobRunning())
         return;
     const FileOpKind kind = FileOpCodes[size_t(operation)];
-    const std::vector<TFileRec *> recs = m_files.SelectedRecs();
+    const std::vector<const TFileRec *> recs = m_files.SelectedRecs();
     // A move takes copies away as a delete does: each is checked as a delete checks it, at the
     // moment its turn comes.
     const TCopyChecks checks = kind == FileOpKind::Move ? m_files.CopyChecks(recs) : TCopyChecks();

@@ -50,7 +50,7 @@ TFileListCommands::TFileListCommands(QWidget &window, TFileListPane &files, TFol
     connect(&tree, &TFolderTree::OnChange, this, &TFileListCommands::FolderTree1Change);
     connect(&tree, &TFolderTree::OnFolderChanged, this,
             &TFileListCommands::FolderTree1FolderChanged);
-    connect(&files, &TFileListPane::ScanEnded, this, &TFileListCommands::SyncFilterChecks);
+    connect(&files, &TFileListPane::WorkEnded, this, &TFileListCommands::SyncFilterChecks);
     connect(&files.Model(), &QAbstractItemModel::modelReset, this,
             &TFileListCommands::SyncSelectCopies);
     connect(&files.Model(), &QAbstractItemModel::layoutChanged, this,
@@ -177,7 +177,7 @@ void TFileListCommands::ListView1ColumnClick(int column)
 {
     if (column == TFileListModel::colType) {
         const TBusyCursor busy;
-        m_files.Model().SortRowsByType();
+        m_files.SortRowsByType();
         return;
     }
     m_files.ShowFileList(column);

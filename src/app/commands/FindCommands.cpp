@@ -145,7 +145,7 @@ void TFindCommands::FindBtnClick()
     if (!AddFindHistory())
         return;
     const std::string text = ToBytes(m_findStr.currentText());
-    const std::vector<TFileRec *> &rows = m_model.Rows();
+    const std::span<const TFileRec *const> rows = m_model.Rows();
     const size_t start = size_t(m_model.FirstSelectedRow() + 1);
     int found = -1;
     for (size_t row = start; row < rows.size(); ++row) {
@@ -169,7 +169,7 @@ void TFindCommands::FindBtnClick()
 void TFindCommands::SayNothingMatches(const std::string &text, size_t searchedFrom)
 {
     // Matching counts letter case, the first thing to doubt when nothing is found.
-    const std::vector<TFileRec *> &rows = m_model.Rows();
+    const std::span<const TFileRec *const> rows = m_model.Rows();
     const auto unsearched = rows.begin() + std::ptrdiff_t(std::min(searchedFrom, rows.size()));
     const bool above = std::any_of(rows.begin(), unsearched, [&](const TFileRec *rec) {
         return ContainsAtCharBoundary(rec->Name, text);
@@ -190,7 +190,7 @@ void TFindCommands::FindSelectBtnClick()
     // Cleared before the rows move, so the reordering has no selected rows to carry along.
     m_files.Selection().ClearRows();
 
-    const std::vector<TFileRec *> &rows = m_model.Rows();
+    const std::span<const TFileRec *const> rows = m_model.Rows();
     std::vector<int> matches;
     for (size_t row = 0; row < rows.size(); ++row) {
         m_model.FetchAhead(row);
@@ -198,7 +198,7 @@ void TFindCommands::FindSelectBtnClick()
             matches.push_back(int(row));
     }
     if (matches.size() > 1) {
-        m_model.MoveRowsToTop(matches);
+        m_files.MoveRowsToTop(matches);
         SelectRange(0, int(matches.size()) - 1);
     } else if (matches.size() == 1) {
         SelectRange(matches.front(), matches.front());

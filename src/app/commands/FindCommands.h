@@ -90,7 +90,7 @@ class TFindCommands : public QObject
 
     QWidget &m_window;
     TFileListPane &m_files;
-    TFileListModel &m_model;
+    const TFileListModel &m_model;
     QComboBox &m_findStr;
     QAction &m_findBtn;
     QObject *m_findBox; // FindStr's line edit

@@ -81,7 +81,7 @@ void TRenameCommands::RenameClick()
     // is open may reorder the rows.
     const TFileListPane::RecordsHold hold(m_files);
     std::vector<MovedPath> done;
-    for (TFileRec *rec : m_files.SelectedRecs()) {
+    for (const TFileRec *rec : m_files.SelectedRecs()) {
         const std::string name = rec->Name;
         const TEditedBytes base{std::string(NameWithoutExt(name))};
         if (const std::optional<QString> typed =
@@ -99,7 +99,7 @@ void TRenameCommands::RenameAsClick(int tag)
     if (m_files.RecordsHeld() || ModalJobRunning())
         return;
     const TFileListPane::RecordsHold hold(m_files);
-    const std::vector<TFileRec *> recs = m_files.SelectedRecs();
+    const std::vector<const TFileRec *> recs = m_files.SelectedRecs();
     if (recs.empty())
         return;
     const TEditedBytes lastPrefix(InitParam.LastPrefix);
@@ -110,7 +110,7 @@ void TRenameCommands::RenameAsClick(int tag)
         return;
     InitParam.LastPrefix = lastPrefix.BytesOf(*prefix);
     std::vector<MovedPath> done;
-    for (TFileRec *rec : recs) {
+    for (const TFileRec *rec : recs) {
         if (const std::optional<std::string> newName =
                 PrefixedName(rec->Name, InitParam.LastPrefix, tag == 1))
             Rename(*rec, *newName, done);
@@ -121,7 +121,7 @@ void TRenameCommands::RenameAsClick(int tag)
     }
 }
 
-void TRenameCommands::Rename(TFileRec &rec, const std::string &newName,
+void TRenameCommands::Rename(const TFileRec &rec, const std::string &newName,
                              std::vector<MovedPath> &done)
 {
     const std::string oldName = rec.Name;

@@ -57,7 +57,7 @@ class TRenameCommands : public QObject
   private:
     // Renames the record's file within its folder and gives the record and its row the new
     // name, noting the rename in done; a failure shows a message and changes nothing.
-    void Rename(TFileRec &rec, const std::string &newName, std::vector<MovedPath> &done);
+    void Rename(const TFileRec &rec, const std::string &newName, std::vector<MovedPath> &done);
 
     QWidget &m_window;
     TFileListPane &m_files;

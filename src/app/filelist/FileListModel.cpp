@@ -154,7 +154,7 @@ const TRowGroup *TFileListModel::GroupOf(const TFileRec *rec) const
     return found == m_groups.end() ? nullptr : &found->second;
 }
 
-TFileRec *TFileListModel::RecAt(int row) const
+const TFileRec *TFileListModel::RecAt(int row) const
 {
     return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : nullptr;
 }

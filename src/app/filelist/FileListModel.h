@@ -14,6 +14,7 @@
 
 #include <QAbstractTableModel>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -77,9 +78,10 @@ class TFileListModel : public QAbstractTableModel
     // Whether the groups shown hold files proven equal by content.
     bool GroupsProven() const { return Grouped() && m_groupsProven; }
 
-    // Nothing for a row out of range.
-    TFileRec *RecAt(int row) const;
-    const std::vector<TFileRec *> &Rows() const { return m_rows; }
+    // Nothing for a row out of range. The records are read-only here: they change only
+    // through the pane that owns them.
+    const TFileRec *RecAt(int row) const;
+    std::span<const TFileRec *const> Rows() const { return {m_rows.data(), m_rows.size()}; }
     // In a pass over every row, at each row: asks the memory for the record of a row further
     // on, and for the name of a nearer one (whose record has come by then). The records and
     // names lie scattered in memory; a pass over a million that waits for each in turn takes

@@ -82,7 +82,7 @@ void TRowSelectionModel::SetRowsWhere(const std::function<bool(const TFileRec &,
 {
     TChanges changes;
     ForgetCurrent();
-    const std::vector<TFileRec *> &rows = m_model.Rows();
+    const std::span<const TFileRec *const> rows = m_model.Rows();
     for (size_t row = 0; row < rows.size(); ++row) {
         m_model.FetchAhead(row);
         Set(int(row), keep(*rows[row], m_model.IsSelected(int(row))), changes);

@@ -275,7 +275,7 @@ TEST_F(FileCommandsTest, RowsReorderedDuringAQuestionStillDeleteTheSelectedFiles
             return;
         }
         if (++asked == 1) {
-            Model().MoveRowsToTop({RowOf("e.wmv")});
+            Pane().MoveRowsToTop({RowOf("e.wmv")});
             QTimer::singleShot(0, answerYes);
         }
         box->buttons().front()->click();

@@ -52,7 +52,7 @@ class ToolCommands : public FormTest
     }
     QModelIndex IndexOf(const std::string &name) const
     {
-        const std::vector<TFileRec *> &rows = Model().Rows();
+        const auto rows = Model().Rows();
         for (size_t row = 0; row < rows.size(); ++row) {
             if (rows[row]->Name == name)
                 return View().model()->index(int(row), 0);
@@ -319,7 +319,7 @@ TEST_F(ToolCommands, DoubleClickOnAFolderRowShowsThatFolderInTheTreeAndTheList)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return Tree().CurrentFolder() == PathOf("sub/"); }));
     WaitForScan();
-    const std::vector<TFileRec *> &rows = Model().Rows();
+    const auto rows = Model().Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->FullPath(), PathOf("sub/inner.wmv"));
     EXPECT_TRUE(opened.empty());

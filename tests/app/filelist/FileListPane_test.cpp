@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -85,7 +86,7 @@ TEST_F(BackgroundScan, TheWindowStaysUsableWhileAScanIsHeldAndTheRowsComeWhenItE
     TWorkerGate gate;
     Tree().SelectFolder(a);
     WaitAtGate(gate, 1);
-    EXPECT_TRUE(Pane().Scanning());
+    EXPECT_TRUE(Pane().Working());
 
     // The event loop runs: a timer fires, a click selects a row of the rows shown.
     EXPECT_TRUE(TimerFires());
@@ -119,7 +120,7 @@ TEST_F(BackgroundScan, ASecondEntrySelectedWhileTheFirstIsHeldEndsWithTheSeconds
     List().topLevelItem(1)->setSelected(true);
     // The first is cancelled and leaves the gate; the second comes to it.
     WaitAtGate(gate, 2);
-    EXPECT_TRUE(Pane().Scanning());
+    EXPECT_TRUE(Pane().Working());
     EXPECT_EQ(ShownSet(), (std::set<std::string>{"b1.avi", "b2.avi"}));
 
     gate.Open();
@@ -134,7 +135,7 @@ TEST_F(BackgroundScan, StopAndACancelKeepThePreviousRows)
 {
     const QString totals = StatusText(0);
     const std::function<void()> stops[] = {
-        [&] { Pane().CancelScan(); },
+        [&] { Pane().CancelWork(); },
         [&] { QTest::mouseClick(&Named<QToolButton>("StopBtn"), Qt::LeftButton); },
         [&] { Action("StopScan").trigger(); },
     };
@@ -143,7 +144,7 @@ TEST_F(BackgroundScan, StopAndACancelKeepThePreviousRows)
         Tree().SelectFolder(a);
         WaitAtGate(gate, 1);
         stop();
-        EXPECT_FALSE(Pane().Scanning());
+        EXPECT_FALSE(Pane().Working());
         EXPECT_EQ(ShownSet(), (std::set<std::string>{"b1.avi", "b2.avi"}));
         EXPECT_EQ(StatusText(0), totals);
     }
@@ -179,7 +180,7 @@ TEST_F(BackgroundScan, EscapePressedOnAnX11DisplayStopsTheScan)
     View().setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return View().hasFocus(); }, kWaitMs));
     PressKeysWithXdotool("Escape");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Pane().Scanning(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Pane().Working(); }, kWaitMs));
     EXPECT_EQ(ShownSet(), (std::set<std::string>{"b1.avi", "b2.avi"}));
 }
 
@@ -234,7 +235,7 @@ TEST_F(BackgroundExtraction, TheWindowStaysUsableAndCountsBytesWhileAnArchiveIsE
 {
     TWorkerGate gate;
     HoldAfterFirstMember(gate);
-    EXPECT_TRUE(Pane().Scanning());
+    EXPECT_TRUE(Pane().Working());
     EXPECT_TRUE(TimerFires());
     ClickRow("b2.avi");
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"b2.avi"});
@@ -696,6 +697,184 @@ INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedContentCheck,
                                            Interrupt::ARemoval),
                          InterruptName);
 
+// The pane's work driven step by step with the worker held at the gate: requests, cancels,
+// newer requests (whose older results come in meanwhile and must be dropped) and at last the
+// gate opened. After each step: which work runs, what panel 0 says, which rows are shown.
+enum class PaneStep { AddTwinFile, Scan, CheckContent, GroupBySize, Cancel, Sort, OpenGate };
+enum class Rows {
+    AsBefore,
+    EveryFile,
+    EveryFileAndTheNewTwin,
+    ContentTwins,
+    ContentTwinsAndTheNew
+};
+
+struct TPaneStep
+{
+    PaneStep Step;
+    EWork After;
+    const char *Status; // how panel 0 begins
+    Rows Shown;
+};
+
+struct TPaneScenario
+{
+    const char *Name;
+    std::vector<TPaneStep> Steps;
+};
+
+class PaneWorkTransitions : public TwinGroupsView,
+                            public ::testing::WithParamInterface<TPaneScenario>
+{
+  protected:
+    // Takes the step; a request that reaches the gate is waited for, so the results of the
+    // requests it superseded have come in by then.
+    void Take(PaneStep step, TWorkerGate &gate)
+    {
+        const int arrivals = gate.Arrivals();
+        bool arrives = true;
+        switch (step) {
+        case PaneStep::AddTwinFile:
+            dir.file("H/p3.txt", std::string(1024, 'p'));
+            arrives = false;
+            break;
+        case PaneStep::Scan:
+            Pane().ScanEntries(entries);
+            break;
+        case PaneStep::CheckContent:
+            arrives = !Pane().Working() || Pane().Work() != EWork::Scanning;
+            Pane().CheckContent();
+            break;
+        case PaneStep::GroupBySize:
+            Pane().SetFilter(fkSize, -1);
+            break;
+        case PaneStep::Cancel:
+            Pane().CancelWork();
+            arrives = false;
+            break;
+        case PaneStep::Sort:
+            Pane().ShowFileList(skName);
+            arrives = false;
+            break;
+        case PaneStep::OpenGate:
+            gate.Open();
+            WaitForScan();
+            return;
+        }
+        if (arrives) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() > arrivals; }, kWaitMs));
+        }
+        QCoreApplication::processEvents();
+    }
+
+    std::set<std::string> Expected(Rows rows) const
+    {
+        std::set<std::string> content = {"F/p.txt", "G/p.txt", "F/a.bin", "G/b.bin", "H/c.bin"};
+        switch (rows) {
+        case Rows::AsBefore:
+        case Rows::EveryFile:
+            return m_every;
+        case Rows::EveryFileAndTheNewTwin: {
+            std::set<std::string> every = m_every;
+            every.insert("H/p3.txt");
+            return every;
+        }
+        case Rows::ContentTwins:
+            return content;
+        case Rows::ContentTwinsAndTheNew:
+            content.insert("H/p3.txt");
+            return content;
+        }
+        return {};
+    }
+
+    void SetUp() override
+    {
+        TwinGroupsView::SetUp();
+        const std::vector<std::string> shown = ShownPaths();
+        m_every = {shown.begin(), shown.end()};
+    }
+
+  private:
+    std::set<std::string> m_every;
+};
+
+TEST_P(PaneWorkTransitions, EachStepShowsItsWorkStatusAndRows)
+{
+    TWorkerGate gate;
+    int number = 0;
+    for (const TPaneStep &step : GetParam().Steps) {
+        ++number;
+        Take(step.Step, gate);
+        EXPECT_EQ(int(Pane().Work()), int(step.After)) << "step " << number;
+        EXPECT_TRUE(StatusText(0).startsWith(step.Status))
+            << "step " << number << ": " << StatusText(0).toStdString();
+        const std::vector<std::string> shown = ShownPaths();
+        EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()), Expected(step.Shown))
+            << "step " << number;
+        EXPECT_EQ(Named<QToolButton>("StopBtn").isVisible(), step.After != EWork::Idle)
+            << "step " << number;
+    }
+}
+
+using PS = PaneStep;
+using W = EWork;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaneWorkTransitions,
+    ::testing::Values(
+        TPaneScenario{"AScanShowsItsRows",
+                      {{PS::AddTwinFile, W::Idle, "Total : ", Rows::AsBefore},
+                       {PS::Scan, W::Scanning, "Scanning: ", Rows::AsBefore},
+                       {PS::OpenGate, W::Idle, "Total : ", Rows::EveryFileAndTheNewTwin}}},
+        TPaneScenario{"ACancelledScanLeavesTheRows",
+                      {{PS::AddTwinFile, W::Idle, "Total : ", Rows::AsBefore},
+                       {PS::Scan, W::Scanning, "Scanning: ", Rows::AsBefore},
+                       {PS::Cancel, W::Idle, "Total : ", Rows::AsBefore},
+                       {PS::OpenGate, W::Idle, "Total : ", Rows::AsBefore}}},
+        TPaneScenario{"ANewerScanSupersedesTheOlder",
+                      {{PS::Scan, W::Scanning, "Scanning: ", Rows::AsBefore},
+                       {PS::AddTwinFile, W::Scanning, "Scanning: ", Rows::AsBefore},
+                       {PS::Scan, W::Scanning, "Scanning: ", Rows::AsBefore},
+                       {PS::OpenGate, W::Idle, "Total : ", Rows::EveryFileAndTheNewTwin}}},
+        // Guards against a content check chosen during a scan checking the list the scan
+        // replaces: the new twin must be among the twins shown.
+        TPaneScenario{"AContentCheckChosenDuringAScanChecksTheScansList",
+                      {{PS::AddTwinFile, W::Idle, "Total : ", Rows::AsBefore},
+                       {PS::Scan, W::Scanning, "Scanning: ", Rows::AsBefore},
+                       {PS::CheckContent, W::Scanning, "Scanning: ", Rows::AsBefore},
+                       {PS::OpenGate, W::Idle, "Total : ", Rows::ContentTwinsAndTheNew}}},
+        TPaneScenario{"ACancelledCheckLeavesTheRows",
+                      {{PS::CheckContent, W::CheckingContent, "Checking content: ", Rows::AsBefore},
+                       {PS::Cancel, W::Idle, "Total : ", Rows::AsBefore},
+                       {PS::OpenGate, W::Idle, "Total : ", Rows::AsBefore}}},
+        TPaneScenario{"AScanSupersedesACheck",
+                      {{PS::AddTwinFile, W::Idle, "Total : ", Rows::AsBefore},
+                       {PS::CheckContent, W::CheckingContent, "Checking content: ", Rows::AsBefore},
+                       {PS::Scan, W::Scanning, "Scanning: ", Rows::AsBefore},
+                       {PS::OpenGate, W::Idle, "Total : ", Rows::EveryFileAndTheNewTwin}}},
+        TPaneScenario{"ACheckSupersedesAGrouping",
+                      {{PS::GroupBySize, W::Grouping, "Grouping twins", Rows::AsBefore},
+                       {PS::CheckContent, W::CheckingContent, "Checking content: ", Rows::AsBefore},
+                       {PS::OpenGate, W::Idle, "Total : ", Rows::ContentTwins}}},
+        TPaneScenario{"ASortEndsACheckThatHasNotReadTheList",
+                      {{PS::CheckContent, W::CheckingContent, "Checking content: ", Rows::AsBefore},
+                       {PS::Sort, W::Idle, "Total : ", Rows::EveryFile},
+                       {PS::OpenGate, W::Idle, "Total : ", Rows::EveryFile}}}),
+    [](const ::testing::TestParamInfo<TPaneScenario> &info) { return info.param.Name; });
+
+// Guards against ListView1 outliving the model it shows when the window goes: a view that
+// paints or asks its model anything then reads freed memory.
+TEST_F(FileRowsTest, TheViewGoesBeforeItsModel)
+{
+    const QPointer<const TFileListModel> model(&Model());
+    bool modelWasThere = false;
+    QObject::connect(&View(), &QObject::destroyed, [&] { modelWasThere = !model.isNull(); });
+    form.reset();
+    EXPECT_TRUE(modelWasThere);
+    EXPECT_TRUE(model.isNull());
+}
+
 // Guards against twin groups made on the window's thread, a cancelled grouping that leaves
 // its filter behind, and a list changed under the worker while it reads the records.
 TEST_F(TwinGroupsView, GroupingRunsOnTheWorkerAndAChangeOfTheListMeanwhileIsGroupedAgain)
@@ -704,11 +883,11 @@ TEST_F(TwinGroupsView, GroupingRunsOnTheWorkerAndAChangeOfTheListMeanwhileIsGrou
     TWorkerGate gate;
     Action("N_NmFilter").trigger();
     WaitAtGate(gate, 1);
-    EXPECT_TRUE(Pane().Scanning());
+    EXPECT_TRUE(Pane().Working());
     EXPECT_TRUE(StatusText(0).startsWith("Grouping twins")) << StatusText(0).toStdString();
     EXPECT_EQ(ShownPaths(), before);
     PressInList(Qt::Key_Escape);
-    EXPECT_FALSE(Pane().Scanning());
+    EXPECT_FALSE(Pane().Working());
     EXPECT_EQ(ShownPaths(), before);
     EXPECT_EQ(Files().FilterKind, fkNone);
     EXPECT_FALSE(Action("N_NmFilter").isChecked());
@@ -878,15 +1057,15 @@ TEST_F(MirrorView, AFileMaybeSeenTwiceIsNeverACopy)
     WaitForScan();
     ASSERT_EQ(Model().rowCount(), 3);
     const auto recOf = [&](const std::string &path) {
-        for (TFileRec *rec : Model().Rows()) {
+        for (const TFileRec *rec : Model().Rows()) {
             if (rec->FullPath() == path)
                 return rec;
         }
         ADD_FAILURE() << "no row of " << path;
         return Model().Rows().front();
     };
-    TFileRec *tree = recOf(dir / "tree/clip.mp4"), *seen = recOf(dir / "mirror/clip.mp4"),
-             *copy = recOf(dir / "copy/clip copy.mp4");
+    const TFileRec *tree = recOf(dir / "tree/clip.mp4"), *seen = recOf(dir / "mirror/clip.mp4"),
+                   *copy = recOf(dir / "copy/clip copy.mp4");
     EXPECT_TRUE(
         Model()
             .data(Model().index(RowOf("clip.mp4"), TFileListModel::colName), Qt::ToolTipRole)
@@ -895,7 +1074,7 @@ TEST_F(MirrorView, AFileMaybeSeenTwiceIsNeverACopy)
 
     // Kept: the older file (or its mirror); picked: the true copy only.
     Action("KeepOldest1").trigger();
-    EXPECT_EQ(Pane().SelectedRecs(), std::vector<TFileRec *>{copy});
+    EXPECT_EQ(Pane().SelectedRecs(), std::vector<const TFileRec *>{copy});
     // Kept: the copy; the file and its mirror are never picked.
     Action("KeepNewest1").trigger();
     EXPECT_EQ(Pane().SelectedCount(), 0);
@@ -1022,11 +1201,11 @@ TEST_F(TwinGroupsView, PartNameMarksAreMadeOnTheWorkerAndASupersededOneNeverShow
     WaitAtGate(gate, 1);
     // Held before the marks: none is made yet, the rows are as they were, events are handled.
     EXPECT_FALSE(anyPartMark());
-    EXPECT_TRUE(Pane().Scanning());
+    EXPECT_TRUE(Pane().Working());
     EXPECT_EQ(ShownPaths(), before);
     EXPECT_TRUE(TimerFires());
     PressInList(Qt::Key_Escape);
-    EXPECT_FALSE(Pane().Scanning());
+    EXPECT_FALSE(Pane().Working());
     EXPECT_EQ(ShownPaths(), before);
     EXPECT_EQ(Files().FilterKind, fkNone);
     EXPECT_FALSE(Action("NameFilter2").isChecked());
@@ -1057,7 +1236,7 @@ TEST_F(TwinGroupsView, ContentTwinsAreSortedOnTheWorkerAndASupersededSortNeverSh
         TWorkerGate gate;
         Pane().ShowFileList(skDate);
         WaitAtGate(gate, 1);
-        EXPECT_TRUE(Pane().Scanning());
+        EXPECT_TRUE(Pane().Working());
         EXPECT_TRUE(StatusText(0).startsWith("Grouping twins")) << StatusText(0).toStdString();
         EXPECT_EQ(ShownPaths(), twins);
         EXPECT_TRUE(TimerFires());

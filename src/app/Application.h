@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's start and end around its main window: the application object, the
+// translation, the folder named on the command line, the settings written last.
+
 #include <QTranslator>
 #include <memory>
 

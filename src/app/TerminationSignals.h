@@ -1,5 +1,7 @@
 #pragma once
 
+// Ending the program from outside (log-out, Ctrl+C, kill) as an orderly close.
+
 class QWidget;
 
 // Logging out, Ctrl+C in the terminal and kill (SIGHUP, SIGINT, SIGTERM) close the window as

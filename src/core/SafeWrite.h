@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 // The program's own files (settings, folder list): read whole, written safely, and never
 // replaced while their contents are unknown.
+
+#include <string>
+#include <string_view>
 
 // Writes contents to a new file in the same folder (named fileName + ".tmp-<pid>-<n>"),
 // flushes it to disk and renames it over fileName. On any failure the old file stays whole,

@@ -1,5 +1,7 @@
 #pragma once
 
+// The busy cursor over the whole application for a scope's length.
+
 #include <QApplication>
 
 // The hourglass for as long as the object lives, so an error leaving the scope restores the

@@ -1,5 +1,7 @@
 #pragma once
 
+// The folder the program is started on, taken from its command line.
+
 #include <string>
 
 // The folder named first on the command line (what a desktop entry's %F passes), as the

@@ -1,5 +1,7 @@
 #pragma once
 
+// Where the program's own files live.
+
 #include <string>
 
 // Where the settings file and the folder-list file live, both named after the executable

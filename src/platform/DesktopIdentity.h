@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's identity towards the desktop: its id and its icon.
+
 #include <QIcon>
 #include <QString>
 

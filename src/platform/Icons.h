@@ -1,5 +1,7 @@
 #pragma once
 
+// The icons of the tool bars and menus, taken from the desktop's theme.
+
 #include <QIcon>
 
 // The pictures of the tool bars and menus by their image index (Exit 0, Find 1,

@@ -2,6 +2,7 @@
 
 #include "look/ExifOrientation.h"
 #include "look/LookHash.h"
+#include "media/FFmpegHandles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,35 +39,6 @@ constexpr size_t exifBytes = 128 * 1024;
 // A JPEG is decoded at 1/2, 1/4 or 1/8 of its size while it stays this wide and high: enough
 // for a 32x32 tile without the noise of too few pixels.
 constexpr int smallestDecodedSide = 128;
-
-struct TFormatClose
-{
-    void operator()(AVFormatContext *format) const { ::avformat_close_input(&format); }
-};
-struct TIoFree
-{
-    void operator()(AVIOContext *io) const
-    {
-        ::av_freep(&io->buffer);
-        ::avio_context_free(&io);
-    }
-};
-struct TCodecFree
-{
-    void operator()(AVCodecContext *codec) const { ::avcodec_free_context(&codec); }
-};
-struct TFrameFree
-{
-    void operator()(AVFrame *frame) const { ::av_frame_free(&frame); }
-};
-struct TPacketFree
-{
-    void operator()(AVPacket *packet) const { ::av_packet_free(&packet); }
-};
-struct TScalerFree
-{
-    void operator()(SwsContext *scaler) const { ::sws_freeContext(scaler); }
-};
 
 // The descriptor read by offset, so the caller's file position is never touched.
 struct TFdInput

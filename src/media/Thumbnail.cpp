@@ -1,6 +1,7 @@
 #include "media/Thumbnail.h"
 
 #include "media/FFmpegFile.h"
+#include "media/FFmpegHandles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,23 +18,6 @@ namespace {
 
 // A damaged stream may never give a frame: give up after this many packets.
 constexpr int maxPackets = 2000;
-
-struct TCodecFree
-{
-    void operator()(AVCodecContext *codec) const { ::avcodec_free_context(&codec); }
-};
-struct TFrameFree
-{
-    void operator()(AVFrame *frame) const { ::av_frame_free(&frame); }
-};
-struct TPacketFree
-{
-    void operator()(AVPacket *packet) const { ::av_packet_free(&packet); }
-};
-struct TScalerFree
-{
-    void operator()(SwsContext *scaler) const { ::sws_freeContext(scaler); }
-};
 
 // How a decoded frame is turned to be seen as meant: rows and columns swapped first, then
 // mirrored across either axis of the result.

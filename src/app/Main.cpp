@@ -105,8 +105,32 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     BuildToolBars();
     BuildPanes();
     BuildCommands();
+    ChainTabOrder();
     ShowFocusFrames(*this);
     FormCreate();
+}
+
+void TForm1::ChainTabOrder()
+{
+    // Tab walks the panes left to right and top to bottom, the status line's buttons while
+    // shown, then the find row and the buttons that do not act on the list's selection (the
+    // tool buttons pass the selection only while the list has the focus: they are reached
+    // through the menu bar's Tools).
+    QWidget *const chain[] = {FolderTree1,
+                              &FolderListPane->View(),
+                              &FileListPane->View(),
+                              statusBar()->findChild<QWidget *>("CompareShownBtn"),
+                              statusBar()->findChild<QWidget *>("StopBtn"),
+                              ClipCheckBtn,
+                              FindStr,
+                              ToolBar2->widgetForAction(FindBtn),
+                              ToolBar2->widgetForAction(FindSelectBtn),
+                              ToolBar3->widgetForAction(SetupBtn),
+                              ToolBar3->widgetForAction(CloseBtn)};
+    for (size_t i = 1; i < std::size(chain); ++i) {
+        chain[i]->setFocusPolicy(Qt::FocusPolicy(chain[i]->focusPolicy() | Qt::TabFocus));
+        setTabOrder(chain[i - 1], chain[i]);
+    }
 }
 
 void TForm1::BuildCommands()
@@ -126,7 +150,8 @@ void TForm1::BuildCommands()
                           {PlayerAction, EditorAction, RecoverAction, EncodeAction}, *MActionList1);
     FindCommands = new TFindCommands(*this, files, *FindStr, *FindBtn, *FindSelectBtn);
     ClipboardWatch = new TClipboardWatch(*this, *ClipCheckBtn, *FindStr, *FindSelectBtn);
-    SetupCommand = new TSetupCommand(*this, *SetupBtn, *ClipboardWatch, *FolderTree1);
+    SetupCommand =
+        new TSetupCommand(*this, *SetupBtn, *ClipboardWatch, *FolderTree1, *FileListCommands);
     const TFileListMenuUnits units{*FileListCommands, *FindCommands,   *FolderListCommands,
                                    *FileCommands,     *RenameCommands, *ToolCommands,
                                    *UndoCommands,     *PreviewPane};
@@ -205,7 +230,8 @@ void TForm1::BuildPanes()
     FolderListPane = new TFolderListPane(*Splitter2);
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setSizeGripEnabled(true);
-    FileListPane = new TFileListPane(*Splitter2, *statusBar(), *FolderTree1);
+    FileListPane =
+        new TFileListPane(*Splitter2, *statusBar(), *FolderTree1, FolderListPane->Folders());
     Splitter2->setStretchFactor(1, 1);
     PreviewPane = new TPreviewPane(*Splitter3, *FileListPane);
     Splitter3->addWidget(PreviewPane);

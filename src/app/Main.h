@@ -57,6 +57,7 @@ class TForm1 : public QMainWindow
     void BuildToolBars();
     void BuildPanes();
     void BuildCommands();
+    void ChainTabOrder();
     void FormCreate();
     void FormDestroy();
     bool m_stateStored = false;

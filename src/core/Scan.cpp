@@ -4,6 +4,7 @@
 #include "core/Utf8Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <exception>
@@ -87,6 +88,8 @@ class TScanner
     }
 
     std::vector<std::string> Unlisted; // folders that could not be listed, depth first
+    // Files the extension filter left out, counted by every walker.
+    mutable std::atomic<std::int64_t> FilteredOut = 0;
 
   private:
     // A walker: lists the folders handed out, handing out their subfolders in turn, the
@@ -173,8 +176,10 @@ class TScanner
                     continue;
                 batch.AddFolder(*found);
             } else {
-                if (m_rec && found->d_type != DT_UNKNOWN && !PassesFilter(found->d_name))
+                if (m_rec && found->d_type != DT_UNKNOWN && !PassesFilter(found->d_name)) {
+                    ++FilteredOut;
                     continue;
+                }
                 batch.Add(*found);
             }
             if (batch.Full())
@@ -196,6 +201,8 @@ class TScanner
                 AddSubfolder(node, entry.Name);
         } else if (typeKnown || PassesFilter(entry.Name))
             node.Recs.push_back(maker.Make(std::move(entry)));
+        else
+            ++FilteredOut;
     }
 
     static void AddSubfolder(TFolderNode &node, std::string_view name)
@@ -307,6 +314,8 @@ std::vector<std::string> ScanFolder(TFileLists &lists, const TFolderRec *rec,
     // Full paths are Folder + Name: a folder without its "/" would name other files.
     TScanner scanner(lists, rec, watch);
     scanner.Scan(folder.back() == '/' ? folder : folder + "/");
+    if (watch)
+        watch->FilteredOut(scanner.FilteredOut);
     return std::move(scanner.Unlisted);
 }
 

@@ -19,6 +19,9 @@ class TScanWatch
     virtual ~TScanWatch() = default;
     virtual bool Stopped() const = 0;
     virtual void Listed(std::int64_t files) = 0;
+    // Told on the scanning thread at the end of each folder given: the files of it and its
+    // subfolders that a folder record's extension filter left out.
+    virtual void FilteredOut(std::int64_t /*files*/) {}
 };
 
 // Adds the entries of one folder (a path ending in "/") in the order the file system gives

@@ -183,12 +183,19 @@ void TFolderTree::SetArchEnabled(bool value)
 {
     if (value == FArchEnabled)
         return;
-    std::string remembered = SelectedPath();
+    const std::string before = SelectedPath();
+    std::string remembered = before;
     FArchEnabled = value;
     if (IsArchiveSelected())
         remembered.erase(remembered.rfind('/') + 1);
     BuildTree();
+    // The folder selected again is no change: the rows shown (perhaps of folder-list entries)
+    // stay. An archive that is no longer shown gives way to its folder, which is one.
+    ++FQuiet;
     SelectFolder(remembered);
+    --FQuiet;
+    if (SelectedPath() != before)
+        Change(Selected());
 }
 
 bool TFolderTree::ReadOnly() const

@@ -33,7 +33,8 @@ class TFolderTree : public QTreeWidget
     void SetRoots(std::vector<TreeRoot> roots);
 
     bool ArchEnabled() const { return FArchEnabled; }
-    // Rebuilds the tree and selects the same folder again (an archive's folder for an archive).
+    // Rebuilds the tree and selects the same folder again, quietly (OnChange only when an
+    // archive gave way to its folder).
     void SetArchEnabled(bool value);
 
     // Labels cut off by the pane's width are shown whole in a tip; on by default.

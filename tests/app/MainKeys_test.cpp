@@ -331,6 +331,37 @@ TEST_F(MainKeys, WindowShortcutsMenusAndTheMenuKey)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kWaitMs));
 }
 
+// Regression: Tab cycled four controls, so the find buttons, the clipboard button and Setup
+// could not be reached without the mouse. With real Tab presses from the tree, the focus
+// visits each pane, the find row and its buttons, Setup and Exit, in the order they stand,
+// and comes back to the tree; Shift+Tab walks back.
+TEST_F(MainKeys, TabReachesEveryControlInTheOrderTheyStand)
+{
+    UNDER_X11({"xdotool"});
+    FocusOn(Tree());
+    // The clipboard button is greyed out (no observation mode is set), so Tab passes it.
+    const std::vector<std::string> expected = {"FolderTree1", "FolderList", "ListView1",
+                                               "FindStr",     "FindBtn",    "FindSelectBtn",
+                                               "SetupBtn",    "CloseBtn",   "FolderTree1"};
+    std::vector<std::string> visited = {"FolderTree1"};
+    const auto focusName = [] {
+        QWidget *focus = QApplication::focusWidget();
+        // The find box's line edit takes the focus for its box.
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        return focus ? focus->objectName().toStdString() : std::string();
+    };
+    for (size_t step = 1; step < expected.size(); ++step) {
+        const std::string before = visited.back();
+        Press({"Tab"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return focusName() != before; }, kWaitMs));
+        visited.push_back(focusName());
+    }
+    EXPECT_EQ(visited, expected);
+    Press({"shift+Tab"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusName() == "CloseBtn"; }, kWaitMs)) << focusName();
+}
+
 // Escape in the file list: FileListPane_test's EscapePressedOnAnX11DisplayStopsTheScan.
 
 } // namespace

@@ -57,3 +57,10 @@ void PressKeysWithXdotool(const char *keys)
     ASSERT_TRUE(xdotool.waitForFinished(30000));
     ASSERT_EQ(xdotool.exitCode(), 0);
 }
+
+void StartXdotool(QProcess &xdotool, const QStringList &commands)
+{
+    xdotool.setProcessChannelMode(QProcess::MergedChannels);
+    xdotool.start("xdotool", commands);
+    ASSERT_TRUE(xdotool.waitForStarted(10000));
+}

@@ -3,7 +3,10 @@
 // Real window-system input for the keyboard and mouse paths that matter: the current test
 // runs once more in a child process on a virtual X11 display.
 
+#include <QStringList>
 #include <vector>
+
+class QProcess;
 
 // Whether a program is found on PATH.
 bool ProgramFound(const char *program);
@@ -17,3 +20,8 @@ void RunUnderXvfb(const std::vector<const char *> &tools);
 // Presses keys ("ctrl+F5") through the X server, as a user would, with xdotool; a failure of
 // xdotool fails the test. For tests that run under RunUnderXvfb.
 void PressKeysWithXdotool(const char *keys);
+
+// Starts xdotool with a chain of its commands (a drag, with "sleep" between its steps) and
+// returns at once, so the test's event loop runs while the input comes; wait for the process
+// to end with QTest::qWaitFor. For tests that run under RunUnderXvfb.
+void StartXdotool(QProcess &xdotool, const QStringList &commands);

@@ -73,16 +73,23 @@ QString DeletedText(size_t trashed, size_t forGood)
                               .arg(FilesText(trashed), FilesText(forGood)));
 }
 
-QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash)
+QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash,
+                           const TCopyChecks &copies)
 {
+    const QString copiesLine =
+        copies.Empty()
+            ? QString()
+            : TFileCommands::tr("Of the groups proven by content, %1 go and %2 stay.")
+                      .arg(FilesText(copies.CopyCount()), FilesText(copies.KeptCount())) +
+                  "\r\n";
     QString where = TFileCommands::tr("It goes to the trash.");
     if (noTrash)
         where = TFileCommands::tr("Its volume has no usable trash (%1): it is deleted for good.")
                     .arg(ToDisplay(noTrash.message()));
     else if (way == DeleteWay::ForGood)
         where = TFileCommands::tr("It is deleted for good.");
-    return TFileCommands::tr("Do you delete this file?") + "\r\n" + ToDisplay(path) + "\r\n" +
-           where;
+    return copiesLine + TFileCommands::tr("Do you delete this file?") + "\r\n" + ToDisplay(path) +
+           "\r\n" + where;
 }
 
 TFileCommands::TFileCommands(QWidget &window, TFileListPane &files, TFileListCommands &listCommands,
@@ -143,9 +150,9 @@ void TFileCommands::DeleteFiles(DeleteWay way)
         const std::error_code noTrash =
             way == DeleteWay::ToTrash ? trash.CanTrash(path) : std::error_code();
         const DeleteWay fileWay = noTrash ? DeleteWay::ForGood : way;
-        const int answer =
-            Prompt::Choose(&m_window, QMessageBox::Warning,
-                           DeleteQuestionText(path, fileWay, noTrash), buttons, daYes, daCancel);
+        const int answer = Prompt::Choose(&m_window, QMessageBox::Warning,
+                                          DeleteQuestionText(path, fileWay, noTrash, checks),
+                                          buttons, daYes, daCancel);
         if (answer == daCancel)
             break;
         if (answer == daNo)

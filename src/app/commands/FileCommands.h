@@ -1,9 +1,10 @@
 #pragma once
 
 // Deleting, copying and moving the files selected in the file list view: from the popup
-// menu, and by dragging the selection onto a folder of the tree (always a move). Each hands
-// what it did to the undo unit.
+// menu, and by dragging the selection onto a folder of the tree (a move; with Ctrl, a copy).
+// Each hands what it did to the undo unit.
 
+#include "app/jobs/CopyChecks.h"
 #include "platform/Deletion.h"
 #include "platform/FileOperation.h"
 
@@ -30,8 +31,10 @@ class TUndoCommands;
 inline constexpr std::array<FileOpKind, 2> FileOpCodes = {FileOpKind::Copy, FileOpKind::Move};
 
 // The delete question for a file, saying where it goes: way is the way it will be deleted,
-// noTrash why its volume's trash cannot take it when the trash was asked for.
-QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash);
+// noTrash why its volume's trash cannot take it when the trash was asked for. With copies of
+// proven groups among the files, it first says how many go and how many of their groups stay.
+QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash,
+                           const TCopyChecks &copies = {});
 
 // The payload of a drag that began on the file list view. It names only the view: what moves
 // is the view's selection at the drop.

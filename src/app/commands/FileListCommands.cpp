@@ -1,6 +1,7 @@
 #include "app/commands/FileListCommands.h"
 
 #include "app/commands/FileListMenu.h"
+#include "app/commands/StatusMessage.h"
 #include "app/filelist/FileListPane.h"
 #include "app/panes/FolderListPane.h"
 #include "core/StrLibs.h"
@@ -11,33 +12,12 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
-
-namespace {
-
-// Where a folder stands in the folder list: the index of the first entry holding it (the
-// user's preferred folders come first), or the count of entries for a folder of none.
-int FolderListRank(const TFolderLists &list, const std::string &folder)
-{
-    for (int i = 0; i < list.Count(); ++i) {
-        const TFolderRec &entry = *list.Get(i);
-        // The folders of an entry are joined by commas, as the scan splits them.
-        for (size_t start = 0; start < entry.Path.size();) {
-            const size_t comma = std::min(entry.Path.find(',', start), entry.Path.size());
-            const std::string_view path(entry.Path.data() + start, comma - start);
-            if (!path.empty() && (entry.Recursive ? folder.starts_with(path) : folder == path))
-                return i;
-            start = comma + 1;
-        }
-    }
-    return list.Count();
-}
-
-} // namespace
 
 TFileListCommands::TFileListCommands(QWidget &window, TFileListPane &files, TFolderTree &tree,
                                      TFolderListPane &folders)
@@ -59,6 +39,22 @@ TFileListCommands::TFileListCommands(QWidget &window, TFileListPane &files, TFol
     connect(&files, &TFileListPane::EntriesScanned, &folders, &TFolderListPane::MarkMissing);
     connect(folders.View().selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TFileListCommands::FolderListSelectItem);
+    m_folderListViewport = folders.View().viewport();
+    m_folderListViewport->installEventFilter(this);
+    connect(&folders.View(), &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        // The click selected nothing new (a Ctrl+click on it deselects): the user asks for the
+        // entries again.
+        if (!m_selectedByPress && item->isSelected())
+            Refreash1Click();
+    });
+}
+
+bool TFileListCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // Compared by the pointer kept: events also come while the window is being destroyed.
+    if (watched == m_folderListViewport && event->type() == QEvent::MouseButtonPress)
+        m_selectedByPress = false;
+    return false;
 }
 
 void TFileListCommands::BuildActions()
@@ -108,20 +104,24 @@ void TFileListCommands::BuildActions()
     KeepNewest1 = NewMenuAction(this, "KeepNewest1", tr("Keep the Newest"), {});
     KeepFirstListed1 =
         NewMenuAction(this, "KeepFirstListed1", tr("Keep the First in the Folder List"), {});
+    KeepInFolder1 = NewMenuAction(this, "KeepInFolder1", tr("Keep in This Folder"), {});
+    KeepInFolder1->setStatusTip(tr("Files in the folder of the current row are kept first, for "
+                                   "the rest of the session"));
     SelectCopies1->addActions({KeepOldest1, KeepNewest1, KeepFirstListed1});
-    connect(KeepOldest1, &QAction::triggered, this, [this] {
-        m_files.SelectCopies([](const TFileRec &a, const TFileRec &b) { return a.Time < b.Time; });
-    });
-    connect(KeepNewest1, &QAction::triggered, this, [this] {
-        m_files.SelectCopies([](const TFileRec &a, const TFileRec &b) { return a.Time > b.Time; });
-    });
-    connect(KeepFirstListed1, &QAction::triggered, this, [this] {
-        const TFolderLists &list = m_folders.Folders();
-        m_files.SelectCopies([&list](const TFileRec &a, const TFileRec &b) {
-            const int rankA = FolderListRank(list, *a.Folder),
-                      rankB = FolderListRank(list, *b.Folder);
-            return rankA != rankB ? rankA < rankB : a.FullPath() < b.FullPath();
-        });
+    SelectCopies1->addSeparator();
+    SelectCopies1->addAction(KeepInFolder1);
+    const std::pair<QAction *, EKeepRule> rules[] = {{KeepOldest1, EKeepRule::Oldest},
+                                                     {KeepNewest1, EKeepRule::Newest},
+                                                     {KeepFirstListed1, EKeepRule::FirstListed}};
+    for (const auto &[action, rule] : rules)
+        connect(action, &QAction::triggered, this, [this, rule] { m_files.SelectCopies(rule); });
+    connect(KeepInFolder1, &QAction::triggered, this, [this] {
+        const TFileRec *rec = m_files.Model().RecAt(m_files.View().currentIndex().row());
+        if (!rec)
+            return;
+        m_files.KeepInFolder(*rec->Folder);
+        ShowStatusMessage(m_window,
+                          tr("Files in %1 are now kept first.").arg(ToDisplay(*rec->Folder)));
     });
 }
 
@@ -150,9 +150,14 @@ void TFileListCommands::Refreash1Click()
     m_files.ScanEntries(std::move(entries));
 }
 
+bool TFileListCommands::ShowsTreeFolder() const
+{
+    return m_files.Tag() == TFileListPane::srcTreeFolder;
+}
+
 void TFileListCommands::Rescan()
 {
-    if (m_files.Tag() != TFileListPane::srcTreeFolder)
+    if (!ShowsTreeFolder())
         Refreash1Click();
     else
         ScanTreeFolder();
@@ -163,6 +168,7 @@ void TFileListCommands::FolderListSelectItem(const QItemSelection &selected)
     // Each newly selected entry asks for a scan of all selected entries; as every such scan
     // gives the same list, one scan serves all entries selected in one go (a range selected
     // with Shift, or Select All).
+    m_selectedByPress = true;
     if (!selected.isEmpty())
         Refreash1Click();
 }
@@ -226,7 +232,7 @@ void TFileListCommands::SyncSelectCopies()
 {
     const bool proven = m_files.CopiesProven();
     SelectCopies1->setEnabled(proven);
-    for (QAction *keep : {KeepOldest1, KeepNewest1, KeepFirstListed1})
+    for (QAction *keep : {KeepOldest1, KeepNewest1, KeepFirstListed1, KeepInFolder1})
         keep->setEnabled(proven);
     // Why it is greyed out, where groups are shown that only look alike.
     const QString reason =

@@ -39,6 +39,8 @@ class TFileListCommands : public QObject
     QAction *KeepOldest1 = nullptr;
     QAction *KeepNewest1 = nullptr;
     QAction *KeepFirstListed1 = nullptr;
+    // The current row's folder is kept first from now on.
+    QAction *KeepInFolder1 = nullptr;
 
     // Tree-folder scan of the tree's selected folder.
     void FolderTree1Change();
@@ -47,7 +49,10 @@ class TFileListCommands : public QObject
     void Refreash1Click();
     // Scans again whatever the view shows.
     void Rescan();
-    // A newly selected folder-list entry scans the selected entries.
+    // Whether the rows are of the tree's folder, not of folder-list entries.
+    bool ShowsTreeFolder() const;
+    // A newly selected folder-list entry scans the selected entries; so does a click on an
+    // entry already selected.
     void FolderListSelectItem(const QItemSelection &selected);
     // Records of a renamed folder follow it.
     void FolderTree1FolderChanged(const std::string &oldFolder, const std::string &newFolder);
@@ -65,6 +70,10 @@ class TFileListCommands : public QObject
     // Select Copies is enabled only while the rows show groups proven by content.
     void SyncSelectCopies();
 
+  protected:
+    // Tells a click that selects a folder-list entry from one on the entry already selected.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
     void BuildActions();
     void ScanTreeFolder();
@@ -73,4 +82,6 @@ class TFileListCommands : public QObject
     TFileListPane &m_files;
     TFolderTree &m_tree;
     TFolderListPane &m_folders;
+    QObject *m_folderListViewport = nullptr;
+    bool m_selectedByPress = false; // the folder list's selection changed since the last press
 };

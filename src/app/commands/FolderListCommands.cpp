@@ -48,6 +48,8 @@ void TFolderListCommands::BuildPopupMenu2()
     SyncFolderTree1 =
         AddItem("SyncFolderTree1", tr("Sync View"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
                 &TFolderListCommands::SyncFolderTree1Click);
+    Scan2 =
+        AddItem("Scan2", tr("Scan"), {QKeySequence(Qt::Key_F8)}, &TFolderListCommands::Scan2Click);
     PopupMenu2->addSeparator()->setObjectName("N10");
     N13 = AddItem("N13", tr("Select All"), {QKeySequence(Qt::CTRL | Qt::Key_A)},
                   &TFolderListCommands::N13Click);
@@ -90,6 +92,14 @@ void TFolderListCommands::PopupMenu2Popup()
     const bool selected = m_folders.SelectedEntry() != nullptr;
     Delete2->setEnabled(selected);
     Property1->setEnabled(selected);
+    Scan2->setEnabled(selected);
+}
+
+void TFolderListCommands::Scan2Click()
+{
+    std::vector<TFolderRec> entries = m_folders.SelectedEntries();
+    if (!entries.empty())
+        m_files.ScanEntries(std::move(entries));
 }
 
 void TFolderListCommands::SyncFolderTree1Click()

@@ -26,6 +26,7 @@ class TFolderListCommands : public QObject
                         TFolderTree &tree);
 
     QMenu *PopupMenu2 = nullptr;
+    QAction *Scan2 = nullptr;           // "Scan": the selected entries again (F8)
     QAction *SyncFolderTree1 = nullptr; // "Sync View"
     QAction *N13 = nullptr;             // "Select All"
     QAction *Delete2 = nullptr;         // "Delete in List"
@@ -42,9 +43,10 @@ class TFolderListCommands : public QObject
     // closed with OK (rec and the filter history then changed).
     bool EditFolderProperty(TFolderRec &rec);
 
-    // Enables "Delete in List" and "Property" exactly when an entry is selected; the state
-    // stays until the menu opens again.
+    // Enables "Scan", "Delete in List" and "Property" exactly when an entry is selected; the
+    // state stays until the menu opens again.
     void PopupMenu2Popup();
+    void Scan2Click();
     void SyncFolderTree1Click();
     void N13Click();
     void Delete2Click();

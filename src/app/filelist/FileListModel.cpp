@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <algorithm>
 #include <unordered_map>
 
@@ -23,6 +24,41 @@ int SizeMarkOf(const TFileRec &rec)
     if (rec.Marks & mkSameSize)
         return 1;
     return (rec.Marks & mkNearSize) ? 2 : 0;
+}
+
+// Why a row is the kept file of its group.
+QString KeptToolTip(const TKeepChoice &choice, EKeptBy by)
+{
+    QString rule;
+    switch (choice.Rule) {
+    case EKeepRule::Oldest:
+        rule = TFileListModel::tr("Kept: the oldest of its group");
+        break;
+    case EKeepRule::Newest:
+        rule = TFileListModel::tr("Kept: the newest of its group");
+        break;
+    case EKeepRule::FirstListed:
+        rule = TFileListModel::tr("Kept: the first of its group in the folder list");
+        break;
+    }
+    switch (by) {
+    case EKeptBy::Alone:
+        return TFileListModel::tr("Kept: the only file of its group");
+    case EKeptBy::ChosenFolder:
+        return TFileListModel::tr("Kept: in %1, the folder you chose to keep files in")
+            .arg(ToDisplay(choice.ChosenFolder));
+    case EKeptBy::Rule:
+        return rule;
+    case EKeptBy::FolderListOrder:
+        return rule + TFileListModel::tr("; of those alike by that, its folder comes first in "
+                                         "the folder list");
+    case EKeptBy::NotBackup:
+        return rule + TFileListModel::tr("; of those alike by that, it is not in a folder "
+                                         "named like a backup or a copy");
+    case EKeptBy::PathOrder:
+        return rule + TFileListModel::tr("; of those alike by that, its path comes first");
+    }
+    return rule;
 }
 
 } // namespace
@@ -62,6 +98,14 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ToolTipRole && index.column() == colSize && !IsFolder(*rec))
         return ToDisplay(IntToCommaStr(rec->Size) + " bytes");
     const TRowGroup *group = GroupOf(rec);
+    const bool kept = IsKept(rec);
+    if (role == Qt::FontRole && kept) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    if (role == Qt::ToolTipRole && kept && index.column() == colAttr)
+        return KeptToolTip(m_keepChoice, m_kept[size_t(group->Group)].By);
     // Every other group is tinted, so the eye sees where one group ends.
     if (role == Qt::BackgroundRole && group && group->Group % 2 == 1)
         return QBrush(QColor(0xdd, 0xe8, 0xf6));
@@ -70,10 +114,14 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
                   "frees no space");
     if (role == Qt::ToolTipRole && group && group->MaybeSameFile)
         return tr("Maybe the same file seen through another mount: never selected as a copy");
-    if (role == Qt::ToolTipRole && group && index.column() == colName)
-        return m_groupsProven ? tr("Proven: the same bytes as the other files of its group")
-                              : tr("Only looks alike: its contents were not compared with the "
-                                   "other files of its group");
+    if (role == Qt::ToolTipRole && group && index.column() == colName) {
+        if (!m_groupsProven)
+            return tr("Only looks alike: its contents were not compared with the other files "
+                      "of its group");
+        const QString proven = tr("Proven: the same bytes as the other files of its group");
+        return kept ? proven + "\n" + KeptToolTip(m_keepChoice, m_kept[size_t(group->Group)].By)
+                    : proven;
+    }
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -81,7 +129,8 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
         return ToDisplay(rec->Name);
     case colAttr:
         return ToDisplay(AttrText(rec->Attr, m_sizeMarksHidden ? 0 : SizeMarkOf(*rec))) +
-               (group && group->Link ? QString(" L") : QString());
+               (group && group->Link ? QString(" L") : QString()) +
+               (kept ? QString(" K") : QString());
     case colSize:
         return ToDisplay(SizeCellText(rec->Attr, rec->Size));
     case colType:
@@ -125,6 +174,7 @@ void TFileListModel::ResetFrom(const TFileLists &list)
     beginResetModel();
     m_rows = list.ViewRows();
     m_groups.clear();
+    m_kept.clear();
     ResetSelection();
     endResetModel();
 }
@@ -135,8 +185,33 @@ void TFileListModel::ResetGrouped(std::vector<TFileRec *> rows, TRowGroups group
     m_rows = std::move(rows);
     m_groups = std::move(groups);
     m_groupsProven = proven;
+    m_kept.clear();
     ResetSelection();
     endResetModel();
+}
+
+void TFileListModel::SetKept(std::vector<TKeptFile> keptOfGroup, TKeepChoice choice)
+{
+    m_kept = std::move(keptOfGroup);
+    m_keepChoice = std::move(choice);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1),
+                         {Qt::DisplayRole, Qt::FontRole, Qt::ToolTipRole});
+}
+
+bool TFileListModel::KeepsAnother(const TFileRec *rec) const
+{
+    const TRowGroup *group = GroupOf(rec);
+    return group && size_t(group->Group) < m_kept.size() &&
+           m_kept[size_t(group->Group)].File >= 0 &&
+           m_kept[size_t(group->Group)].File != group->File;
+}
+
+bool TFileListModel::IsKept(const TFileRec *rec) const
+{
+    const TRowGroup *group = GroupOf(rec);
+    return group && !group->Link && size_t(group->Group) < m_kept.size() &&
+           m_kept[size_t(group->Group)].File == group->File;
 }
 
 void TFileListModel::Clear()
@@ -144,6 +219,7 @@ void TFileListModel::Clear()
     beginResetModel();
     m_rows.clear();
     m_groups.clear();
+    m_kept.clear();
     ResetSelection();
     endResetModel();
 }

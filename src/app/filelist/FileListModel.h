@@ -10,6 +10,7 @@
 // A rebuild of the rows clears them.
 
 #include "core/FileClass.h"
+#include "core/KeptFile.h"
 #include "platform/FileTypes.h"
 
 #include <QAbstractTableModel>
@@ -31,6 +32,14 @@ struct TRowGroup
     bool MaybeSameFile = false;
 };
 using TRowGroups = std::unordered_map<const TFileRec *, TRowGroup>;
+
+// The file a proven group keeps when its copies are selected (its TRowGroup::File; -1 for
+// none), and what decided it.
+struct TKeptFile
+{
+    int File = -1;
+    EKeptBy By = EKeptBy::Alone;
+};
 
 class TRowSelectionModel;
 
@@ -77,6 +86,12 @@ class TFileListModel : public QAbstractTableModel
     bool Grouped() const { return !m_groups.empty(); }
     // Whether the groups shown hold files proven equal by content.
     bool GroupsProven() const { return Grouped() && m_groupsProven; }
+    // The kept file of each proven group, by group number, and the choice that kept them:
+    // their rows show "K" in ATTR, in bold, with a tooltip saying why. Cleared by a reset.
+    void SetKept(std::vector<TKeptFile> keptOfGroup, TKeepChoice choice);
+    bool IsKept(const TFileRec *rec) const;
+    // Whether the record's group keeps another file (not a hard link of this one).
+    bool KeepsAnother(const TFileRec *rec) const;
 
     // Nothing for a row out of range. The records are read-only here: they change only
     // through the pane that owns them.
@@ -161,6 +176,8 @@ class TFileListModel : public QAbstractTableModel
     TMediaFactsFeed *m_media = nullptr;
     TRowGroups m_groups; // empty unless the rows are grouped
     bool m_groupsProven = false;
+    std::vector<TKeptFile> m_kept; // by group number
+    TKeepChoice m_keepChoice;      // that chose m_kept
     bool m_sizeMarksHidden = false;
     mutable TFileTypes m_types;
 };

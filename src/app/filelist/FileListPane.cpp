@@ -32,10 +32,12 @@ bool ShowsEveryRecord(std::uint8_t filter)
 
 } // namespace
 
-TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolderTree &tree)
-    : QObject(&listParent), m_tree(tree), m_model(new TFileListModel(this)),
-      m_view(new TFileListView(*m_model, &listParent)), m_files(std::make_shared<TFileLists>()),
-      m_mediaFacts(new TMediaFactsFeed(this)), m_work(new TFileListWork(this))
+TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolderTree &tree,
+                             const TFolderLists &folderOrder)
+    : QObject(&listParent), m_tree(tree), m_folderOrder(folderOrder),
+      m_model(new TFileListModel(this)), m_view(new TFileListView(*m_model, &listParent)),
+      m_files(std::make_shared<TFileLists>()), m_mediaFacts(new TMediaFactsFeed(this)),
+      m_work(new TFileListWork(this))
 {
     setObjectName("FileListPane");
     m_view->setObjectName("ListView1");
@@ -215,8 +217,25 @@ void TFileListPane::ChangeRecords(const std::function<void(TFileLists &)> &chang
 {
     const std::optional<std::uint8_t> regroup = TakeRecordsBack();
     change(*m_files);
-    if (regroup)
+    m_work->RecordsChanged();
+    if (regroup) {
         StartGrouping(*regroup);
+        return;
+    }
+    // What a delete, move or rename changed shows next: the marks are made again, and the
+    // groups of a same-file filter without the files gone or renamed out of them. Once for a
+    // command that renames many files one by one; a scan or a check running meanwhile brings
+    // marks and groups of its own.
+    if (std::exchange(m_regroupPosted, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_regroupPosted = false;
+            if (!m_work->State().Busy())
+                StartGrouping(m_model->Grouped() ? m_files->FilterKind : fkNone);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFileListPane::HideSizeMarks(bool hidden)
@@ -235,12 +254,19 @@ void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result,
         HideSizeMarks(false);
     if (!filter)
         return;
+    // Only the marks were made again: the rows stay.
+    if (*filter == fkNone) {
+        emit WorkEnded();
+        return;
+    }
     m_files->FilterKind = *filter;
     m_model->ResetGrouped(std::move(result->Rows), std::move(result->Groups), *filter == fkContent);
+    MarkKeptFiles();
     TGroupSummary summary;
     if (*filter == fkContent || *filter == fkLength)
         summary = m_provenSummary;
     summary.Content = *filter == fkContent;
+    summary.BytesToGain = result->BytesToGain;
     summary.Groups = result->GroupCount;
     m_status->ShowGroups(summary);
     ShowTotals();
@@ -248,29 +274,48 @@ void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result,
     RefreshSelectionSummary();
 }
 
-void TFileListPane::SelectCopies(
-    const std::function<bool(const TFileRec &, const TFileRec &)> &keepBefore)
+void TFileListPane::MarkKeptFiles()
 {
-    // Only bytes compared prove a copy.
     if (!CopiesProven())
         return;
-    // The kept file of each group: its first row (hard links of it share its file number).
-    std::unordered_map<int, const TFileRec *> kept;
+    // Hard links of a file share its file number: only its first row stands for it.
+    std::vector<std::vector<const TFileRec *>> groups;
     for (const TFileRec *rec : m_model->Rows()) {
         const TRowGroup *group = m_model->GroupOf(rec);
         if (!group || group->Link)
             continue;
-        const auto [keeper, added] = kept.try_emplace(group->Group, rec);
-        if (!added && keepBefore(*rec, *keeper->second))
-            keeper->second = rec;
+        if (size_t(group->Group) >= groups.size())
+            groups.resize(size_t(group->Group) + 1);
+        groups[size_t(group->Group)].push_back(rec);
     }
+    std::vector<TKeptFile> kept(groups.size());
+    for (size_t group = 0; group < groups.size(); ++group) {
+        if (groups[group].empty())
+            continue;
+        const TKept choice = KeptOf(groups[group], m_keep, m_folderOrder);
+        kept[group] = {m_model->GroupOf(groups[group][choice.Index])->File, choice.By};
+    }
+    m_model->SetKept(std::move(kept), m_keep);
+}
+
+void TFileListPane::KeepInFolder(const std::string &folder)
+{
+    m_keep.ChosenFolder = folder;
+    MarkKeptFiles();
+}
+
+void TFileListPane::SelectCopies(EKeepRule rule)
+{
+    // Only bytes compared prove a copy.
+    if (!CopiesProven())
+        return;
+    m_keep.Rule = rule;
+    MarkKeptFiles();
     std::vector<bool> selected(size_t(m_model->rowCount()), false);
     for (int row = 0; row < m_model->rowCount(); ++row) {
-        const TRowGroup *group = m_model->GroupOf(m_model->RecAt(row));
-        if (!group || group->MaybeSameFile || !kept.contains(group->Group))
-            continue;
-        const TRowGroup &keeper = *m_model->GroupOf(kept[group->Group]);
-        selected[size_t(row)] = group->File != keeper.File;
+        const TFileRec *rec = m_model->RecAt(row);
+        const TRowGroup *group = m_model->GroupOf(rec);
+        selected[size_t(row)] = group && !group->MaybeSameFile && m_model->KeepsAnother(rec);
     }
     Selection().SetRows(selected);
 }
@@ -451,7 +496,6 @@ void TFileListPane::ContentChecked(const std::shared_ptr<TContentResult> &result
     }
     m_provenGroups = std::move(groups);
     m_provenSummary = {};
-    m_provenSummary.BytesToGain = twins.BytesToGain;
     m_provenSummary.Unreadable = std::int64_t(twins.Unreadable.size());
     if (!twins.Unreadable.empty()) {
         const TUnreadable &first = twins.Unreadable.front();
@@ -520,7 +564,7 @@ void TFileListPane::ScanDone(const std::shared_ptr<TScanResult> &result)
             Prompt::Error(m_view->window(), QString::fromLocal8Bit(result->Error.c_str()));
         return;
     }
-    m_status->ShowUnlisted(result->Missing, result->Unreadable);
+    m_status->ShowUnlisted(result->Missing, result->Unreadable, result->AllFilteredOut);
     if (m_pendingSource == srcFolderList)
         emit EntriesScanned(m_pendingEntries, result->Missing);
     // The filter chosen in the menu holds for the new rows too.

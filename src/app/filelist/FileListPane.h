@@ -46,7 +46,9 @@ class TFileListPane : public QObject
     // Builds ListView1 in listParent, the three status panels and the Stop button in
     // statusBar. The tree tells the drive shown in the status line.
     // An archive selected in the tree is extracted on the worker with the tree's reader.
-    TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolderTree &tree);
+    // The folder list's order breaks ties of kept files.
+    TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolderTree &tree,
+                  const TFolderLists &folderOrder);
     // Cancels the work running and waits for the worker, which stops within a fraction of a
     // second; the view goes before its model and the records.
     ~TFileListPane() override;
@@ -131,7 +133,8 @@ class TFileListPane : public QObject
     void CheckLengths();
     // Cancels the work running (a scan, a check, a grouping); the rows shown stay.
     void CancelWork();
-    bool Working() const { return m_work->State().Busy(); }
+    // Also while the marks and groups wait to be made again after records changed.
+    bool Working() const { return m_work->State().Busy() || m_regroupPosted; }
     // Which work runs.
     EWork Work() const { return m_work->State().Work(); }
 
@@ -144,10 +147,16 @@ class TFileListPane : public QObject
     // Whether the groups shown are proven equal by content: only then may rows be picked as
     // copies.
     bool CopiesProven() const { return m_model->GroupsProven(); }
-    // Selects every row of each shown proven group but those of one file: the file whose
-    // first row comes first by keepBefore. A file that may be another member seen through
-    // another mount may be kept but is never selected. Nothing unless CopiesProven.
-    void SelectCopies(const std::function<bool(const TFileRec &, const TFileRec &)> &keepBefore);
+    // Which file each proven group keeps: by the rule last chosen (the oldest at first), ties
+    // broken as KeptOf says, a chosen folder first. The kept rows are marked while proven
+    // groups are shown.
+    const TKeepChoice &KeepChoice() const { return m_keep; }
+    // Files in this folder (a record's folder) are kept first from now on, for the session.
+    void KeepInFolder(const std::string &folder);
+    // Makes rule the keep rule, then selects every row of each shown proven group but those of
+    // its kept file. A file that may be another member seen through another mount may be kept
+    // but is never selected. Nothing unless CopiesProven.
+    void SelectCopies(EKeepRule rule);
     // What a command removing these records must confirm at the moment it acts: each record
     // in a proven group of which a file stays (is not among recs) is a copy, checked against
     // the keys recorded by the content check; where copy and kept file may be one file seen
@@ -204,8 +213,13 @@ class TFileListPane : public QObject
     void ShowTotals();
     // The totals and the drive's free space.
     void UpdateTotals();
+    // Marks the kept file of each shown proven group by m_keep.
+    void MarkKeptFiles();
 
     TFolderTree &m_tree;
+    const TFolderLists &m_folderOrder;
+    TKeepChoice m_keep;
+    bool m_regroupPosted = false; // records changed: the marks and groups are made next
     TFileListModel *m_model;
     QPointer<TFileListView> m_view;
     std::unique_ptr<TFileListColumns> m_columns;

@@ -105,6 +105,16 @@ QString UnlistedFoldersText(const std::vector<std::string> &missing,
     return parts.join("; ");
 }
 
+QString FilteredOutText(const std::vector<std::pair<std::string, std::int64_t>> &entries)
+{
+    QStringList parts;
+    for (const auto &[filter, files] : entries)
+        parts << CountedText(files, TPaneTexts::tr("0 of 1 file matches %2"),
+                             TPaneTexts::tr("0 of %1 files match %2"))
+                     .arg(ToDisplay(filter));
+    return parts.join("; ");
+}
+
 QString LengthProgressText(const TMediaProgress &progress)
 {
     return TPaneTexts::tr("Reading media lengths: %1 of %2 files")
@@ -210,10 +220,13 @@ QString TFileListStatus::ShowSelection(std::int64_t count, std::uint64_t kb)
     return text;
 }
 
-void TFileListStatus::ShowUnlisted(const std::vector<std::string> &missing,
-                                   const std::vector<std::string> &unreadable)
+void TFileListStatus::ShowUnlisted(
+    const std::vector<std::string> &missing, const std::vector<std::string> &unreadable,
+    const std::vector<std::pair<std::string, std::int64_t>> &filteredOut)
 {
-    m_noticePanel->setText(UnlistedFoldersText(missing, unreadable));
+    QStringList parts = {UnlistedFoldersText(missing, unreadable), FilteredOutText(filteredOut)};
+    parts.removeAll(QString());
+    m_noticePanel->setText(parts.join("; "));
 }
 
 void TFileListStatus::ShowGroups(const TGroupSummary &summary)

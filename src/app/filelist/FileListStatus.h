@@ -28,6 +28,9 @@ QString ScanProgressText(qint64 folders, qint64 files, qint64 elapsedMs);
 // could not be read, with the first of each; empty when every folder was listed.
 QString UnlistedFoldersText(const std::vector<std::string> &missing,
                             const std::vector<std::string> &unreadable);
+// The status line's word on entries whose extension filter left out every file they hold
+// (the filter, and how many): "0 of 412 files match .wmv", so empty rows have a reason.
+QString FilteredOutText(const std::vector<std::pair<std::string, std::int64_t>> &entries);
 // The status line while an archive is extracted: bytes of the archive read, of its size.
 QString ExtractProgressText(const std::string &archiveName, qint64 done, qint64 total);
 // The status line while the content check runs: bytes read of bytes to read, files, time left.
@@ -76,8 +79,10 @@ class TFileListStatus
     void ShowDrive(const QString &mountPoint, const QString &freeSpace);
     // Panel 2 from the selection; returns its text.
     QString ShowSelection(std::int64_t count, std::uint64_t kb);
+    // The notice panel after a scan: UnlistedFoldersText, then FilteredOutText.
     void ShowUnlisted(const std::vector<std::string> &missing,
-                      const std::vector<std::string> &unreadable);
+                      const std::vector<std::string> &unreadable,
+                      const std::vector<std::pair<std::string, std::int64_t>> &filteredOut);
     void ShowGroups(const TGroupSummary &summary);
     void ClearGroups();
 

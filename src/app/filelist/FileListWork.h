@@ -52,8 +52,9 @@ class TFileListWork : public QObject
     // See TWorkState::Hold and Release: a scan's result held for the last hold comes now.
     void Hold() { m_state.Hold(); }
     void Release();
-    // See TWorkState::RecordsRemoved and PartNameChanged.
+    // See TWorkState::RecordsRemoved, RecordsChanged and PartNameChanged.
     void RecordsRemoved() { m_state.RecordsRemoved(); }
+    void RecordsChanged() { m_state.RecordsChanged(); }
     void PartNameChanged() { m_state.PartNameChanged(); }
     // Frees a list on the worker's thread: a million records take long to free.
     void Discard(std::shared_ptr<TFileLists> files);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -24,6 +25,10 @@ class TWorkerWatch : public TScanWatch, public TExtractWatch
     }
 
     bool Stopped() const override { return m_request.Cancel->load(); }
+
+    void FilteredOut(std::int64_t files) override { m_filteredOut += files; }
+    // Files filtered out since the last call.
+    std::int64_t TakeFilteredOut() { return std::exchange(m_filteredOut, 0); }
 
     void Listed(std::int64_t files) override
     {
@@ -61,6 +66,7 @@ class TWorkerWatch : public TScanWatch, public TExtractWatch
     TScanWorker &m_worker;
     const TScanRequest &m_request;
     std::int64_t m_folders = 0;
+    std::int64_t m_filteredOut = 0;
     std::int64_t m_extracted = 0, m_archiveSize = 0;
     std::chrono::steady_clock::time_point m_lastReport = std::chrono::steady_clock::now();
 };
@@ -112,27 +118,39 @@ std::vector<TFileRec *> ReadListFiles(const TListCheck &check, Keep keep, Take t
 void ProvenRows(const TFileLists &list, const TRowGroups &proven, bool byLength,
                 const std::atomic<bool> &cancel, TGroupResult &result)
 {
+    std::vector<TFileRec *> rows;
     for (TFileRec *rec : list.ViewRows(fkNone)) {
-        const auto found = proven.find(rec);
-        if (found != proven.end()) {
-            result.Rows.push_back(rec);
-            result.Groups.insert(*found);
-        }
+        if (proven.contains(rec))
+            rows.push_back(rec);
     }
     if (cancel)
         return;
-    std::sort(result.Rows.begin(), result.Rows.end(), [&](const TFileRec *a, const TFileRec *b) {
-        const TRowGroup &groupA = result.Groups.at(a), &groupB = result.Groups.at(b);
+    std::sort(rows.begin(), rows.end(), [&](const TFileRec *a, const TFileRec *b) {
+        const TRowGroup &groupA = proven.at(a), &groupB = proven.at(b);
         if (groupA.Group != groupB.Group)
             return groupA.Group < groupB.Group;
         if (byLength)
             return groupA.File < groupB.File;
         return std::tie(a->Name, *a->Folder) < std::tie(b->Name, *b->Folder);
     });
-    for (size_t row = 0; row < result.Rows.size(); ++row) {
-        if (row == 0 || result.Groups.at(result.Rows[row]).Group !=
-                            result.Groups.at(result.Rows[row - 1]).Group)
-            ++result.GroupCount;
+    // A group of which files were deleted or moved away since the check is shown while two of
+    // its files are left; the groups are numbered anew in view order.
+    for (size_t begin = 0, end = 0; begin < rows.size(); begin = end) {
+        const int group = proven.at(rows[begin]).Group;
+        std::unordered_set<int> files;
+        for (end = begin; end < rows.size() && proven.at(rows[end]).Group == group; ++end)
+            files.insert(proven.at(rows[end]).File);
+        if (files.size() < 2)
+            continue;
+        for (size_t row = begin; row < end; ++row) {
+            TRowGroup shown = proven.at(rows[row]);
+            shown.Group = result.GroupCount;
+            result.Rows.push_back(rows[row]);
+            result.Groups.emplace(rows[row], shown);
+        }
+        if (!byLength)
+            result.BytesToGain += std::uint64_t(rows[begin]->Size) * (files.size() - 1);
+        ++result.GroupCount;
     }
 }
 
@@ -254,8 +272,12 @@ void TScanWorker::Run(const TScanRequest &request)
             std::vector<std::string> unlisted;
             if (request.FromFolderList) {
                 for (const TFolderRec &entry : request.Entries) {
+                    const std::int64_t before = files->Count();
                     for (std::string &folder : ScanFolderEntry(*files, entry, &watch))
                         unlisted.push_back(std::move(folder));
+                    const std::int64_t filteredOut = watch.TakeFilteredOut();
+                    if (files->Count() == before && filteredOut > 0)
+                        result->AllFilteredOut.push_back({entry.ExtFilter, filteredOut});
                 }
             } else {
                 files->RoundSize = request.RoundSize;
@@ -323,7 +345,7 @@ void TScanWorker::Group(const TGroupRequest &request)
             list.ComputeMarks(*request.MarksFor);
         if (request.Proven && !cancel)
             ProvenRows(list, *request.Proven, request.FilterKind == fkLength, cancel, *result);
-        else if (!cancel)
+        else if (!cancel && request.FilterKind != fkNone)
             FilteredRows(list, request.FilterKind, cancel, *result);
     }
     result->Cancelled = cancel;

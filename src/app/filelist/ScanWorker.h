@@ -52,6 +52,8 @@ struct TScanResult
     std::string Error;
     std::vector<std::string> Missing;
     std::vector<std::string> Unreadable;
+    // Entries whose extension filter left out every file they hold: the filter, and how many.
+    std::vector<std::pair<std::string, std::int64_t>> AllFilteredOut;
     TExtractResult Extraction; // of the archive made current, when one was
 };
 
@@ -92,8 +94,8 @@ struct TGroupRequest
     std::shared_ptr<std::atomic<bool>> Cancel = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::mutex> ListInUse;
     std::shared_ptr<TFileLists> Files;
-    std::uint8_t FilterKind = fkNone; // of the rows asked for
-    // When set, the list's marks are made first, for this part name (the part-name filter).
+    std::uint8_t FilterKind = fkNone; // of the rows asked for; fkNone: only the marks
+    // When set, the list's marks are made first, for this part name.
     std::optional<std::string> MarksFor;
     // Under fkContent or fkLength: the twins the check found, which the rows are.
     std::shared_ptr<const TRowGroups> Proven;
@@ -109,6 +111,7 @@ struct TGroupResult
     std::vector<TFileRec *> Rows;
     TRowGroups Groups;
     int GroupCount = 0;
+    std::uint64_t BytesToGain = 0; // of proven content twins: all but one file of each group
 };
 
 // A check of the media lengths of the list's media files.

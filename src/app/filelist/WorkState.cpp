@@ -44,7 +44,7 @@ TWorkState::TGroupingStart TWorkState::StartGrouping(std::uint8_t filter, TCance
 {
     TGroupingStart start;
     start.Generation = Supersede(std::move(cancel));
-    start.MakeMarks = filter == fkPartName && !m_partNameMarked;
+    start.MakeMarks = m_marksStale || (filter == fkPartName && !m_partNameMarked);
     if (start.MakeMarks)
         m_marksGeneration = start.Generation;
     m_groupFilter = filter;
@@ -107,6 +107,7 @@ TWorkState::EScanFate TWorkState::ScanDone(std::uint64_t generation,
         ++m_listVersion;
         m_proven = fkNone;
         m_partNameMarked = false;
+        m_marksStale = false;
     }
     Enter(EWork::Idle);
     return EScanFate::Shown;
@@ -132,8 +133,11 @@ TWorkState::TGroupDone TWorkState::GroupDone(std::uint64_t generation)
     done.MarksReleased = generation == m_marksGeneration;
     if (generation == m_generation && m_work == EWork::Grouping) {
         done.Shown = m_groupFilter;
-        if (m_groupFilter == fkPartName)
+        // Marks are made with the part name in use, whatever the filter.
+        if (done.MarksReleased) {
             m_partNameMarked = true;
+            m_marksStale = false;
+        }
         Enter(EWork::Idle);
     }
     return done;

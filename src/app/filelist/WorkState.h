@@ -49,8 +49,9 @@ class TWorkState
     // runs (nullopt): the check would read the list the scan replaces. listRead is set by the
     // worker once it has let go of the records.
     std::optional<std::uint64_t> StartCheck(EWork check, TCancelFlag cancel, TCancelFlag listRead);
-    // The rows of the list under a same-file filter, grouped on the worker. Under fkPartName
-    // the marks are made there first unless made for the part name already (MakeMarks).
+    // The rows of the list under a same-file filter, grouped on the worker; under fkNone no
+    // rows, only the marks. The marks are made there first (MakeMarks) after records changed,
+    // and under fkPartName unless made for the part name already.
     struct TGroupingStart
     {
         std::uint64_t Generation = 0;
@@ -103,7 +104,13 @@ class TWorkState
 
     // --- the list -----------------------------------------------------------------------
     // Records were removed: a check running answers a list no longer shown.
-    void RecordsRemoved() { ++m_listVersion; }
+    void RecordsRemoved()
+    {
+        ++m_listVersion;
+        RecordsChanged();
+    }
+    // Records were removed or renamed: the marks are to be made again.
+    void RecordsChanged() { m_marksStale = true; }
     // A new part name: the marks must be made again.
     void PartNameChanged() { m_partNameMarked = false; }
 
@@ -129,6 +136,7 @@ class TWorkState
     std::uint64_t m_checkedVersion = 0;  // m_listVersion when the running check began
     std::uint8_t m_proven = fkNone;
     bool m_partNameMarked = false;
+    bool m_marksStale = false;           // records changed since the marks were made
     std::uint64_t m_marksGeneration = 0; // of the newest grouping that makes the marks
     int m_holds = 0;
     std::shared_ptr<TScanResult> m_held; // the newest scan's result, waiting for the holds

@@ -5,6 +5,8 @@
 
 void TCopyChecks::Add(TCheckedFile copy, std::vector<TCheckedFile> kept)
 {
+    for (const TCheckedFile &file : kept)
+        m_keptPaths.insert(file.Path);
     m_copies[std::move(copy.Path)] = {copy.Key, std::move(kept)};
 }
 

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // A file of a proven group with the key the content check recorded.
@@ -26,6 +27,9 @@ class TCopyChecks
     // The copy at copy.Path may go while it and one of kept are as recorded.
     void Add(TCheckedFile copy, std::vector<TCheckedFile> kept);
     bool Empty() const { return m_copies.empty(); }
+    // How many copies may go, and how many files of their groups stay (each counted once).
+    size_t CopyCount() const { return m_copies.size(); }
+    size_t KeptCount() const { return m_keptPaths.size(); }
 
     // Why the entry at path must stay, looked at now: "changed since the content check",
     // "the file kept of its group changed or went since the content check: <the first kept
@@ -40,4 +44,5 @@ class TCopyChecks
         std::vector<TCheckedFile> Kept;
     };
     std::unordered_map<std::string, TCopy> m_copies;
+    std::unordered_set<std::string> m_keptPaths;
 };

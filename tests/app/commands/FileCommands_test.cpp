@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -63,6 +64,28 @@ class FileCommandsTest : public FileRowsTest
         ASSERT_EQ(ShownNames(),
                   (std::vector<std::string>{"a.wmv", "b.wmv", "c.wmv", "d.wmv", "e.wmv"}));
     }
+
+    // Content twins in t/: keep.bin = copy.bin and one.bin = two.bin, the first of each pair
+    // the older, so Keep the Oldest selects copy.bin and two.bin, as it has done here.
+    void ShowTwoPairsOfCopies()
+    {
+        const std::string same(3000, 'k'), other(5000, 'o');
+        keep = dir.file("t/keep.bin", same);
+        copy = dir.file("t/copy.bin", same);
+        dir.file("t/one.bin", other);
+        two = dir.file("t/two.bin", other);
+        dir.setTime("t/keep.bin", 2001, 1, 1, 0, 0, 0);
+        dir.setTime("t/one.bin", 2001, 1, 1, 0, 0, 0);
+        dir.setTime("t/copy.bin", 2002, 1, 1, 0, 0, 0);
+        dir.setTime("t/two.bin", 2002, 1, 1, 0, 0, 0);
+        dest = dir.folder("dest");
+        ShowTreeFolder(dir / "t/");
+        Action("N_CtFilter").trigger();
+        WaitForScan();
+        Action("KeepOldest1").trigger();
+        ASSERT_EQ(SelectedNames(), (std::vector<std::string>{"copy.bin", "two.bin"}));
+    }
+    std::string keep, copy, two;
 
     // Two folder-list entries A/ and B/ selected, so the view shows their scan.
     void ShowFolderListEntries()
@@ -528,6 +551,54 @@ TEST_F(FileCommandsTest, CtrlDropCopiesAndTheTargetIsFramedDuringTheDrag)
     EXPECT_EQ(ShownNames().size(), 5u);
 }
 
+// With real mouse input on an X11 display (an offscreen drag never enters the window system's
+// drag loop): rows dragged onto a tree folder move there, and with Ctrl pressed during the
+// drag they are copied; the status line says which.
+TEST_F(FileCommandsTest, ARealDragOntoATreeFolderMovesAndWithCtrlCopies)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        RunUnderXvfb({"xdotool"});
+        return;
+    }
+    ShowFiveFiles();
+    QTreeWidgetItem *target = NodeOf(dest);
+    ASSERT_NE(target, nullptr);
+    Tree().scrollToItem(target);
+    const auto drag = [&](const std::string &name, bool copy) {
+        SelectRows({name});
+        const QPoint from = View().viewport()->mapToGlobal(
+            View().visualRect(Model().index(RowOf(name), TFileListModel::colName)).center());
+        const QPoint to =
+            Tree().viewport()->mapToGlobal(Tree().visualItemRect(NodeOf(dest)).center());
+        const auto at = [](const QPoint &point, int dx = 0) {
+            return QStringList{"mousemove", QString::number(point.x() + dx),
+                               QString::number(point.y()), "sleep", "0.2"};
+        };
+        // Ctrl comes once the drag runs: at the press it would toggle the row's selection.
+        QStringList steps = at(from) + QStringList{"mousedown", "1", "sleep", "0.2"} +
+                            at(from, 12) + at(from, 24) + at(to) + at(to, 2);
+        if (copy)
+            steps += QStringList{"keydown", "ctrl", "sleep", "0.2"} + at(to, 4);
+        steps += QStringList{"mouseup", "1", "sleep", "0.2"};
+        if (copy)
+            steps += QStringList{"keyup", "ctrl"};
+        QProcess xdotool;
+        StartXdotool(xdotool, steps);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(xdotool.exitCode(), 0) << xdotool.readAll().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Exists(dest + name); }, 20000)) << name;
+    };
+    drag("a.wmv", false);
+    EXPECT_FALSE(Exists(src + "a.wmv"));
+    EXPECT_TRUE(StatusMessage(View()).startsWith("1 file moved to "))
+        << StatusMessage(View()).toStdString();
+    drag("b.wmv", true);
+    EXPECT_TRUE(Exists(src + "b.wmv"));
+    EXPECT_TRUE(StatusMessage(View()).startsWith("1 file copied to "))
+        << StatusMessage(View()).toStdString();
+}
+
 TEST_F(FileCommandsTest, DropsThatMoveNothing)
 {
     ShowFiveFiles();
@@ -578,6 +649,25 @@ TEST_F(FileCommandsTest, OddNamesAreMovedAndDeletedByTheirExactBytes)
     EXPECT_TRUE(ShownNames().empty());
 }
 
+// The delete question for copies selected from proven groups says how many go and how many of
+// their groups stay, as well as the file it asks about; the result line counts what went.
+TEST_F(FileCommandsTest, TheQuestionForCopiesCountsTheFilesGoingAndStaying)
+{
+    ShowTwoPairsOfCopies();
+    Prompt::TakeShownMessages();
+    Prompt::SetNextChoice(3); // All
+    PressInList(Qt::Key_Delete);
+    const QStringList asked = Prompt::TakeShownMessages();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("Of the groups proven by content, 2 files go and 2 files "
+                                    "stay.\r\nDo you delete this file?\r\n" +
+                                    ToDisplay(copy)))
+        << asked[0].toStdString();
+    EXPECT_FALSE(Exists(copy));
+    EXPECT_FALSE(Exists(two));
+    EXPECT_TRUE(StatusMessage(View()).startsWith("2 files moved to the trash."));
+}
+
 // --- checked again at the moment of acting ---------------------------------------------------
 
 enum class Remover { TrashAll, ForGoodOneByOne, Move };
@@ -590,8 +680,7 @@ struct TRecheckCase
     Change What;
 };
 
-// Content twins in t/: keep.bin = copy.bin and one.bin = two.bin, the first of each pair the
-// older, so Keep the Oldest selects copy.bin and two.bin.
+// The two pairs of copies (ShowTwoPairsOfCopies), changed before they are removed.
 class RecheckAtTheMoment : public FileCommandsTest,
                            public ::testing::WithParamInterface<TRecheckCase>
 {
@@ -599,21 +688,7 @@ class RecheckAtTheMoment : public FileCommandsTest,
     void SetUp() override
     {
         FileCommandsTest::SetUp();
-        const std::string same(3000, 'k'), other(5000, 'o');
-        keep = dir.file("t/keep.bin", same);
-        copy = dir.file("t/copy.bin", same);
-        dir.file("t/one.bin", other);
-        two = dir.file("t/two.bin", other);
-        dir.setTime("t/keep.bin", 2001, 1, 1, 0, 0, 0);
-        dir.setTime("t/one.bin", 2001, 1, 1, 0, 0, 0);
-        dir.setTime("t/copy.bin", 2002, 1, 1, 0, 0, 0);
-        dir.setTime("t/two.bin", 2002, 1, 1, 0, 0, 0);
-        dest = dir.folder("dest");
-        ShowTreeFolder(dir / "t/");
-        Action("N_CtFilter").trigger();
-        WaitForScan();
-        Action("KeepOldest1").trigger();
-        ASSERT_EQ(SelectedNames(), (std::vector<std::string>{"copy.bin", "two.bin"}));
+        ShowTwoPairsOfCopies();
     }
 
     void MakeTheChange()
@@ -656,8 +731,6 @@ class RecheckAtTheMoment : public FileCommandsTest,
             break;
         }
     }
-
-    std::string keep, copy, two;
 };
 
 // Regression: keep.bin overwritten with other bytes after the check, Del › Yes trashed

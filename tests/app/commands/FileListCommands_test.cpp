@@ -416,6 +416,48 @@ TEST_F(SameFilter, PartNameAsCancelledKeepsTheFilterAndConfirmedFiltersByTheText
     EXPECT_TRUE(shownNames().empty());
 }
 
+// Regression: a click on the entry already selected did nothing, and the folder list's menu
+// had no Scan: the only way to read an entry again was to click another one first. Both now
+// scan the selected entries again (new files show); Ctrl+click still only changes the
+// selection.
+TEST_F(FileList, AClickOnTheSelectedEntryAndScanInItsMenuScanItAgain)
+{
+    const std::string a = dir.folder("A");
+    dir.file("A/one.avi");
+    SetEntries({{a, false, "", 1024}});
+    ClickEntry(0);
+    ASSERT_EQ(shownSet(), (std::set<std::string>{"one.avi"}));
+    dir.file("A/two.avi");
+    ClickEntry(0);
+    EXPECT_EQ(shownSet(), (std::set<std::string>{"one.avi", "two.avi"}));
+
+    dir.file("A/three.avi");
+    Named<QAction>("Scan2").trigger();
+    WaitForScan();
+    EXPECT_EQ(shownSet(), (std::set<std::string>{"one.avi", "two.avi", "three.avi"}));
+    EXPECT_EQ(Named<QAction>("Scan2").shortcut(), QKeySequence(Qt::Key_F8));
+
+    dir.file("A/four.avi");
+    ClickEntry(0, Qt::ControlModifier); // deselects it
+    EXPECT_EQ(shownSet().size(), 3u);
+}
+
+// Regression: an entry whose extension filter hides every file showed empty rows with no
+// word why. The notice panel tells how many files the filter left out.
+TEST_F(FileList, AnEntryWhoseFilterHidesEveryFileSaysSo)
+{
+    const std::string a = dir.folder("A"), b = dir.folder("B");
+    for (const char *name : {"A/x.mp4", "A/y.mkv", "A/sub/z.avi", "B/x.mp4", "B/y.mkv"})
+        dir.file(name);
+    SetEntries({{a, true, ".wmv .mpg", 1024}, {b, false, "", 1024}});
+    ClickEntry(0);
+    EXPECT_TRUE(shownNames().empty());
+    EXPECT_EQ(Named<QLabel>("NoticePanel").text(), "0 of 3 files match .wmv .mpg");
+    ClickEntry(1);
+    EXPECT_EQ(shownNames().size(), 2u);
+    EXPECT_EQ(Named<QLabel>("NoticePanel").text(), "");
+}
+
 // Guards against an empty list under the totals of another with no word why: after F5 an
 // entry without size twins shows no rows, and the panels say the filter passes none of them.
 TEST_F(FileList, SizeFilterThenAnEntryWithoutTwinsTellsTheFilterPassesNone)
@@ -552,7 +594,7 @@ TEST_F(FileList, PopupMenuHoldsRefreashThenTheSameFilterSubmenu)
     for (const QAction *action : commands->SelectCopies1->actions())
         keeps << action->text();
     EXPECT_EQ(keeps, QStringList({"Keep the Oldest", "Keep the Newest",
-                                  "Keep the First in the Folder List"}));
+                                  "Keep the First in the Folder List", "", "Keep in This Folder"}));
 
     QStringList captions;
     for (const QAction *action : commands->DispFilter1->actions())

@@ -4,6 +4,8 @@
 #include "app/Main.h"
 #include "app/commands/ClipboardWatch.h"
 #include "app/commands/SetupCommand.h"
+#include "app/filelist/FileListPane.h"
+#include "app/panes/FolderListPane.h"
 #include "dialogs/Setup.h"
 #include "platform/ConfigLocation.h"
 #include "platform/Prompt.h"
@@ -22,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -163,6 +166,34 @@ TEST_F(SetupCommandTest, ArchiveSwitchAppliesAtOnceAndAtTheNextStart)
 
     Start(ReadFile(ConfigFilePath(".ini")));
     EXPECT_TRUE(NamedChild<TFolderTree>(*form, "FolderTree1").ArchEnabled());
+}
+
+// Regression: OK in Setup threw away the scan: after ticking "Show archives" the rows of the
+// folder-list entry gave way to the tree folder's. The tree is built again with the same
+// folder selected, which is no change: the entry's rows stay.
+TEST_F(SetupCommandTest, OkKeepsTheRowsShown)
+{
+    Start("");
+    tree.file("sub/a.wmv", "a");
+    tree.file("sub/b.wmv", "b");
+    tree.file("c.txt", "c");
+    auto &pane = NamedChild<TFileListPane>(*form, "FileListPane");
+    const auto idle = [&] { return QTest::qWaitFor([&] { return !pane.Working(); }, 20000); };
+    NamedChild<TFolderTree>(*form, "FolderTree1").SelectFolder(tree.path());
+    ASSERT_TRUE(idle());
+    auto &folders = NamedChild<TFolderListPane>(*form, "FolderListPane");
+    folders.Folders().AddFolder(tree / "sub/", false, 0, "");
+    folders.ShowFolderList();
+    folders.View().topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(pane.Tag(), TFileListPane::srcFolderList);
+    ASSERT_EQ(pane.Model().rowCount(), 2);
+
+    RunSetup([](TSetupForm &dialog) { ClickBox(dialog.findChild<QCheckBox *>("ArchCheck")); },
+             "Button1");
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(pane.Tag(), TFileListPane::srcFolderList);
+    EXPECT_EQ(pane.Model().rowCount(), 2);
 }
 
 TEST_F(SetupCommandTest, ConfirmedChangesReachTheSettingsFileAtTheEnd)

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -372,7 +374,8 @@ TEST(FileListColumns, WidthsFollowTheFontAndTheWidestValuesFit)
         QWidget parent;
         QStatusBar bar;
         TFolderTree tree;
-        const TFileListPane pane(parent, bar, tree);
+        const TFolderLists folders;
+        const TFileListPane pane(parent, bar, tree, folders);
         const QHeaderView &header = *pane.View().horizontalHeader();
         const QFontMetrics metrics(pane.View().font());
         const int margin =
@@ -904,8 +907,9 @@ TEST_F(TwinGroupsView, GroupingRunsOnTheWorkerAndAChangeOfTheListMeanwhileIsGrou
     WaitForScan();
     EXPECT_EQ(Files().FilterKind, fkName);
     const std::vector<std::string> shown = ShownPaths();
+    // G/d.bin lost its only name twin with H/d.bin: the marks are made again, it shows no more.
     EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()),
-              (std::set<std::string>{"F/p.txt", "G/p.txt", "G/d.bin"}));
+              (std::set<std::string>{"F/p.txt", "G/p.txt"}));
     EXPECT_TRUE(StatusText(0).startsWith("Total : ")) << StatusText(0).toStdString();
 }
 
@@ -966,7 +970,7 @@ TEST_P(CopiesUnderEachFilter, PicksOnlyFromGroupsProvenByContent)
         Prompt::SetNextInput(QString("bin"));
     Filter(c.Action);
     ASSERT_TRUE(Model().Grouped()) << c.Action;
-    Pane().SelectCopies([](const TFileRec &a, const TFileRec &b) { return a.Time < b.Time; });
+    Pane().SelectCopies(EKeepRule::Oldest);
     EXPECT_EQ(SelectedPaths(), c.Selected);
     Action("KeepOldest1").trigger();
     EXPECT_EQ(SelectedPaths(), c.Selected);
@@ -1284,6 +1288,136 @@ INSTANTIATE_TEST_SUITE_P(
                       // G comes first in the folder list.
                       CopiesCase{"KeepFirstListed1", {"F/p.txt", "F/a.bin", "H/c.bin"}}));
 
+// Regression: after the copies went, the status line still told the old groups ("2 groups,
+// 3 KB to free") and the files left kept their "=" though none had a twin any more. Removed
+// records regroup the filter shown and make the marks again, on the worker.
+TEST_F(TwinGroupsView, RemovedRecordsLeaveTheGroupsAndMarksAsTheyNowAre)
+{
+    Filter("N_CtFilter");
+    ASSERT_EQ(GroupPanel(), "2 groups, 3 KB to free");
+    const auto recOf = [&](const std::string &path) {
+        for (const TFileRec *rec : Model().Rows())
+            if (Relative(*rec) == path)
+                return rec;
+        ADD_FAILURE() << path;
+        return static_cast<const TFileRec *>(nullptr);
+    };
+    // Each group keeps one file (H/c.bin is another name of F/a.bin): no group is left.
+    std::filesystem::remove(dir / "G/p.txt");
+    std::filesystem::remove(dir / "G/b.bin");
+    Pane().RemoveRecs({recOf("G/p.txt")});
+    Pane().RemoveRecs({recOf("G/b.bin")});
+    WaitForScan();
+    EXPECT_EQ(ShownPaths(), (std::vector<std::string>{}));
+    EXPECT_EQ(GroupPanel(), "0 groups, 0 KB to free");
+
+    Filter("N_SzFilter");
+    // p.txt has no size twin left; a.bin, its link and the 2,048-byte impostor are alike.
+    const std::vector<std::string> shown = ShownPaths();
+    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()),
+              (std::set<std::string>{"F/a.bin", "G/d.bin", "H/c.bin"}));
+    Action("ClearFilter1").trigger();
+    WaitForScan();
+    EXPECT_FALSE(AttrOf(RowOf("p.txt")).contains("=")) << "its only same-size twin went";
+    EXPECT_TRUE(AttrOf(RowOf("a.bin")).contains("="));
+}
+
+// Copies made with cp -p or rsync -a share their date. Regression: Keep the Oldest kept the
+// one whose path sorts first, Backup/..., and selected the originals for deletion; nothing in
+// the list showed which row would stay.
+class SameDateCopies : public FileRowsTest
+{
+  protected:
+    void SetUp() override
+    {
+        FileRowsTest::SetUp();
+        for (const char *name : {"Backup/IMG_1.jpg", "Camera/2020/IMG_1.jpg"})
+            dir.file(name, std::string(3000, '1'));
+        for (const char *name : {"Backup/IMG_2.jpg", "Photos/2019/IMG_2.jpg"})
+            dir.file(name, std::string(4000, '2'));
+        for (const char *name : {"Backup/IMG_1.jpg", "Camera/2020/IMG_1.jpg", "Backup/IMG_2.jpg",
+                                 "Photos/2019/IMG_2.jpg"})
+            dir.setTime(name, 2020, 5, 1, 10, 0, 0);
+    }
+    // Scans the entries and shows the content twins.
+    void ShowTwins(const std::vector<TFolderRec> &entries)
+    {
+        SetEntries(entries);
+        Pane().ScanEntries(entries);
+        WaitForScan();
+        Action("N_CtFilter").trigger();
+        WaitForScan();
+        ASSERT_EQ(Model().rowCount(), 4);
+    }
+    std::set<std::string> Selected()
+    {
+        std::set<std::string> paths;
+        for (const TFileRec *rec : Pane().SelectedRecs())
+            paths.insert(rec->FullPath().substr(dir.path().size()));
+        return paths;
+    }
+    QVariant Cell(const std::string &path, int column, int role)
+    {
+        for (int row = 0; row < Model().rowCount(); ++row) {
+            if (Model().RecAt(row)->FullPath() == dir / path)
+                return Model().data(Model().index(row, column), role);
+        }
+        ADD_FAILURE() << path;
+        return {};
+    }
+};
+
+TEST_F(SameDateCopies, TheOriginalsAreKeptAndTheKeptRowsShowWhy)
+{
+    ShowTwins({{dir.path(), true, "", 0}});
+    // Kept before any choice: the oldest rule, the tie going to the folder not named like a
+    // backup.
+    for (const char *kept : {"Camera/2020/IMG_1.jpg", "Photos/2019/IMG_2.jpg"}) {
+        EXPECT_TRUE(Cell(kept, TFileListModel::colAttr, Qt::DisplayRole).toString().endsWith("K"))
+            << kept;
+        EXPECT_TRUE(Cell(kept, TFileListModel::colName, Qt::FontRole).value<QFont>().bold());
+        EXPECT_EQ(Cell(kept, TFileListModel::colAttr, Qt::ToolTipRole).toString(),
+                  "Kept: the oldest of its group; of those alike by that, it is not in a folder "
+                  "named like a backup or a copy");
+    }
+    for (const char *copy : {"Backup/IMG_1.jpg", "Backup/IMG_2.jpg"}) {
+        EXPECT_FALSE(Cell(copy, TFileListModel::colAttr, Qt::DisplayRole).toString().endsWith("K"));
+        EXPECT_FALSE(Cell(copy, TFileListModel::colName, Qt::FontRole).value<QFont>().bold());
+    }
+    Action("KeepOldest1").trigger();
+    EXPECT_EQ(Selected(), (std::set<std::string>{"Backup/IMG_1.jpg", "Backup/IMG_2.jpg"}));
+    Action("KeepNewest1").trigger();
+    EXPECT_EQ(Selected(), (std::set<std::string>{"Backup/IMG_1.jpg", "Backup/IMG_2.jpg"}));
+
+    // "Keep in This Folder" on a row of Backup/: its files stay from now on.
+    View().setCurrentIndex(Model().index(0, 0));
+    for (int row = 0; row < Model().rowCount(); ++row) {
+        if (*Model().RecAt(row)->Folder == dir / "Backup/")
+            View().setCurrentIndex(Model().index(row, 0));
+    }
+    Action("KeepInFolder1").trigger();
+    EXPECT_EQ(Cell("Backup/IMG_2.jpg", TFileListModel::colAttr, Qt::ToolTipRole).toString(),
+              QString("Kept: in %1Backup/, the folder you chose to keep files in")
+                  .arg(QString::fromStdString(dir.path())));
+    Action("KeepOldest1").trigger();
+    EXPECT_EQ(Selected(),
+              (std::set<std::string>{"Camera/2020/IMG_1.jpg", "Photos/2019/IMG_2.jpg"}));
+}
+
+// The user's entries come first: listed before the others, Backup/ is the folder to keep.
+TEST_F(SameDateCopies, TheFolderListsOrderComesBeforeTheBackupRule)
+{
+    ShowTwins({{dir / "Backup/", false, "", 0},
+               {dir / "Camera/", true, "", 0},
+               {dir / "Photos/", true, "", 0}});
+    Action("KeepOldest1").trigger();
+    EXPECT_EQ(Selected(),
+              (std::set<std::string>{"Camera/2020/IMG_1.jpg", "Photos/2019/IMG_2.jpg"}));
+    EXPECT_EQ(Cell("Backup/IMG_1.jpg", TFileListModel::colAttr, Qt::ToolTipRole).toString(),
+              "Kept: the oldest of its group; of those alike by that, its folder comes first in "
+              "the folder list");
+}
+
 // The media samples, scanned (see MediaRowsFixture.h).
 class LengthTwinsView : public MediaRowsTest
 {
@@ -1337,7 +1471,7 @@ TEST_P(LengthSteps, GroupsFollowTheStep)
     EXPECT_EQ(groups, GetParam().Groups);
     EXPECT_EQ(GroupPanel().toStdString(),
               groups.size() == 1 ? "1 group" : std::to_string(groups.size()) + " groups");
-    Pane().SelectCopies([](const TFileRec &a, const TFileRec &b) { return a.Time < b.Time; });
+    Pane().SelectCopies(EKeepRule::Oldest);
     EXPECT_EQ(Pane().SelectedCount(), 0);
 }
 

@@ -105,18 +105,21 @@ bool ByKey(const TKeyedRec &a, const TKeyedRec &b)
 }
 
 // The bits in which some key of items differs from the first.
-std::uint64_t DifferingBits(std::span<const TKeyedRec> items)
+std::uint64_t DifferingBits(std::span<const TKeyedRec> items, const TCancel &cancel)
 {
     std::uint64_t differing = 0;
-    for (const TKeyedRec &item : items)
-        differing |= item.Key ^ items.front().Key;
+    for (size_t i = 0; i < items.size(); ++i) {
+        cancel.Poll(i);
+        differing |= items[i].Key ^ items.front().Key;
+    }
     return differing;
 }
 
 // Parts items by the eight key bits from the highest bit that differs down, in place (a
 // bucket pass, which keeps the order of the keys between parts); returns each part's start
 // and, last, the end. Items of equal keys are always in one part.
-std::array<size_t, 257> PartByHighestByte(std::span<TKeyedRec> items, std::uint64_t differing)
+std::array<size_t, 257> PartByHighestByte(std::span<TKeyedRec> items, std::uint64_t differing,
+                                          const TCancel &cancel)
 {
     const int shift = std::max(0, int(std::bit_width(differing)) - 8);
     const auto digit = [shift](const TKeyedRec &item) { return size_t(item.Key >> shift & 0xFF); };
@@ -131,6 +134,7 @@ std::array<size_t, 257> PartByHighestByte(std::span<TKeyedRec> items, std::uint6
     // item there to carry next, until one for the part at hand comes back. Every item is
     // then read and written once, where swapping moves most of them twice.
     for (size_t d = 0; d < 256; ++d) {
+        cancel.ThrowIfSet();
         while (next[d] < starts[d + 1]) {
             TKeyedRec carried = items[next[d]];
             size_t home = digit(carried);
@@ -150,20 +154,21 @@ std::array<size_t, 257> PartByHighestByte(std::span<TKeyedRec> items, std::uint6
 // Sorts items by key in place on this thread: parted by the highest differing byte, each
 // part again by its own, down to parts so small that comparing is quicker. Some passes over
 // the keys a byte take far less than the dozen comparisons an item of a general sort.
-void RadixSort(std::span<TKeyedRec> items)
+void RadixSort(std::span<TKeyedRec> items, const TCancel &cancel)
 {
+    cancel.ThrowIfSet();
     constexpr size_t fewEnoughToCompare = 64;
     if (items.size() <= fewEnoughToCompare) {
         std::sort(items.begin(), items.end(), ByKey);
         return;
     }
-    const std::uint64_t differing = DifferingBits(items);
+    const std::uint64_t differing = DifferingBits(items, cancel);
     if (differing == 0)
         return;
-    const std::array<size_t, 257> starts = PartByHighestByte(items, differing);
+    const std::array<size_t, 257> starts = PartByHighestByte(items, differing, cancel);
     for (size_t d = 0; d < 256; ++d) {
         if (starts[d + 1] - starts[d] > 1)
-            RadixSort(items.subspan(starts[d], starts[d + 1] - starts[d]));
+            RadixSort(items.subspan(starts[d], starts[d + 1] - starts[d]), cancel);
     }
 }
 
@@ -171,10 +176,11 @@ void RadixSort(std::span<TKeyedRec> items)
 // reads away from them (farOf(record), or null), some items ahead: the records of a run
 // lie anywhere in memory, and so do their names' keys.
 template <typename FarOf, typename NewKey>
-void RekeyAhead(std::span<TKeyedRec> items, FarOf farOf, NewKey newKey)
+void RekeyAhead(std::span<TKeyedRec> items, const TCancel &cancel, FarOf farOf, NewKey newKey)
 {
     constexpr size_t ahead = 8;
     for (size_t i = 0; i < items.size(); ++i) {
+        cancel.Poll(i);
         if (i + 2 * ahead < items.size())
             __builtin_prefetch(items[i + 2 * ahead].Rec);
         if (i + ahead < items.size()) {
@@ -187,9 +193,11 @@ void RekeyAhead(std::span<TKeyedRec> items, FarOf farOf, NewKey newKey)
 
 // Hands each run of two or more items of equal keys among sorted items to sort, which may
 // change their keys.
-template <typename Sort> void ForEachTie(std::span<TKeyedRec> items, Sort sort)
+template <typename Sort>
+void ForEachTie(std::span<TKeyedRec> items, const TCancel &cancel, Sort sort)
 {
-    for (size_t first = 0; first < items.size();) {
+    for (size_t first = 0, runs = 0; first < items.size(); ++runs) {
+        cancel.Poll(runs);
         size_t last = first + 1;
         while (last < items.size() && items[last].Key == items[first].Key)
             ++last;
@@ -203,15 +211,16 @@ template <typename Sort> void ForEachTie(std::span<TKeyedRec> items, Sort sort)
 // its highest differing byte; the parts are then sorted on two threads, the largest first,
 // and each sorted part is handed to finish on the thread that sorted it. Items of equal keys
 // are always in one part.
-template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish finish)
+template <typename Finish>
+void SortByKey(std::span<TKeyedRec> items, const TCancel &cancel, Finish finish)
 {
-    const std::uint64_t differing = items.empty() ? 0 : DifferingBits(items);
+    const std::uint64_t differing = items.empty() ? 0 : DifferingBits(items, cancel);
     if (items.size() < itemsForASecondThread || differing == 0) {
-        RadixSort(items);
+        RadixSort(items, cancel);
         finish(items);
         return;
     }
-    const std::array<size_t, 257> starts = PartByHighestByte(items, differing);
+    const std::array<size_t, 257> starts = PartByHighestByte(items, differing, cancel);
     std::vector<std::span<TKeyedRec>> parts;
     for (size_t d = 0; d < 256; ++d) {
         if (starts[d + 1] > starts[d])
@@ -222,7 +231,7 @@ template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish fin
     std::atomic<size_t> taken = 0;
     const auto work = [&] {
         for (size_t part = taken++; part < parts.size(); part = taken++) {
-            RadixSort(parts[part]);
+            RadixSort(parts[part], cancel);
             finish(parts[part]);
         }
     };
@@ -237,12 +246,13 @@ template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish fin
 // threads, halves each: a value may be read from far away in memory.
 template <typename Value>
 std::span<TKeyedRec> GiveItems(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs,
-                               Value &&value)
+                               const TCancel &cancel, Value &&value)
 {
     std::array<size_t, 2> keptInHalf{};
     InHalves(recs.size(), [&](int half, size_t begin, size_t end) {
         size_t kept = begin;
         for (size_t i = begin; i < end; ++i) {
+            cancel.Poll(i);
             const std::uint64_t key = value(*recs[i]);
             if (!(recs[i]->Attr & faNeverTwin))
                 items[kept++] = {key, recs[i]};
@@ -260,25 +270,26 @@ std::span<TKeyedRec> GiveItems(std::span<TKeyedRec> items, const std::vector<TFi
 // finish as SortByKey does; returns the items given.
 template <typename Value, typename Finish>
 std::span<TKeyedRec> SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs,
-                                 Value &&value, Finish finish)
+                                 const TCancel &cancel, Value &&value, Finish finish)
 {
-    const std::span given = GiveItems(items, recs, std::forward<Value>(value));
-    SortByKey(given, finish);
+    const std::span given = GiveItems(items, recs, cancel, std::forward<Value>(value));
+    SortByKey(given, cancel, finish);
     return given;
 }
 
 template <typename Value>
 std::span<TKeyedRec> SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs,
-                                 Value &&value)
+                                 const TCancel &cancel, Value &&value)
 {
-    return SortByValue(items, recs, std::forward<Value>(value), [](std::span<TKeyedRec>) {});
+    return SortByValue(items, recs, cancel, std::forward<Value>(value),
+                       [](std::span<TKeyedRec>) {});
 }
 
 // Keeps, at the start of items and in their order, those whose hash (the high 32 bits of
 // the key) another item may share, and returns them. Each hash is folded to one of four slots
 // an item, and only the items of slots met twice are kept: a slot that two hashes share costs
 // an item, no more.
-std::span<TKeyedRec> KeepSharedHashes(std::span<TKeyedRec> items)
+std::span<TKeyedRec> KeepSharedHashes(std::span<TKeyedRec> items, const TCancel &cancel)
 {
     // A word of slots met and one of those met twice side by side, in one cache line.
     constexpr size_t slotsAWord = 64;
@@ -293,6 +304,7 @@ std::span<TKeyedRec> KeepSharedHashes(std::span<TKeyedRec> items)
     // the waiting.
     constexpr size_t ahead = 16;
     for (size_t i = 0; i < items.size(); ++i) {
+        cancel.Poll(i);
         if (i + ahead < items.size())
             __builtin_prefetch(wordsOf(slotOf(items[i + ahead])), 1);
         const size_t slot = slotOf(items[i]);
@@ -305,6 +317,7 @@ std::span<TKeyedRec> KeepSharedHashes(std::span<TKeyedRec> items)
     InHalves(items.size(), [&](int half, size_t begin, size_t end) {
         size_t kept = begin;
         for (size_t i = begin; i < end; ++i) {
+            cancel.Poll(i);
             const size_t slot = slotOf(items[i]);
             if (wordsOf(slot)[1] & bitOf(slot))
                 items[kept++] = items[i];
@@ -328,12 +341,13 @@ void AddTwinMarks(TFileRec &rec, std::uint16_t marks)
 // values only: the nearest different values of a value are its neighbours in sorted order).
 template <typename Near>
 void MarkNumericTwins(std::span<const TKeyedRec> byValue, std::uint16_t equalMark,
-                      std::uint16_t nearMark, Near near)
+                      std::uint16_t nearMark, const TCancel &cancel, Near near)
 {
     // The records lie anywhere in memory: asking for them some items ahead hides most of
     // the waiting.
     constexpr size_t ahead = 16;
-    for (size_t first = 0; first < byValue.size();) {
+    for (size_t first = 0, runs = 0; first < byValue.size(); ++runs) {
+        cancel.Poll(runs);
         if (first + ahead < byValue.size())
             __builtin_prefetch(byValue[first + ahead].Rec, 1);
         const std::uint64_t value = byValue[first].Key;
@@ -354,10 +368,12 @@ void MarkNumericTwins(std::span<const TKeyedRec> byValue, std::uint16_t equalMar
 // records come sorted by hashes that equal records share, hashIn(key) of each item's key;
 // equal is asked only within runs of equal hashes, so unique names cost no comparison at all.
 template <typename HashIn, typename Equal, typename Visit>
-void ForEachGroupOfEqual(std::span<const TKeyedRec> byHash, HashIn hashIn, Equal equal, Visit visit)
+void ForEachGroupOfEqual(std::span<const TKeyedRec> byHash, const TCancel &cancel, HashIn hashIn,
+                         Equal equal, Visit visit)
 {
     std::vector<TFileRec *> rest, group, others;
-    for (size_t first = 0; first < byHash.size();) {
+    for (size_t first = 0, runs = 0; first < byHash.size(); ++runs) {
+        cancel.Poll(runs);
         const std::uint64_t hash = hashIn(byHash[first].Key);
         size_t last = first + 1;
         while (last < byHash.size() && hashIn(byHash[last].Key) == hash)
@@ -400,10 +416,12 @@ std::uint64_t KeyWord(const char *text)
 // by value, in which each value lies less than step above the one before it (step 1: equal
 // values only).
 template <typename Visit>
-void ForEachChain(std::span<const TKeyedRec> byValue, std::uint64_t step, Visit visit)
+void ForEachChain(std::span<const TKeyedRec> byValue, std::uint64_t step, const TCancel &cancel,
+                  Visit visit)
 {
     std::vector<TFileRec *> chain;
-    for (size_t first = 0; first < byValue.size();) {
+    for (size_t first = 0, runs = 0; first < byValue.size(); ++runs) {
+        cancel.Poll(runs);
         size_t last = first + 1;
         while (last < byValue.size() && byValue[last].Key - byValue[last - 1].Key < step)
             ++last;
@@ -708,7 +726,7 @@ const char *TFileLists::KeyAt(std::uint32_t ref) const
            (ref & (keyChunkSize - 1));
 }
 
-void TFileLists::EnsureKeys()
+void TFileLists::EnsureKeys(const TCancel &cancel)
 {
     if (m_allKeysMade)
         return;
@@ -730,59 +748,64 @@ void TFileLists::EnsureKeys()
     TRecordMaker second(*this);
     if (half < missing.size()) {
         secondHalf = std::async(std::launch::async, [&] {
-            for (size_t i = half; i < missing.size(); ++i)
+            for (size_t i = half; i < missing.size(); ++i) {
+                cancel.Poll(i - half);
                 second.MakeKeys(*missing[i]);
+            }
         });
     }
-    for (size_t i = 0; i < half; ++i)
+    for (size_t i = 0; i < half; ++i) {
+        cancel.Poll(i);
         m_maker->MakeKeys(*missing[i]);
+    }
     if (secondHalf.valid())
         secondHalf.get();
     m_allKeysMade = true;
 }
 
-TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys()
+TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys(const TCancel &cancel)
 {
     // The names' keys and blankless hashes are the records' own (made by the scan, or here
     // for records added without them).
-    EnsureKeys();
+    EnsureKeys(cancel);
     return TNameTwinKeys{std::make_unique<TCollator>(Collator().Locale())};
 }
 
-std::span<TKeyedRec> TFileLists::SortByNameHashes(std::span<TKeyedRec> items) const
+std::span<TKeyedRec> TFileLists::SortByNameHashes(std::span<TKeyedRec> items,
+                                                  const TCancel &cancel) const
 {
     // A name twin shares its blankless hash with another record; most records share it with
     // none, and are not sorted at all.
-    const std::span given = GiveItems(items, m_items, [](const TFileRec &rec) {
+    const std::span given = GiveItems(items, m_items, cancel, [](const TFileRec &rec) {
         return std::uint64_t(rec.m_blanklessHash) << 32;
     });
-    const std::span twins = KeepSharedHashes(given);
+    const std::span twins = KeepSharedHashes(given, cancel);
     // By the blankless hash first, which the record holds; only records that share it with
     // another have their name's key read and hashed, and each such run is sorted by both.
     // That orders the items as sorting them all by both would, without reading a key from
     // far away in memory for every record.
-    const auto sortRunsByNameHash = [this](std::span<TKeyedRec> part) {
-        ForEachTie(part, [this](std::span<TKeyedRec> run) {
+    const auto sortRunsByNameHash = [this, &cancel](std::span<TKeyedRec> part) {
+        ForEachTie(part, cancel, [this, &cancel](std::span<TKeyedRec> run) {
             const auto nameKey = [this](const TFileRec &rec) { return KeyAt(rec.m_nameKey); };
-            RekeyAhead(run, nameKey, [&](const TFileRec &rec, std::uint64_t blankless) {
+            RekeyAhead(run, cancel, nameKey, [&](const TFileRec &rec, std::uint64_t blankless) {
                 return blankless | HashOf(nameKey(rec));
             });
-            RadixSort(run);
+            RadixSort(run, cancel);
         });
     };
-    SortByKey(twins, sortRunsByNameHash);
+    SortByKey(twins, cancel, sortRunsByNameHash);
     return twins;
 }
 
 void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
-                                      std::span<const TKeyedRec> byHashes,
+                                      std::span<const TKeyedRec> byHashes, const TCancel &cancel,
                                       const TGroupVisit &visit) const
 {
     auto nameKey = [this](const TFileRec &rec) { return KeyAt(rec.m_nameKey); };
     if (mark == mkSameName) {
         // Names equal with case ignored have equal keys, and so equal blankless names too.
         ForEachGroupOfEqual(
-            byHashes, [](std::uint64_t hashes) { return hashes; },
+            byHashes, cancel, [](std::uint64_t hashes) { return hashes; },
             [&](const TFileRec &a, const TFileRec &b) {
                 return std::strcmp(nameKey(a), nameKey(b)) == 0;
             },
@@ -792,7 +815,7 @@ void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &k
     std::string strippedA, strippedB;
     const TFileRec *lastA = nullptr;
     ForEachGroupOfEqual(
-        byHashes, [](std::uint64_t hashes) { return hashes >> 32; },
+        byHashes, cancel, [](std::uint64_t hashes) { return hashes >> 32; },
         [&](const TFileRec &a, const TFileRec &b) {
             // a is the same record for the whole group.
             if (&a != std::exchange(lastA, &a))
@@ -811,30 +834,49 @@ void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &k
         });
 }
 
-void TFileLists::ComputeMarks(std::string_view partName)
+void TFileLists::ComputeMarks(std::string_view partName, TCancel cancel)
 {
-    const TNameTwinKeys keys = MakeNameTwinKeys();
+    const TNameTwinKeys keys = MakeNameTwinKeys(cancel);
+    // Each record's marks before, in list order, so that a cancel leaves them as they were.
+    std::vector<std::uint16_t> before(m_items.size());
+    InHalves(m_items.size(), [&](int, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            before[i] = std::exchange(m_items[i]->Marks, 0);
+        }
+    });
+    try {
+        MarkTwins(partName, keys, cancel);
+    } catch (const TCancelled &) {
+        InHalves(m_items.size(), [&](int, size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                m_items[i]->Marks = before[i];
+        });
+        throw;
+    }
+}
+
+void TFileLists::MarkTwins(std::string_view partName, const TNameTwinKeys &keys,
+                           const TCancel &cancel)
+{
     // One buffer for every grouping: the memory of a record stays low.
     const TItemBuffer buffer = TakeItemRoom();
     const std::span items = buffer.Items();
 
     const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
-    const std::span bySize = SortByValue(items, m_items, [](TFileRec &rec) {
-        rec.Marks = 0;
-        return Ordered(rec.Size);
-    });
+    const std::span bySize = SortByValue(items, m_items, cancel,
+                                         [](const TFileRec &rec) { return Ordered(rec.Size); });
     MarkNumericTwins(
-        bySize, mkSameSize, mkNearSize,
+        bySize, mkSameSize, mkNearSize, cancel,
         [round](std::uint64_t lower, std::uint64_t higher) { return higher - lower < round; });
     const std::span byTime =
-        SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; });
-    MarkNumericTwins(byTime, mkSameDate, mkSameDate,
+        SortByValue(items, m_items, cancel, [](const TFileRec &rec) { return rec.Time; });
+    MarkNumericTwins(byTime, mkSameDate, mkSameDate, cancel,
                      [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; });
-    const std::span byHashes = SortByNameHashes(items);
-    const auto markNameTwins = [this](std::span<const TKeyedRec> part,
-                                      const TNameTwinKeys &partKeys) {
+    const std::span byHashes = SortByNameHashes(items, cancel);
+    const auto markNameTwins = [this, &cancel](std::span<const TKeyedRec> part,
+                                               const TNameTwinKeys &partKeys) {
         for (const std::uint16_t mark : {mkSameName, mkSpaceName}) {
-            ForEachNameTwinGroup(mark, partKeys, part,
+            ForEachNameTwinGroup(mark, partKeys, part, cancel,
                                  [mark](const std::vector<TFileRec *> &group) {
                                      for (TFileRec *rec : group)
                                          AddTwinMarks(*rec, mark);
@@ -855,7 +897,7 @@ void TFileLists::ComputeMarks(std::string_view partName)
     TNameTwinKeys secondKeys;
     std::future<void> second;
     if (split < byHashes.size()) {
-        secondKeys = MakeNameTwinKeys();
+        secondKeys = MakeNameTwinKeys(cancel);
         second = std::async(std::launch::async, markNameTwins, byHashes.subspan(split),
                             std::cref(secondKeys));
     }
@@ -864,14 +906,17 @@ void TFileLists::ComputeMarks(std::string_view partName)
         second.get();
     if (partName.empty())
         return;
-    for (TFileRec *rec : m_items) {
-        if (!(rec->Attr & faNeverTwin) && ContainsAtCharBoundary(rec->Name, partName))
-            rec->Marks |= mkPartName;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        cancel.Poll(i);
+        TFileRec &rec = *m_items[i];
+        if (!(rec.Attr & faNeverTwin) && ContainsAtCharBoundary(rec.Name, partName))
+            rec.Marks |= mkPartName;
     }
 }
 
 std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
-                                                            std::string_view partName)
+                                                            std::string_view partName,
+                                                            TCancel cancel)
 {
     std::vector<std::vector<TFileRec *>> groups;
     auto keep = [&](const std::vector<TFileRec *> &group) {
@@ -889,26 +934,28 @@ std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
     case mkSameSize:
     case mkNearSize: {
         const std::uint64_t round = kind == mkSameSize ? 1 : EffectiveRound(RoundSize);
-        ForEachChain(
-            SortByValue(items, m_items, [](const TFileRec &rec) { return Ordered(rec.Size); }),
-            round, keep);
+        ForEachChain(SortByValue(items, m_items, cancel,
+                                 [](const TFileRec &rec) { return Ordered(rec.Size); }),
+                     round, cancel, keep);
         break;
     }
     case mkSameDate:
-        ForEachChain(SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; }), 2,
-                     keep);
+        ForEachChain(
+            SortByValue(items, m_items, cancel, [](const TFileRec &rec) { return rec.Time; }), 2,
+            cancel, keep);
         break;
     case mkSameName:
     case mkSpaceName: {
-        const TNameTwinKeys keys = MakeNameTwinKeys();
-        ForEachNameTwinGroup(kind, keys, SortByNameHashes(items), keep);
+        const TNameTwinKeys keys = MakeNameTwinKeys(cancel);
+        ForEachNameTwinGroup(kind, keys, SortByNameHashes(items, cancel), cancel, keep);
         break;
     }
     case mkPartName: {
         std::vector<TFileRec *> group;
-        for (TFileRec *rec : m_items) {
-            if (!partName.empty() && !(rec->Attr & faNeverTwin) &&
-                ContainsAtCharBoundary(rec->Name, partName))
+        for (size_t i = 0; i < m_items.size() && !partName.empty(); ++i) {
+            cancel.Poll(i);
+            TFileRec *rec = m_items[i];
+            if (!(rec->Attr & faNeverTwin) && ContainsAtCharBoundary(rec->Name, partName))
                 group.push_back(rec);
         }
         keep(group);
@@ -962,16 +1009,19 @@ int TFileLists::SizeMark(int index) const
 class TFileLists::TSortChain
 {
   public:
-    TSortChain(const TFileLists &list, std::int32_t key, const TCollator &collator)
-        : m_list(list), m_key(key)
+    TSortChain(const TFileLists &list, std::int32_t key, const TCollator &collator,
+               const TCancel &cancel)
+        : m_list(list), m_key(key), m_cancel(cancel)
     {
         m_round = EffectiveRound(list.RoundSize);
         m_numbers = key == skSize ? 1 : key == skMarks || key == skDate || key == skFolder ? 2 : 0;
         // Folders equal under the comparison share a rank, so the folder criterion is a number.
         std::vector<std::pair<std::string, const std::string *>> folders;
         // Every record's folder is interned there.
-        for (const auto &interned : list.m_folders)
+        for (const auto &interned : list.m_folders) {
+            cancel.Poll(folders.size());
             folders.emplace_back(collator.SortKey(*interned.second), interned.second.get());
+        }
         std::sort(folders.begin(), folders.end());
         std::uint32_t rank = 0;
         for (size_t i = 0; i < folders.size(); ++i) {
@@ -1008,7 +1058,8 @@ class TFileLists::TSortChain
     // Orders each run of equal words in items, sorted by their words at level.
     void SortTies(std::span<TKeyedRec> items, int level) const
     {
-        ForEachTie(items, [&](std::span<TKeyedRec> run) { SortRun(run, Next(level, run[0].Key)); });
+        ForEachTie(items, m_cancel,
+                   [&](std::span<TKeyedRec> run) { SortRun(run, Next(level, run[0].Key)); });
     }
 
   private:
@@ -1041,27 +1092,28 @@ class TFileLists::TSortChain
         }
         const bool keyWord = level >= m_numbers && level < rankLevel;
         RekeyAhead(
-            items,
+            items, m_cancel,
             [&](const TFileRec &rec) {
                 return keyWord ? m_list.KeyAt(rec.m_nameKey) + 8 * size_t(level - m_numbers)
                                : nullptr;
             },
             [&](const TFileRec &rec, std::uint64_t) { return Word(rec, level); });
-        RadixSort(items);
+        RadixSort(items, m_cancel);
         SortTies(items, level);
     }
 
     const TFileLists &m_list;
     const std::int32_t m_key;
+    const TCancel &m_cancel;
     std::int64_t m_round = 1;
     int m_numbers = 0; // of the key's own criteria before the name
     std::unordered_map<const std::string *, std::uint32_t> m_ranks;
 };
 
-void TFileLists::SortBy(std::int32_t key)
+void TFileLists::SortBy(std::int32_t key, TCancel cancel)
 {
-    EnsureKeys();
-    const TSortChain chain(*this, key, Collator());
+    EnsureKeys(cancel);
+    const TSortChain chain(*this, key, Collator(), cancel);
     // Folders first: they gather at the end of the items, files at the start, and each part
     // is sorted on its own.
     const size_t count = m_items.size();
@@ -1072,6 +1124,7 @@ void TFileLists::SortBy(std::int32_t key)
     const auto give = [&](size_t begin, size_t end) {
         size_t files = begin, folders = end;
         for (size_t i = begin; i < end; ++i) {
+            cancel.Poll(i);
             TFileRec *rec = m_items[i];
             items[(rec->Attr & faDirectory) ? --folders : files++] = {
                 chain.Word(*rec, TSortChain::firstLevel), rec};
@@ -1095,8 +1148,8 @@ void TFileLists::SortBy(std::int32_t key)
     const auto sortTies = [&](std::span<TKeyedRec> part) {
         chain.SortTies(part, TSortChain::firstLevel);
     };
-    SortByKey(items.first(files), sortTies);
-    SortByKey(items.subspan(files), sortTies);
+    SortByKey(items.first(files), cancel, sortTies);
+    SortByKey(items.subspan(files), cancel, sortTies);
     const bool reverse = key == SortKey;
     for (size_t i = 0; i < count; ++i) {
         const size_t at = reverse ? count - 1 - i : i;
@@ -1105,7 +1158,7 @@ void TFileLists::SortBy(std::int32_t key)
     SortKey = reverse ? -1 : key;
 }
 
-std::vector<TFileRec *> TFileLists::ViewRows(std::uint8_t filterKind) const
+std::vector<TFileRec *> TFileLists::ViewRows(std::uint8_t filterKind, TCancel cancel) const
 {
     std::vector<TFileRec *> rows;
     rows.reserve(m_items.size());
@@ -1115,9 +1168,10 @@ std::vector<TFileRec *> TFileLists::ViewRows(std::uint8_t filterKind) const
         rows.assign(m_items.begin(), m_items.end());
         return rows;
     }
-    for (TFileRec *rec : m_items) {
-        if (PassesFilter(*rec, filterKind))
-            rows.push_back(rec);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        cancel.Poll(i);
+        if (PassesFilter(*m_items[i], filterKind))
+            rows.push_back(m_items[i]);
     }
     return rows;
 }

@@ -3,6 +3,7 @@
 // The file list: one record per scanned directory entry, with the same-file marks, the filter
 // and the sort order of the file list view.
 
+#include "core/Cancel.h"
 #include "core/Collation.h"
 #include "core/DirList.h"
 #include "core/FolderLists.h"
@@ -194,15 +195,17 @@ class TFileLists
     // below 1 counts as 1. O(n log n); the keys that records lack (made by a record maker
     // during a scan otherwise) are made first, on two threads; sizes, times and names (both
     // name rules by one sort) are grouped one after the other, each sorted on two threads in
-    // one buffer of 16 bytes a record.
-    void ComputeMarks(std::string_view partName);
+    // one buffer of 16 bytes a record. A cancel throws TCancelled within milliseconds and
+    // leaves every record's marks as they were.
+    void ComputeMarks(std::string_view partName, TCancel cancel = {});
     // The groups of files (folders left out) that are twins of one kind, each ordered by
     // value where the kind has one: mkSameSize equal sizes; mkNearSize sizes chained by steps
     // below RoundSize (equal ones included); mkSameDate times chained by steps below 2;
     // mkSameName and mkSpaceName as the marks tell them; mkPartName one group of every file
     // whose name holds partName. Groups of two or more files (part name: one or more), in no
-    // particular order. O(n log n).
-    std::vector<std::vector<TFileRec *>> TwinGroups(std::uint16_t kind, std::string_view partName);
+    // particular order. O(n log n). A cancel throws TCancelled within milliseconds.
+    std::vector<std::vector<TFileRec *>> TwinGroups(std::uint16_t kind, std::string_view partName,
+                                                    TCancel cancel = {});
     // Whether the record at index passes FilterKind.
     bool Passes(int index) const;
     // 1 with an exact size twin, 2 with a near one, otherwise 0.
@@ -214,13 +217,13 @@ class TFileLists
     // equal in all that keep a fixed order by their bytes. When key equals SortKey the whole
     // order is reversed (folders last) and SortKey becomes -1, otherwise key. Pointers to
     // the records stay valid. O(n log n) on two threads, with 16 bytes a record beside the
-    // list.
-    void SortBy(std::int32_t key);
+    // list. A cancel throws TCancelled within milliseconds and leaves the order as it was.
+    void SortBy(std::int32_t key, TCancel cancel = {});
     void ResetSort() { SortKey = -1; }
     // The records that pass the filter, in list order: the rows of the view.
     std::vector<TFileRec *> ViewRows() const { return ViewRows(FilterKind); }
-    // The same under another filter (FilterKind is not read).
-    std::vector<TFileRec *> ViewRows(std::uint8_t filterKind) const;
+    // The same under another filter (FilterKind is not read); a cancel throws TCancelled.
+    std::vector<TFileRec *> ViewRows(std::uint8_t filterKind, TCancel cancel = {}) const;
 
   private:
     class TSortChain;
@@ -233,15 +236,18 @@ class TFileLists
         std::unique_ptr<TCollator> Blankless;
     };
     // Makes the keys records lack first.
-    TNameTwinKeys MakeNameTwinKeys();
+    TNameTwinKeys MakeNameTwinKeys(const TCancel &cancel);
+    // ComputeMarks on records whose marks are cleared.
+    void MarkTwins(std::string_view partName, const TNameTwinKeys &keys, const TCancel &cancel);
     // Gives an item to every record that may share the hash of its name without blanks with
     // another, and sorts them by that hash, then by that of the name: one sort serves both
     // name rules. Returns them, at the start of items.
-    std::span<TKeyedRec> SortByNameHashes(std::span<TKeyedRec> items) const;
+    std::span<TKeyedRec> SortByNameHashes(std::span<TKeyedRec> items, const TCancel &cancel) const;
     // Visits each group of mkSameName or mkSpaceName twins (folders included) among the
     // items SortByNameHashes sorted.
     void ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
-                              std::span<const TKeyedRec> byHashes, const TGroupVisit &visit) const;
+                              std::span<const TKeyedRec> byHashes, const TCancel &cancel,
+                              const TGroupVisit &visit) const;
     const std::string *InternFolder(const std::string &folder);
     void RebuildIndex();
     bool Adopt(TFileRec *rec, const std::string *folder);
@@ -250,8 +256,9 @@ class TFileLists
     // Empties a record the list let go of, for AddFile to use again.
     void Recycle(TFileRec *rec);
     TCollator &Collator();
-    // Gives every record without them its name's sort key and blankless hash.
-    void EnsureKeys();
+    // Gives every record without them its name's sort key and blankless hash; a cancel keeps
+    // the keys made so far.
+    void EnsureKeys(const TCancel &cancel);
     // Room for an item a record: the room AddRecords kept, or new.
     TMappedArray<TKeyedRec> TakeItemRoom();
     // Stores a key in the writer's chunk, taking a new chunk when it is full.

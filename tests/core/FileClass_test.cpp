@@ -3,8 +3,12 @@
 #include "core/Collation.h"
 #include "core/FileClass.h"
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 #include <set>
 #include <unistd.h>
 
@@ -682,6 +686,90 @@ TEST(SortBy, RoundSizeBelowOneGroupsByExactSize)
     Add(lists, {"/a/", "c", 10});
     lists.SortBy(skSize);
     EXPECT_EQ(Names(lists), (std::vector<std::string>{"c", "b", "a"}));
+}
+
+
+// A long computation over the records, as the worker runs it with a request's cancel flag.
+struct TCancelCase
+{
+    const char *Title;
+    std::function<void(TFileLists &, TCancel)> Run;
+};
+
+const TCancelCase cancelCases[] = {
+    {"marks", [](TFileLists &list, TCancel cancel) { list.ComputeMarks("lip", cancel); }},
+    {"groups by near size",
+     [](TFileLists &list, TCancel cancel) { list.TwinGroups(mkNearSize, {}, cancel); }},
+    {"groups by date",
+     [](TFileLists &list, TCancel cancel) { list.TwinGroups(mkSameDate, {}, cancel); }},
+    {"groups by name without blanks",
+     [](TFileLists &list, TCancel cancel) { list.TwinGroups(mkSpaceName, {}, cancel); }},
+    {"groups by part name",
+     [](TFileLists &list, TCancel cancel) { list.TwinGroups(mkPartName, "lip", cancel); }},
+    {"sort by name", [](TFileLists &list, TCancel cancel) { list.SortBy(skName, cancel); }},
+    {"sort by folder", [](TFileLists &list, TCancel cancel) { list.SortBy(skFolder, cancel); }},
+    {"rows by name", [](TFileLists &list, TCancel cancel) { list.ViewRows(fkName, cancel); }},
+};
+
+// The large list with marks of another part name and in size order: what a cancel must leave.
+void PrepareCancelList(TFileLists &list)
+{
+    list.ComputeMarks("f");
+    list.ResetSort();
+    list.SortBy(skSize);
+}
+
+// The order, each record's marks and the last sort key.
+struct TListState
+{
+    std::vector<std::pair<const TFileRec *, std::uint16_t>> Recs;
+    std::int32_t SortKey;
+    bool operator==(const TListState &) const = default;
+};
+
+TListState StateOf(const TFileLists &list)
+{
+    TListState state{{}, list.SortKey};
+    for (int i = 0; i < list.Count(); ++i)
+        state.Recs.emplace_back(list.GetRec(i), list.GetRec(i)->Marks);
+    return state;
+}
+
+// Set before it begins, a cancel ends each computation at its first look; set while it runs
+// (after half the time a whole run takes on an equal list), it ends it there, or finds it
+// done. Either way a cancelled computation throws and leaves the records as they were.
+TEST(Cancel, EachLongComputationCancelledLeavesTheRecordsAsTheyWere)
+{
+    TFileLists list, twin;
+    AddLargeList(list);
+    AddLargeList(twin);
+    PrepareCancelList(list);
+    PrepareCancelList(twin);
+    const TListState before = StateOf(list);
+    for (const TCancelCase &c : cancelCases) {
+        SCOPED_TRACE(c.Title);
+        const std::atomic<bool> setAlready{true};
+        EXPECT_THROW(c.Run(list, TCancel(setAlready)), TCancelled);
+        EXPECT_TRUE(StateOf(list) == before);
+
+        const auto start = std::chrono::steady_clock::now();
+        c.Run(twin, {});
+        const auto whole = std::chrono::steady_clock::now() - start;
+        PrepareCancelList(twin);
+        std::atomic<bool> cancel{false};
+        std::jthread canceller([&] {
+            std::this_thread::sleep_for(whole / 2);
+            cancel = true;
+        });
+        try {
+            c.Run(list, TCancel(cancel));
+        } catch (const TCancelled &) {
+            EXPECT_TRUE(StateOf(list) == before);
+        }
+        canceller.join();
+        PrepareCancelList(list);
+        ASSERT_TRUE(StateOf(list) == before);
+    }
 }
 
 } // namespace

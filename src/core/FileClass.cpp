@@ -1,5 +1,6 @@
 #include "core/FileClass.h"
 
+#include "core/ParallelFor.h"
 #include "core/StrLibs.h"
 #include "core/Utf8Text.h"
 
@@ -9,7 +10,6 @@
 #include <climits>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -83,20 +83,34 @@ std::int64_t EffectiveRound(std::int32_t roundSize)
     return std::max<std::int32_t>(roundSize, 1);
 }
 
-// Fewer items are done on one thread: a second one would cost more than it saves.
-constexpr size_t itemsForASecondThread = 65536;
+// A worker gets at least this many items: fewer would cost more than they save.
+constexpr size_t itemsAWorker = 32768;
 
-// Calls work(half, begin, end) for the halves of [0, count), half 0 and 1, on two threads;
-// fewer than itemsForASecondThread all as half 0 on this one.
-template <typename Work> void InHalves(size_t count, Work work)
+// Calls work(range, begin, end) for ranges of [0, count) in parallel and returns their number
+// (see ParallelRanges).
+template <typename Work> unsigned InRanges(size_t count, Work work)
 {
-    if (count < itemsForASecondThread) {
-        work(0, 0, count);
-        return;
+    return ParallelRanges(count, itemsAWorker, work);
+}
+
+// Calls keep(begin, end) for ranges of [0, count) in parallel; each keeps items of its range
+// from the range's start on and returns where they end. The kept items then follow one
+// another from the start of items, in order; returns them.
+template <typename Keep>
+std::span<TKeyedRec> KeepInRanges(std::span<TKeyedRec> items, size_t count, Keep keep)
+{
+    std::vector<std::pair<size_t, size_t>> kept(WorkerCount());
+    InRanges(count, [&](unsigned range, size_t begin, size_t end) {
+        kept[range] = {begin, keep(begin, end)};
+    });
+    size_t total = 0;
+    for (const auto &[begin, end] : kept) {
+        if (begin != total)
+            std::copy(items.begin() + std::ptrdiff_t(begin), items.begin() + std::ptrdiff_t(end),
+                      items.begin() + std::ptrdiff_t(total));
+        total += end - begin;
     }
-    auto second = std::async(std::launch::async, work, 1, count / 2, count);
-    work(0, 0, count / 2);
-    second.get();
+    return items.first(total);
 }
 
 bool ByKey(const TKeyedRec &a, const TKeyedRec &b)
@@ -208,14 +222,14 @@ void ForEachTie(std::span<TKeyedRec> items, const TCancel &cancel, Sort sort)
 }
 
 // Sorts items by key, ties in no particular order, in place. A large span is first parted by
-// its highest differing byte; the parts are then sorted on two threads, the largest first,
-// and each sorted part is handed to finish on the thread that sorted it. Items of equal keys
-// are always in one part.
+// its highest differing byte; the parts are then sorted in parallel, the largest first, and
+// each sorted part is handed to finish on the thread that sorted it. Items of equal keys are
+// always in one part.
 template <typename Finish>
 void SortByKey(std::span<TKeyedRec> items, const TCancel &cancel, Finish finish)
 {
     const std::uint64_t differing = items.empty() ? 0 : DifferingBits(items, cancel);
-    if (items.size() < itemsForASecondThread || differing == 0) {
+    if (items.size() < 2 * itemsAWorker || differing == 0) {
         RadixSort(items, cancel);
         finish(items);
         return;
@@ -228,28 +242,21 @@ void SortByKey(std::span<TKeyedRec> items, const TCancel &cancel, Finish finish)
     }
     std::sort(parts.begin(), parts.end(),
               [](const auto &a, const auto &b) { return a.size() > b.size(); });
-    std::atomic<size_t> taken = 0;
-    const auto work = [&] {
-        for (size_t part = taken++; part < parts.size(); part = taken++) {
-            RadixSort(parts[part], cancel);
-            finish(parts[part]);
-        }
-    };
-    auto second = std::async(std::launch::async, work);
-    work();
-    second.get();
+    ParallelFor(parts.size(), [&](size_t part) {
+        RadixSort(parts[part], cancel);
+        finish(parts[part]);
+    });
 }
 
 // Gives the items, from the start, the records of recs that a twin rule may group (links and
 // what is no regular file are left out) with their values, and returns them. value is
-// called for every record, once, never for two at once. Many records are given on two
-// threads, halves each: a value may be read from far away in memory.
+// called for every record, once, never for two at once. Many records are given in parallel,
+// a range each: a value may be read from far away in memory.
 template <typename Value>
 std::span<TKeyedRec> GiveItems(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs,
                                const TCancel &cancel, Value &&value)
 {
-    std::array<size_t, 2> keptInHalf{};
-    InHalves(recs.size(), [&](int half, size_t begin, size_t end) {
+    return KeepInRanges(items, recs.size(), [&](size_t begin, size_t end) {
         size_t kept = begin;
         for (size_t i = begin; i < end; ++i) {
             cancel.Poll(i);
@@ -257,13 +264,8 @@ std::span<TKeyedRec> GiveItems(std::span<TKeyedRec> items, const std::vector<TFi
             if (!(recs[i]->Attr & faNeverTwin))
                 items[kept++] = {key, recs[i]};
         }
-        keptInHalf[size_t(half)] = kept - begin;
+        return kept;
     });
-    // The second half's items follow the first's.
-    const size_t secondBegin = keptInHalf[1] ? recs.size() / 2 : 0;
-    std::copy_n(items.begin() + std::ptrdiff_t(secondBegin), keptInHalf[1],
-                items.begin() + std::ptrdiff_t(keptInHalf[0]));
-    return items.first(keptInHalf[0] + keptInHalf[1]);
 }
 
 // Gives the items as GiveItems does, then sorts them by value, each sorted part handed to
@@ -312,9 +314,7 @@ std::span<TKeyedRec> KeepSharedHashes(std::span<TKeyedRec> items, const TCancel 
         words[1] |= words[0] & bitOf(slot);
         words[0] |= bitOf(slot);
     }
-    // Each half keeps its items from its own start; the second's then follow the first's.
-    std::array<size_t, 2> keptInHalf{};
-    InHalves(items.size(), [&](int half, size_t begin, size_t end) {
+    return KeepInRanges(items, items.size(), [&](size_t begin, size_t end) {
         size_t kept = begin;
         for (size_t i = begin; i < end; ++i) {
             cancel.Poll(i);
@@ -322,11 +322,8 @@ std::span<TKeyedRec> KeepSharedHashes(std::span<TKeyedRec> items, const TCancel 
             if (wordsOf(slot)[1] & bitOf(slot))
                 items[kept++] = items[i];
         }
-        keptInHalf[size_t(half)] = kept - begin;
+        return kept;
     });
-    std::copy_n(items.begin() + std::ptrdiff_t(items.size() / 2), keptInHalf[1],
-                items.begin() + std::ptrdiff_t(keptInHalf[0]));
-    return items.first(keptInHalf[0] + keptInHalf[1]);
 }
 
 // Gives a record twin marks: folders are compared against but take none.
@@ -741,25 +738,19 @@ void TFileLists::EnsureKeys(const TCancel &cancel)
     }
     if (!m_maker)
         m_maker = std::make_unique<TRecordMaker>(*this);
-    // Many records (a list filled without a scan) share the work with a second thread.
-    constexpr size_t worthASecondThread = 4096;
-    const size_t half = missing.size() < worthASecondThread ? missing.size() : missing.size() / 2;
-    std::future<void> secondHalf;
-    TRecordMaker second(*this);
-    if (half < missing.size()) {
-        secondHalf = std::async(std::launch::async, [&] {
-            for (size_t i = half; i < missing.size(); ++i) {
-                cancel.Poll(i - half);
-                second.MakeKeys(*missing[i]);
-            }
-        });
-    }
-    for (size_t i = 0; i < half; ++i) {
-        cancel.Poll(i);
-        m_maker->MakeKeys(*missing[i]);
-    }
-    if (secondHalf.valid())
-        secondHalf.get();
+    // Many records (a list filled without a scan) are shared by workers, each with a maker
+    // of its own, made here: a maker takes the list's collation.
+    constexpr size_t recordsAWorker = 2048;
+    std::vector<std::unique_ptr<TRecordMaker>> makers;
+    for (unsigned range = 1; range < RangeCount(missing.size(), recordsAWorker); ++range)
+        makers.push_back(std::make_unique<TRecordMaker>(*this));
+    ParallelRanges(missing.size(), recordsAWorker, [&](unsigned range, size_t begin, size_t end) {
+        TRecordMaker &maker = range == 0 ? *m_maker : *makers[range - 1];
+        for (size_t i = begin; i < end; ++i) {
+            cancel.Poll(i - begin);
+            maker.MakeKeys(*missing[i]);
+        }
+    });
     m_allKeysMade = true;
 }
 
@@ -839,15 +830,14 @@ void TFileLists::ComputeMarks(std::string_view partName, TCancel cancel)
     const TNameTwinKeys keys = MakeNameTwinKeys(cancel);
     // Each record's marks before, in list order, so that a cancel leaves them as they were.
     std::vector<std::uint16_t> before(m_items.size());
-    InHalves(m_items.size(), [&](int, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
+    InRanges(m_items.size(), [&](unsigned, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
             before[i] = std::exchange(m_items[i]->Marks, 0);
-        }
     });
     try {
         MarkTwins(partName, keys, cancel);
     } catch (const TCancelled &) {
-        InHalves(m_items.size(), [&](int, size_t begin, size_t end) {
+        InRanges(m_items.size(), [&](unsigned, size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
                 m_items[i]->Marks = before[i];
         });
@@ -884,26 +874,26 @@ void TFileLists::MarkTwins(std::string_view partName, const TNameTwinKeys &keys,
         }
     };
     // The records of a group lie anywhere in memory, and many twins make this the longest
-    // step: many items are marked on two threads, on either side of the first change of the
-    // blankless hash from the middle on (no group reaches across one), each with collators of
-    // its own.
-    size_t split = byHashes.size();
-    if (byHashes.size() >= itemsForASecondThread) {
-        split = byHashes.size() / 2;
-        while (split < byHashes.size() &&
-               byHashes[split].Key >> 32 == byHashes[split - 1].Key >> 32)
-            ++split;
+    // step: many items are marked in parallel, in ranges that end where the blankless hash
+    // changes (no group reaches across a change), each with collators of its own.
+    const unsigned ranges = RangeCount(byHashes.size(), itemsAWorker);
+    std::vector<size_t> rangeEnds(ranges);
+    std::vector<TNameTwinKeys> rangeKeys(ranges);
+    for (unsigned range = 0; range < ranges; ++range) {
+        size_t end = std::max(byHashes.size() * (range + 1) / ranges,
+                              range > 0 ? rangeEnds[range - 1] : 0);
+        while (end > 0 && end < byHashes.size() &&
+               byHashes[end].Key >> 32 == byHashes[end - 1].Key >> 32)
+            ++end;
+        rangeEnds[range] = end;
+        if (range > 0)
+            rangeKeys[range] = MakeNameTwinKeys(cancel);
     }
-    TNameTwinKeys secondKeys;
-    std::future<void> second;
-    if (split < byHashes.size()) {
-        secondKeys = MakeNameTwinKeys(cancel);
-        second = std::async(std::launch::async, markNameTwins, byHashes.subspan(split),
-                            std::cref(secondKeys));
-    }
-    markNameTwins(byHashes.first(split), keys);
-    if (second.valid())
-        second.get();
+    RunWorkers(ranges, [&](unsigned range) {
+        const size_t begin = range > 0 ? rangeEnds[range - 1] : 0;
+        markNameTwins(byHashes.subspan(begin, rangeEnds[range] - begin),
+                      range > 0 ? rangeKeys[range] : keys);
+    });
     if (partName.empty())
         return;
     for (size_t i = 0; i < m_items.size(); ++i) {
@@ -1131,20 +1121,22 @@ void TFileLists::SortBy(std::int32_t key, TCancel cancel)
         }
         return files;
     };
-    // Many records are given in halves on two threads: files, folders, files, folders. The
-    // first half's folders then change places with as many of the second half's last files
-    // (the order within files and within folders is the sort's to make). Given on one
-    // thread, the first half is all, and the second empty.
-    std::array<size_t, 2> halfStart{0, count}, halfFilesEnd{0, count};
-    InHalves(count, [&](int half, size_t begin, size_t end) {
-        halfStart[size_t(half)] = begin;
-        halfFilesEnd[size_t(half)] = give(begin, end);
+    // Many records are given in parallel, a range each: files, folders, files, folders. Range
+    // by range, the folders gathered so far then change places with as many of the range's
+    // last files (the order within files and within folders is the sort's to make).
+    std::vector<std::pair<size_t, size_t>> given(WorkerCount()); // start, end of the files
+    const unsigned ranges = InRanges(count, [&](unsigned range, size_t begin, size_t end) {
+        given[range] = {begin, give(begin, end)};
     });
-    const size_t moved = std::min(halfStart[1] - halfFilesEnd[0], halfFilesEnd[1] - halfStart[1]);
-    std::swap_ranges(items.begin() + std::ptrdiff_t(halfFilesEnd[0]),
-                     items.begin() + std::ptrdiff_t(halfFilesEnd[0] + moved),
-                     items.begin() + std::ptrdiff_t(halfFilesEnd[1] - moved));
-    const size_t files = halfFilesEnd[0] + (halfFilesEnd[1] - halfStart[1]);
+    size_t files = given[0].second;
+    for (unsigned range = 1; range < ranges; ++range) {
+        const auto [begin, filesEnd] = given[range];
+        const size_t moved = std::min(begin - files, filesEnd - begin);
+        std::swap_ranges(items.begin() + std::ptrdiff_t(files),
+                         items.begin() + std::ptrdiff_t(files + moved),
+                         items.begin() + std::ptrdiff_t(filesEnd - moved));
+        files += filesEnd - begin;
+    }
     const auto sortTies = [&](std::span<TKeyedRec> part) {
         chain.SortTies(part, TSortChain::firstLevel);
     };

@@ -193,8 +193,8 @@ class TFileLists
     // (folders are compared against but get only mkPartName), clearing all other bits; the
     // part name is case-sensitive and matches only at character boundaries. A RoundSize
     // below 1 counts as 1. O(n log n); the keys that records lack (made by a record maker
-    // during a scan otherwise) are made first, on two threads; sizes, times and names (both
-    // name rules by one sort) are grouped one after the other, each sorted on two threads in
+    // during a scan otherwise) are made first, in parallel; sizes, times and names (both
+    // name rules by one sort) are grouped one after the other, each sorted in parallel in
     // one buffer of 16 bytes a record. A cancel throws TCancelled within milliseconds and
     // leaves every record's marks as they were.
     void ComputeMarks(std::string_view partName, TCancel cancel = {});
@@ -216,7 +216,7 @@ class TFileLists
     // Names and folders compare in the user's locale with letter case ignored; records
     // equal in all that keep a fixed order by their bytes. When key equals SortKey the whole
     // order is reversed (folders last) and SortKey becomes -1, otherwise key. Pointers to
-    // the records stay valid. O(n log n) on two threads, with 16 bytes a record beside the
+    // the records stay valid. O(n log n) in parallel, with 16 bytes a record beside the
     // list. A cancel throws TCancelled within milliseconds and leaves the order as it was.
     void SortBy(std::int32_t key, TCancel cancel = {});
     void ResetSort() { SortKey = -1; }

@@ -2,6 +2,13 @@
 
 #include <sched.h>
 
+namespace {
+
+// The cores a TWorkerCountForTest sets; 0 without one.
+std::atomic<unsigned> g_coresForTest = 0;
+
+} // namespace
+
 unsigned WorkerCount(size_t items)
 {
     // The cores this process may run on (a container or taskset may allow fewer than the
@@ -12,5 +19,16 @@ unsigned WorkerCount(size_t items)
             return unsigned(std::max(CPU_COUNT(&set), 1));
         return std::max(std::thread::hardware_concurrency(), 1u);
     }();
-    return unsigned(std::clamp<size_t>(items, 1, cores));
+    const unsigned forTest = g_coresForTest;
+    return unsigned(std::clamp<size_t>(items, 1, forTest ? forTest : cores));
+}
+
+TWorkerCountForTest::TWorkerCountForTest(unsigned cores)
+{
+    g_coresForTest = std::max(cores, 1u);
+}
+
+TWorkerCountForTest::~TWorkerCountForTest()
+{
+    g_coresForTest = 0;
 }

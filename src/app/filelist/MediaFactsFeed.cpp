@@ -18,7 +18,7 @@ class TMediaFactsReader : public QObject
             m_cache = std::make_unique<TFileFactCache>(TFileFactCache::DefaultFileName());
         TMediaProgress progress;
         std::vector<TMediaFacts> facts =
-            ReadMediaFacts(paths, {0, m_cache.get()}, progress, *m_cancel);
+            ReadMediaFacts(paths, {m_cache.get()}, progress, *m_cancel);
         if (!*m_cancel)
             emit Done(paths, facts);
     }

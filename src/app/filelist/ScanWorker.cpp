@@ -367,7 +367,7 @@ void TScanWorker::CheckLengths(const TLengthRequest &request)
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     if (!request.Cancel->load())
         result->Facts =
-            ReadMediaFacts(result->Paths, {0, &cache}, *request.Progress, *request.Cancel);
+            ReadMediaFacts(result->Paths, {&cache}, *request.Progress, *request.Cancel);
     result->Cancelled = request.Cancel->load();
     if (!result->Cancelled) {
         std::vector<TLengthEntry> lengths;

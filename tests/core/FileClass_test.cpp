@@ -2,6 +2,7 @@
 #include "TestDir.h"
 #include "core/Collation.h"
 #include "core/FileClass.h"
+#include "core/ParallelFor.h"
 
 #include <atomic>
 #include <chrono>
@@ -437,6 +438,28 @@ TEST(ComputeMarks, AgreesWithThePairwiseRulesOnRandomRecords)
         lists.SortBy(skName);
         EXPECT_EQ(FirstOutOfNameOrder(lists), -1) << "round " << roundSize;
     }
+}
+
+// The marks and every order of a large list are the same on one worker and on several (the
+// ranges given, kept and gathered in parallel, the parts sorted, the name twins marked).
+TEST(ComputeMarks, ALargeListGetsTheSameMarksAndOrderOnAnyNumberOfWorkers)
+{
+    const auto marksAndOrders = [](unsigned workers) {
+        const TWorkerCountForTest workerCount(workers);
+        TFileLists list;
+        AddLargeList(list);
+        list.ComputeMarks("lip");
+        std::vector<std::pair<std::string, std::uint16_t>> seen;
+        for (const std::int32_t key : {skName, skFolder, skMarks}) {
+            list.SortBy(key);
+            for (int i = 0; i < list.Count(); ++i)
+                seen.emplace_back(list.GetRec(i)->FullPath(), list.GetRec(i)->Marks);
+        }
+        return seen;
+    };
+    const auto oneWorker = marksAndOrders(1);
+    EXPECT_TRUE(marksAndOrders(2) == oneWorker);
+    EXPECT_TRUE(marksAndOrders(5) == oneWorker);
 }
 
 // A large list gets the marks each of its copies gets alone (guards the parting of the keys

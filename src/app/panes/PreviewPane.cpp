@@ -1,6 +1,6 @@
 #include "app/panes/PreviewPane.h"
 
-#include "app/commands/FileListMenu.h"
+#include "app/commands/MenuActions.h"
 #include "app/filelist/FileListPane.h"
 #include "media/MediaFacts.h"
 #include "media/ParsedMedia.h"

@@ -4,7 +4,7 @@
 // holds the records; TFileListWork::TakeRecordsBack is timed. Beside it, the reference: the
 // time the same grouping holds the records when nobody cancels it, which is what the window
 // would wait without the cancel checks. Prints every wait, their median and maximum, and the
-// load. Goal: every wait at most 100 ms.
+// load. Arguments: the records (4,000,000) and the rounds (2). Goal: every wait at most 100 ms.
 
 #include "GeneratedList.h"
 #include "app/filelist/FileListWork.h"
@@ -62,8 +62,11 @@ void Settle()
 
 int main(int argc, char **argv)
 {
+    // A line at a time, so a long run shows each filter as it ends.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     const size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 4'000'000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 2;
     auto files = std::make_shared<TFileLists>();
     files->RoundSize = 4096;
     FillGeneratedList(*files, count);
@@ -84,7 +87,7 @@ int main(int argc, char **argv)
     for (const auto &filter : filters) {
         // The reference and the waits alternate: a whole grouping, then a command at each part.
         std::vector<double> whole, waits;
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             whole.push_back(GroupToTheEnd(work, files, filter.Filter));
             Settle();
             for (const double part : parts) {

@@ -138,8 +138,10 @@ std::array<size_t, 257> PartByHighestByte(std::span<TKeyedRec> items, std::uint6
     const int shift = std::max(0, int(std::bit_width(differing)) - 8);
     const auto digit = [shift](const TKeyedRec &item) { return size_t(item.Key >> shift & 0xFF); };
     std::array<size_t, 257> starts{};
-    for (const TKeyedRec &item : items)
-        ++starts[digit(item) + 1];
+    for (size_t i = 0; i < items.size(); ++i) {
+        cancel.Poll(i);
+        ++starts[digit(items[i]) + 1];
+    }
     for (size_t d = 1; d < starts.size(); ++d)
         starts[d] += starts[d - 1];
     std::array<size_t, 256> next;
@@ -828,11 +830,14 @@ void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &k
 void TFileLists::ComputeMarks(std::string_view partName, TCancel cancel)
 {
     const TNameTwinKeys keys = MakeNameTwinKeys(cancel);
-    // Each record's marks before, in list order, so that a cancel leaves them as they were.
+    // Each record's marks before, in list order, so that a cancel leaves them as they were
+    // (MarkTwins clears them as it gives the sizes their items).
     std::vector<std::uint16_t> before(m_items.size());
     InRanges(m_items.size(), [&](unsigned, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            before[i] = std::exchange(m_items[i]->Marks, 0);
+        for (size_t i = begin; i < end; ++i) {
+            cancel.Poll(i - begin);
+            before[i] = m_items[i]->Marks;
+        }
     });
     try {
         MarkTwins(partName, keys, cancel);
@@ -853,8 +858,10 @@ void TFileLists::MarkTwins(std::string_view partName, const TNameTwinKeys &keys,
     const std::span items = buffer.Items();
 
     const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
-    const std::span bySize = SortByValue(items, m_items, cancel,
-                                         [](const TFileRec &rec) { return Ordered(rec.Size); });
+    const std::span bySize = SortByValue(items, m_items, cancel, [](TFileRec &rec) {
+        rec.Marks = 0;
+        return Ordered(rec.Size);
+    });
     MarkNumericTwins(
         bySize, mkSameSize, mkNearSize, cancel,
         [round](std::uint64_t lower, std::uint64_t higher) { return higher - lower < round; });

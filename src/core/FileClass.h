@@ -203,7 +203,7 @@ class TFileLists
     };
     // Makes the keys records lack first.
     TNameTwinKeys MakeNameTwinKeys(const TCancel &cancel);
-    // ComputeMarks on records whose marks are cleared.
+    // ComputeMarks after the marks are saved: clears them and makes them anew.
     void MarkTwins(std::string_view partName, const TNameTwinKeys &keys, const TCancel &cancel);
     // Gives an item to every record that may share the hash of its name without blanks with
     // another, and sorts them by that hash, then by that of the name: one sort serves both

@@ -421,9 +421,12 @@ void ForEachChain(std::span<const TKeyedRec> byValue, std::uint64_t step, const 
     std::vector<TFileRec *> chain;
     for (size_t first = 0, runs = 0; first < byValue.size(); ++runs) {
         cancel.Poll(runs);
+        // Near sizes may chain nearly every record into one chain.
         size_t last = first + 1;
-        while (last < byValue.size() && byValue[last].Key - byValue[last - 1].Key < step)
+        while (last < byValue.size() && byValue[last].Key - byValue[last - 1].Key < step) {
+            cancel.Poll(last);
             ++last;
+        }
         if (last - first >= 2) {
             chain.clear();
             for (size_t i = first; i < last; ++i)
@@ -918,9 +921,10 @@ std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
     std::vector<std::vector<TFileRec *>> groups;
     auto keep = [&](const std::vector<TFileRec *> &group) {
         std::vector<TFileRec *> files;
-        for (TFileRec *rec : group) {
-            if (!(rec->Attr & faDirectory))
-                files.push_back(rec);
+        for (size_t i = 0; i < group.size(); ++i) {
+            cancel.Poll(i);
+            if (!(group[i]->Attr & faDirectory))
+                files.push_back(group[i]);
         }
         if (files.size() >= (kind == mkPartName ? 1u : 2u))
             groups.push_back(std::move(files));

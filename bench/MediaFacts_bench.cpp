@@ -40,7 +40,7 @@ int main(int argc, char **argv)
         TFileFactCache cache(cacheFile);
         TMediaProgress progress;
         const auto start = std::chrono::steady_clock::now();
-        const auto facts = ReadMediaFacts(paths, {0, &cache}, progress, cancel);
+        const auto facts = ReadMediaFacts(paths, {&cache}, progress, cancel);
         const double seconds = SecondsSince(start);
         size_t media = 0;
         for (const TMediaFacts &fact : facts)
@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     }
     const auto start = std::chrono::steady_clock::now();
     TMediaProgress progress;
-    const TMediaFacts facts = ReadMediaFacts({clip}, {1, nullptr}, progress, cancel).front();
+    const TMediaFacts facts = ReadMediaFacts({clip}, {nullptr}, progress, cancel).front();
     TParserClient parser;
     const auto still = AskVideoFrame(parser, clip, 0.1, 480, 360, cancel);
     const double seconds = SecondsSince(start);

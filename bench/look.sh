@@ -2,11 +2,11 @@
 # Twins by look, measured (see README.md): builds pelmora-twins and bench_LookGroups in
 # Release (build/bench-look/release), makes the set with look_set.sh when it is missing, then
 #  1. groups its pictures and its videos at normal with an empty cache (the time is the
-#     fingerprinting on two threads), then at strict and loose from the cache, and scores them;
+#     fingerprinting on one worker a core), then at strict and loose from the cache, and scores them;
 #  2. runs findimagedupes (Debian) on the same pictures at its default 90 % and scores it;
 #  3. decodes every picture and video at full size with ffmpeg, two at a time, for the time
 #     a decoder alone needs;
-#  4. groups 1,000,000 random fingerprints at each similarity on two threads.
+#  4. groups 1,000,000 random fingerprints at each similarity, one worker a core.
 # The machine's load is printed before and after.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -37,7 +37,7 @@ seconds() { # output command...: runs the command, its output to the file; print
 for kind in pictures videos; do
   find "$set_dir/$kind" -type f | sort > "$work/$kind.files"
   echo "== $kind: $(wc -l < "$work/$kind.files") files, $(du -sh "$set_dir/$kind" | cut -f1)"
-  # The first run fingerprints every file (an empty cache, two threads); the others read the
+  # The first run fingerprints every file (an empty cache, one worker a core); the others read the
   # fingerprints from the cache and only group.
   # The cache stays in $work/cache-$kind for a look at the fingerprints afterwards.
   cache="$work/cache-$kind"
@@ -61,5 +61,5 @@ else
 fi
 
 echo "== grouping 1,000,000 random fingerprints"
-"$build/bench/bench_LookGroups" 1000000 2
+"$build/bench/bench_LookGroups" 1000000
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

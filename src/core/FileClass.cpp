@@ -1,5 +1,6 @@
 #include "core/FileClass.h"
 
+#include "core/ParallelFor.h"
 #include "core/StrLibs.h"
 #include "core/Utf8Text.h"
 
@@ -9,7 +10,6 @@
 #include <climits>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -83,20 +83,34 @@ std::int64_t EffectiveRound(std::int32_t roundSize)
     return std::max<std::int32_t>(roundSize, 1);
 }
 
-// Fewer items are done on one thread: a second one would cost more than it saves.
-constexpr size_t itemsForASecondThread = 65536;
+// A worker gets at least this many items: fewer would cost more than they save.
+constexpr size_t itemsAWorker = 32768;
 
-// Calls work(half, begin, end) for the halves of [0, count), half 0 and 1, on two threads;
-// fewer than itemsForASecondThread all as half 0 on this one.
-template <typename Work> void InHalves(size_t count, Work work)
+// Calls work(range, begin, end) for ranges of [0, count) in parallel and returns their number
+// (see ParallelRanges).
+template <typename Work> unsigned InRanges(size_t count, Work work)
 {
-    if (count < itemsForASecondThread) {
-        work(0, 0, count);
-        return;
+    return ParallelRanges(count, itemsAWorker, work);
+}
+
+// Calls keep(begin, end) for ranges of [0, count) in parallel; each keeps items of its range
+// from the range's start on and returns where they end. The kept items then follow one
+// another from the start of items, in order; returns them.
+template <typename Keep>
+std::span<TKeyedRec> KeepInRanges(std::span<TKeyedRec> items, size_t count, Keep keep)
+{
+    std::vector<std::pair<size_t, size_t>> kept(WorkerCount());
+    InRanges(count, [&](unsigned range, size_t begin, size_t end) {
+        kept[range] = {begin, keep(begin, end)};
+    });
+    size_t total = 0;
+    for (const auto &[begin, end] : kept) {
+        if (begin != total)
+            std::copy(items.begin() + std::ptrdiff_t(begin), items.begin() + std::ptrdiff_t(end),
+                      items.begin() + std::ptrdiff_t(total));
+        total += end - begin;
     }
-    auto second = std::async(std::launch::async, work, 1, count / 2, count);
-    work(0, 0, count / 2);
-    second.get();
+    return items.first(total);
 }
 
 bool ByKey(const TKeyedRec &a, const TKeyedRec &b)
@@ -105,24 +119,29 @@ bool ByKey(const TKeyedRec &a, const TKeyedRec &b)
 }
 
 // The bits in which some key of items differs from the first.
-std::uint64_t DifferingBits(std::span<const TKeyedRec> items)
+std::uint64_t DifferingBits(std::span<const TKeyedRec> items, const TCancel &cancel)
 {
     std::uint64_t differing = 0;
-    for (const TKeyedRec &item : items)
-        differing |= item.Key ^ items.front().Key;
+    for (size_t i = 0; i < items.size(); ++i) {
+        cancel.Poll(i);
+        differing |= items[i].Key ^ items.front().Key;
+    }
     return differing;
 }
 
 // Parts items by the eight key bits from the highest bit that differs down, in place (a
 // bucket pass, which keeps the order of the keys between parts); returns each part's start
 // and, last, the end. Items of equal keys are always in one part.
-std::array<size_t, 257> PartByHighestByte(std::span<TKeyedRec> items, std::uint64_t differing)
+std::array<size_t, 257> PartByHighestByte(std::span<TKeyedRec> items, std::uint64_t differing,
+                                          const TCancel &cancel)
 {
     const int shift = std::max(0, int(std::bit_width(differing)) - 8);
     const auto digit = [shift](const TKeyedRec &item) { return size_t(item.Key >> shift & 0xFF); };
     std::array<size_t, 257> starts{};
-    for (const TKeyedRec &item : items)
-        ++starts[digit(item) + 1];
+    for (size_t i = 0; i < items.size(); ++i) {
+        cancel.Poll(i);
+        ++starts[digit(items[i]) + 1];
+    }
     for (size_t d = 1; d < starts.size(); ++d)
         starts[d] += starts[d - 1];
     std::array<size_t, 256> next;
@@ -131,6 +150,7 @@ std::array<size_t, 257> PartByHighestByte(std::span<TKeyedRec> items, std::uint6
     // item there to carry next, until one for the part at hand comes back. Every item is
     // then read and written once, where swapping moves most of them twice.
     for (size_t d = 0; d < 256; ++d) {
+        cancel.ThrowIfSet();
         while (next[d] < starts[d + 1]) {
             TKeyedRec carried = items[next[d]];
             size_t home = digit(carried);
@@ -150,20 +170,21 @@ std::array<size_t, 257> PartByHighestByte(std::span<TKeyedRec> items, std::uint6
 // Sorts items by key in place on this thread: parted by the highest differing byte, each
 // part again by its own, down to parts so small that comparing is quicker. Some passes over
 // the keys a byte take far less than the dozen comparisons an item of a general sort.
-void RadixSort(std::span<TKeyedRec> items)
+void RadixSort(std::span<TKeyedRec> items, const TCancel &cancel)
 {
+    cancel.ThrowIfSet();
     constexpr size_t fewEnoughToCompare = 64;
     if (items.size() <= fewEnoughToCompare) {
         std::sort(items.begin(), items.end(), ByKey);
         return;
     }
-    const std::uint64_t differing = DifferingBits(items);
+    const std::uint64_t differing = DifferingBits(items, cancel);
     if (differing == 0)
         return;
-    const std::array<size_t, 257> starts = PartByHighestByte(items, differing);
+    const std::array<size_t, 257> starts = PartByHighestByte(items, differing, cancel);
     for (size_t d = 0; d < 256; ++d) {
         if (starts[d + 1] - starts[d] > 1)
-            RadixSort(items.subspan(starts[d], starts[d + 1] - starts[d]));
+            RadixSort(items.subspan(starts[d], starts[d + 1] - starts[d]), cancel);
     }
 }
 
@@ -171,10 +192,11 @@ void RadixSort(std::span<TKeyedRec> items)
 // reads away from them (farOf(record), or null), some items ahead: the records of a run
 // lie anywhere in memory, and so do their names' keys.
 template <typename FarOf, typename NewKey>
-void RekeyAhead(std::span<TKeyedRec> items, FarOf farOf, NewKey newKey)
+void RekeyAhead(std::span<TKeyedRec> items, const TCancel &cancel, FarOf farOf, NewKey newKey)
 {
     constexpr size_t ahead = 8;
     for (size_t i = 0; i < items.size(); ++i) {
+        cancel.Poll(i);
         if (i + 2 * ahead < items.size())
             __builtin_prefetch(items[i + 2 * ahead].Rec);
         if (i + ahead < items.size()) {
@@ -187,9 +209,11 @@ void RekeyAhead(std::span<TKeyedRec> items, FarOf farOf, NewKey newKey)
 
 // Hands each run of two or more items of equal keys among sorted items to sort, which may
 // change their keys.
-template <typename Sort> void ForEachTie(std::span<TKeyedRec> items, Sort sort)
+template <typename Sort>
+void ForEachTie(std::span<TKeyedRec> items, const TCancel &cancel, Sort sort)
 {
-    for (size_t first = 0; first < items.size();) {
+    for (size_t first = 0, runs = 0; first < items.size(); ++runs) {
+        cancel.Poll(runs);
         size_t last = first + 1;
         while (last < items.size() && items[last].Key == items[first].Key)
             ++last;
@@ -200,18 +224,19 @@ template <typename Sort> void ForEachTie(std::span<TKeyedRec> items, Sort sort)
 }
 
 // Sorts items by key, ties in no particular order, in place. A large span is first parted by
-// its highest differing byte; the parts are then sorted on two threads, the largest first,
-// and each sorted part is handed to finish on the thread that sorted it. Items of equal keys
-// are always in one part.
-template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish finish)
+// its highest differing byte; the parts are then sorted in parallel, the largest first, and
+// each sorted part is handed to finish on the thread that sorted it. Items of equal keys are
+// always in one part.
+template <typename Finish>
+void SortByKey(std::span<TKeyedRec> items, const TCancel &cancel, Finish finish)
 {
-    const std::uint64_t differing = items.empty() ? 0 : DifferingBits(items);
-    if (items.size() < itemsForASecondThread || differing == 0) {
-        RadixSort(items);
+    const std::uint64_t differing = items.empty() ? 0 : DifferingBits(items, cancel);
+    if (items.size() < 2 * itemsAWorker || differing == 0) {
+        RadixSort(items, cancel);
         finish(items);
         return;
     }
-    const std::array<size_t, 257> starts = PartByHighestByte(items, differing);
+    const std::array<size_t, 257> starts = PartByHighestByte(items, differing, cancel);
     std::vector<std::span<TKeyedRec>> parts;
     for (size_t d = 0; d < 256; ++d) {
         if (starts[d + 1] > starts[d])
@@ -219,66 +244,56 @@ template <typename Finish> void SortByKey(std::span<TKeyedRec> items, Finish fin
     }
     std::sort(parts.begin(), parts.end(),
               [](const auto &a, const auto &b) { return a.size() > b.size(); });
-    std::atomic<size_t> taken = 0;
-    const auto work = [&] {
-        for (size_t part = taken++; part < parts.size(); part = taken++) {
-            RadixSort(parts[part]);
-            finish(parts[part]);
-        }
-    };
-    auto second = std::async(std::launch::async, work);
-    work();
-    second.get();
+    ParallelFor(parts.size(), [&](size_t part) {
+        RadixSort(parts[part], cancel);
+        finish(parts[part]);
+    });
 }
 
 // Gives the items, from the start, the records of recs that a twin rule may group (links and
 // what is no regular file are left out) with their values, and returns them. value is
-// called for every record, once, never for two at once. Many records are given on two
-// threads, halves each: a value may be read from far away in memory.
+// called for every record, once, never for two at once. Many records are given in parallel,
+// a range each: a value may be read from far away in memory.
 template <typename Value>
 std::span<TKeyedRec> GiveItems(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs,
-                               Value &&value)
+                               const TCancel &cancel, Value &&value)
 {
-    std::array<size_t, 2> keptInHalf{};
-    InHalves(recs.size(), [&](int half, size_t begin, size_t end) {
+    return KeepInRanges(items, recs.size(), [&](size_t begin, size_t end) {
         size_t kept = begin;
         for (size_t i = begin; i < end; ++i) {
+            cancel.Poll(i);
             const std::uint64_t key = value(*recs[i]);
             if (!(recs[i]->Attr & faNeverTwin))
                 items[kept++] = {key, recs[i]};
         }
-        keptInHalf[size_t(half)] = kept - begin;
+        return kept;
     });
-    // The second half's items follow the first's.
-    const size_t secondBegin = keptInHalf[1] ? recs.size() / 2 : 0;
-    std::copy_n(items.begin() + std::ptrdiff_t(secondBegin), keptInHalf[1],
-                items.begin() + std::ptrdiff_t(keptInHalf[0]));
-    return items.first(keptInHalf[0] + keptInHalf[1]);
 }
 
 // Gives the items as GiveItems does, then sorts them by value, each sorted part handed to
 // finish as SortByKey does; returns the items given.
 template <typename Value, typename Finish>
 std::span<TKeyedRec> SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs,
-                                 Value &&value, Finish finish)
+                                 const TCancel &cancel, Value &&value, Finish finish)
 {
-    const std::span given = GiveItems(items, recs, std::forward<Value>(value));
-    SortByKey(given, finish);
+    const std::span given = GiveItems(items, recs, cancel, std::forward<Value>(value));
+    SortByKey(given, cancel, finish);
     return given;
 }
 
 template <typename Value>
 std::span<TKeyedRec> SortByValue(std::span<TKeyedRec> items, const std::vector<TFileRec *> &recs,
-                                 Value &&value)
+                                 const TCancel &cancel, Value &&value)
 {
-    return SortByValue(items, recs, std::forward<Value>(value), [](std::span<TKeyedRec>) {});
+    return SortByValue(items, recs, cancel, std::forward<Value>(value),
+                       [](std::span<TKeyedRec>) {});
 }
 
 // Keeps, at the start of items and in their order, those whose hash (the high 32 bits of
 // the key) another item may share, and returns them. Each hash is folded to one of four slots
 // an item, and only the items of slots met twice are kept: a slot that two hashes share costs
 // an item, no more.
-std::span<TKeyedRec> KeepSharedHashes(std::span<TKeyedRec> items)
+std::span<TKeyedRec> KeepSharedHashes(std::span<TKeyedRec> items, const TCancel &cancel)
 {
     // A word of slots met and one of those met twice side by side, in one cache line.
     constexpr size_t slotsAWord = 64;
@@ -293,6 +308,7 @@ std::span<TKeyedRec> KeepSharedHashes(std::span<TKeyedRec> items)
     // the waiting.
     constexpr size_t ahead = 16;
     for (size_t i = 0; i < items.size(); ++i) {
+        cancel.Poll(i);
         if (i + ahead < items.size())
             __builtin_prefetch(wordsOf(slotOf(items[i + ahead])), 1);
         const size_t slot = slotOf(items[i]);
@@ -300,20 +316,16 @@ std::span<TKeyedRec> KeepSharedHashes(std::span<TKeyedRec> items)
         words[1] |= words[0] & bitOf(slot);
         words[0] |= bitOf(slot);
     }
-    // Each half keeps its items from its own start; the second's then follow the first's.
-    std::array<size_t, 2> keptInHalf{};
-    InHalves(items.size(), [&](int half, size_t begin, size_t end) {
+    return KeepInRanges(items, items.size(), [&](size_t begin, size_t end) {
         size_t kept = begin;
         for (size_t i = begin; i < end; ++i) {
+            cancel.Poll(i);
             const size_t slot = slotOf(items[i]);
             if (wordsOf(slot)[1] & bitOf(slot))
                 items[kept++] = items[i];
         }
-        keptInHalf[size_t(half)] = kept - begin;
+        return kept;
     });
-    std::copy_n(items.begin() + std::ptrdiff_t(items.size() / 2), keptInHalf[1],
-                items.begin() + std::ptrdiff_t(keptInHalf[0]));
-    return items.first(keptInHalf[0] + keptInHalf[1]);
 }
 
 // Gives a record twin marks: folders are compared against but take none.
@@ -328,12 +340,13 @@ void AddTwinMarks(TFileRec &rec, std::uint16_t marks)
 // values only: the nearest different values of a value are its neighbours in sorted order).
 template <typename Near>
 void MarkNumericTwins(std::span<const TKeyedRec> byValue, std::uint16_t equalMark,
-                      std::uint16_t nearMark, Near near)
+                      std::uint16_t nearMark, const TCancel &cancel, Near near)
 {
     // The records lie anywhere in memory: asking for them some items ahead hides most of
     // the waiting.
     constexpr size_t ahead = 16;
-    for (size_t first = 0; first < byValue.size();) {
+    for (size_t first = 0, runs = 0; first < byValue.size(); ++runs) {
+        cancel.Poll(runs);
         if (first + ahead < byValue.size())
             __builtin_prefetch(byValue[first + ahead].Rec, 1);
         const std::uint64_t value = byValue[first].Key;
@@ -354,10 +367,12 @@ void MarkNumericTwins(std::span<const TKeyedRec> byValue, std::uint16_t equalMar
 // records come sorted by hashes that equal records share, hashIn(key) of each item's key;
 // equal is asked only within runs of equal hashes, so unique names cost no comparison at all.
 template <typename HashIn, typename Equal, typename Visit>
-void ForEachGroupOfEqual(std::span<const TKeyedRec> byHash, HashIn hashIn, Equal equal, Visit visit)
+void ForEachGroupOfEqual(std::span<const TKeyedRec> byHash, const TCancel &cancel, HashIn hashIn,
+                         Equal equal, Visit visit)
 {
     std::vector<TFileRec *> rest, group, others;
-    for (size_t first = 0; first < byHash.size();) {
+    for (size_t first = 0, runs = 0; first < byHash.size(); ++runs) {
+        cancel.Poll(runs);
         const std::uint64_t hash = hashIn(byHash[first].Key);
         size_t last = first + 1;
         while (last < byHash.size() && hashIn(byHash[last].Key) == hash)
@@ -400,13 +415,18 @@ std::uint64_t KeyWord(const char *text)
 // by value, in which each value lies less than step above the one before it (step 1: equal
 // values only).
 template <typename Visit>
-void ForEachChain(std::span<const TKeyedRec> byValue, std::uint64_t step, Visit visit)
+void ForEachChain(std::span<const TKeyedRec> byValue, std::uint64_t step, const TCancel &cancel,
+                  Visit visit)
 {
     std::vector<TFileRec *> chain;
-    for (size_t first = 0; first < byValue.size();) {
+    for (size_t first = 0, runs = 0; first < byValue.size(); ++runs) {
+        cancel.Poll(runs);
+        // Near sizes may chain nearly every record into one chain.
         size_t last = first + 1;
-        while (last < byValue.size() && byValue[last].Key - byValue[last - 1].Key < step)
+        while (last < byValue.size() && byValue[last].Key - byValue[last - 1].Key < step) {
+            cancel.Poll(last);
             ++last;
+        }
         if (last - first >= 2) {
             chain.clear();
             for (size_t i = first; i < last; ++i)
@@ -708,7 +728,7 @@ const char *TFileLists::KeyAt(std::uint32_t ref) const
            (ref & (keyChunkSize - 1));
 }
 
-void TFileLists::EnsureKeys()
+void TFileLists::EnsureKeys(const TCancel &cancel)
 {
     if (m_allKeysMade)
         return;
@@ -723,66 +743,65 @@ void TFileLists::EnsureKeys()
     }
     if (!m_maker)
         m_maker = std::make_unique<TRecordMaker>(*this);
-    // Many records (a list filled without a scan) share the work with a second thread.
-    constexpr size_t worthASecondThread = 4096;
-    const size_t half = missing.size() < worthASecondThread ? missing.size() : missing.size() / 2;
-    std::future<void> secondHalf;
-    TRecordMaker second(*this);
-    if (half < missing.size()) {
-        secondHalf = std::async(std::launch::async, [&] {
-            for (size_t i = half; i < missing.size(); ++i)
-                second.MakeKeys(*missing[i]);
-        });
-    }
-    for (size_t i = 0; i < half; ++i)
-        m_maker->MakeKeys(*missing[i]);
-    if (secondHalf.valid())
-        secondHalf.get();
+    // Many records (a list filled without a scan) are shared by workers, each with a maker
+    // of its own, made here: a maker takes the list's collation.
+    constexpr size_t recordsAWorker = 2048;
+    std::vector<std::unique_ptr<TRecordMaker>> makers;
+    for (unsigned range = 1; range < RangeCount(missing.size(), recordsAWorker); ++range)
+        makers.push_back(std::make_unique<TRecordMaker>(*this));
+    ParallelRanges(missing.size(), recordsAWorker, [&](unsigned range, size_t begin, size_t end) {
+        TRecordMaker &maker = range == 0 ? *m_maker : *makers[range - 1];
+        for (size_t i = begin; i < end; ++i) {
+            cancel.Poll(i - begin);
+            maker.MakeKeys(*missing[i]);
+        }
+    });
     m_allKeysMade = true;
 }
 
-TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys()
+TFileLists::TNameTwinKeys TFileLists::MakeNameTwinKeys(const TCancel &cancel)
 {
     // The names' keys and blankless hashes are the records' own (made by the scan, or here
     // for records added without them).
-    EnsureKeys();
+    EnsureKeys(cancel);
     return TNameTwinKeys{std::make_unique<TCollator>(Collator().Locale())};
 }
 
-std::span<TKeyedRec> TFileLists::SortByNameHashes(std::span<TKeyedRec> items) const
+std::span<TKeyedRec> TFileLists::SortByNameHashes(std::span<TKeyedRec> items,
+                                                  const TCancel &cancel) const
 {
     // A name twin shares its blankless hash with another record; most records share it with
     // none, and are not sorted at all.
-    const std::span given = GiveItems(items, m_items, [](const TFileRec &rec) {
+    const std::span given = GiveItems(items, m_items, cancel, [](const TFileRec &rec) {
         return std::uint64_t(rec.m_blanklessHash) << 32;
     });
-    const std::span twins = KeepSharedHashes(given);
+    const std::span twins = KeepSharedHashes(given, cancel);
     // By the blankless hash first, which the record holds; only records that share it with
     // another have their name's key read and hashed, and each such run is sorted by both.
     // That orders the items as sorting them all by both would, without reading a key from
     // far away in memory for every record.
-    const auto sortRunsByNameHash = [this](std::span<TKeyedRec> part) {
-        ForEachTie(part, [this](std::span<TKeyedRec> run) {
+    const auto sortRunsByNameHash = [this, &cancel](std::span<TKeyedRec> part) {
+        ForEachTie(part, cancel, [this, &cancel](std::span<TKeyedRec> run) {
             const auto nameKey = [this](const TFileRec &rec) { return KeyAt(rec.m_nameKey); };
-            RekeyAhead(run, nameKey, [&](const TFileRec &rec, std::uint64_t blankless) {
+            RekeyAhead(run, cancel, nameKey, [&](const TFileRec &rec, std::uint64_t blankless) {
                 return blankless | HashOf(nameKey(rec));
             });
-            RadixSort(run);
+            RadixSort(run, cancel);
         });
     };
-    SortByKey(twins, sortRunsByNameHash);
+    SortByKey(twins, cancel, sortRunsByNameHash);
     return twins;
 }
 
 void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
-                                      std::span<const TKeyedRec> byHashes,
+                                      std::span<const TKeyedRec> byHashes, const TCancel &cancel,
                                       const TGroupVisit &visit) const
 {
     auto nameKey = [this](const TFileRec &rec) { return KeyAt(rec.m_nameKey); };
     if (mark == mkSameName) {
         // Names equal with case ignored have equal keys, and so equal blankless names too.
         ForEachGroupOfEqual(
-            byHashes, [](std::uint64_t hashes) { return hashes; },
+            byHashes, cancel, [](std::uint64_t hashes) { return hashes; },
             [&](const TFileRec &a, const TFileRec &b) {
                 return std::strcmp(nameKey(a), nameKey(b)) == 0;
             },
@@ -792,7 +811,7 @@ void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &k
     std::string strippedA, strippedB;
     const TFileRec *lastA = nullptr;
     ForEachGroupOfEqual(
-        byHashes, [](std::uint64_t hashes) { return hashes >> 32; },
+        byHashes, cancel, [](std::uint64_t hashes) { return hashes >> 32; },
         [&](const TFileRec &a, const TFileRec &b) {
             // a is the same record for the whole group.
             if (&a != std::exchange(lastA, &a))
@@ -811,30 +830,53 @@ void TFileLists::ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &k
         });
 }
 
-void TFileLists::ComputeMarks(std::string_view partName)
+void TFileLists::ComputeMarks(std::string_view partName, TCancel cancel)
 {
-    const TNameTwinKeys keys = MakeNameTwinKeys();
+    const TNameTwinKeys keys = MakeNameTwinKeys(cancel);
+    // Each record's marks before, in list order, so that a cancel leaves them as they were
+    // (MarkTwins clears them as it gives the sizes their items).
+    std::vector<std::uint16_t> before(m_items.size());
+    InRanges(m_items.size(), [&](unsigned, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            cancel.Poll(i - begin);
+            before[i] = m_items[i]->Marks;
+        }
+    });
+    try {
+        MarkTwins(partName, keys, cancel);
+    } catch (const TCancelled &) {
+        InRanges(m_items.size(), [&](unsigned, size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                m_items[i]->Marks = before[i];
+        });
+        throw;
+    }
+}
+
+void TFileLists::MarkTwins(std::string_view partName, const TNameTwinKeys &keys,
+                           const TCancel &cancel)
+{
     // One buffer for every grouping: the memory of a record stays low.
     const TItemBuffer buffer = TakeItemRoom();
     const std::span items = buffer.Items();
 
     const std::uint64_t round = std::uint64_t(EffectiveRound(RoundSize));
-    const std::span bySize = SortByValue(items, m_items, [](TFileRec &rec) {
+    const std::span bySize = SortByValue(items, m_items, cancel, [](TFileRec &rec) {
         rec.Marks = 0;
         return Ordered(rec.Size);
     });
     MarkNumericTwins(
-        bySize, mkSameSize, mkNearSize,
+        bySize, mkSameSize, mkNearSize, cancel,
         [round](std::uint64_t lower, std::uint64_t higher) { return higher - lower < round; });
     const std::span byTime =
-        SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; });
-    MarkNumericTwins(byTime, mkSameDate, mkSameDate,
+        SortByValue(items, m_items, cancel, [](const TFileRec &rec) { return rec.Time; });
+    MarkNumericTwins(byTime, mkSameDate, mkSameDate, cancel,
                      [](std::uint64_t lower, std::uint64_t higher) { return higher - lower < 2; });
-    const std::span byHashes = SortByNameHashes(items);
-    const auto markNameTwins = [this](std::span<const TKeyedRec> part,
-                                      const TNameTwinKeys &partKeys) {
+    const std::span byHashes = SortByNameHashes(items, cancel);
+    const auto markNameTwins = [this, &cancel](std::span<const TKeyedRec> part,
+                                               const TNameTwinKeys &partKeys) {
         for (const std::uint16_t mark : {mkSameName, mkSpaceName}) {
-            ForEachNameTwinGroup(mark, partKeys, part,
+            ForEachNameTwinGroup(mark, partKeys, part, cancel,
                                  [mark](const std::vector<TFileRec *> &group) {
                                      for (TFileRec *rec : group)
                                          AddTwinMarks(*rec, mark);
@@ -842,43 +884,47 @@ void TFileLists::ComputeMarks(std::string_view partName)
         }
     };
     // The records of a group lie anywhere in memory, and many twins make this the longest
-    // step: many items are marked on two threads, on either side of the first change of the
-    // blankless hash from the middle on (no group reaches across one), each with collators of
-    // its own.
-    size_t split = byHashes.size();
-    if (byHashes.size() >= itemsForASecondThread) {
-        split = byHashes.size() / 2;
-        while (split < byHashes.size() &&
-               byHashes[split].Key >> 32 == byHashes[split - 1].Key >> 32)
-            ++split;
+    // step: many items are marked in parallel, in ranges that end where the blankless hash
+    // changes (no group reaches across a change), each with collators of its own.
+    const unsigned ranges = RangeCount(byHashes.size(), itemsAWorker);
+    std::vector<size_t> rangeEnds(ranges);
+    std::vector<TNameTwinKeys> rangeKeys(ranges);
+    for (unsigned range = 0; range < ranges; ++range) {
+        size_t end = std::max(byHashes.size() * (range + 1) / ranges,
+                              range > 0 ? rangeEnds[range - 1] : 0);
+        while (end > 0 && end < byHashes.size() &&
+               byHashes[end].Key >> 32 == byHashes[end - 1].Key >> 32)
+            ++end;
+        rangeEnds[range] = end;
+        if (range > 0)
+            rangeKeys[range] = MakeNameTwinKeys(cancel);
     }
-    TNameTwinKeys secondKeys;
-    std::future<void> second;
-    if (split < byHashes.size()) {
-        secondKeys = MakeNameTwinKeys();
-        second = std::async(std::launch::async, markNameTwins, byHashes.subspan(split),
-                            std::cref(secondKeys));
-    }
-    markNameTwins(byHashes.first(split), keys);
-    if (second.valid())
-        second.get();
+    RunWorkers(ranges, [&](unsigned range) {
+        const size_t begin = range > 0 ? rangeEnds[range - 1] : 0;
+        markNameTwins(byHashes.subspan(begin, rangeEnds[range] - begin),
+                      range > 0 ? rangeKeys[range] : keys);
+    });
     if (partName.empty())
         return;
-    for (TFileRec *rec : m_items) {
-        if (!(rec->Attr & faNeverTwin) && ContainsAtCharBoundary(rec->Name, partName))
-            rec->Marks |= mkPartName;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        cancel.Poll(i);
+        TFileRec &rec = *m_items[i];
+        if (!(rec.Attr & faNeverTwin) && ContainsAtCharBoundary(rec.Name, partName))
+            rec.Marks |= mkPartName;
     }
 }
 
 std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
-                                                            std::string_view partName)
+                                                            std::string_view partName,
+                                                            TCancel cancel)
 {
     std::vector<std::vector<TFileRec *>> groups;
     auto keep = [&](const std::vector<TFileRec *> &group) {
         std::vector<TFileRec *> files;
-        for (TFileRec *rec : group) {
-            if (!(rec->Attr & faDirectory))
-                files.push_back(rec);
+        for (size_t i = 0; i < group.size(); ++i) {
+            cancel.Poll(i);
+            if (!(group[i]->Attr & faDirectory))
+                files.push_back(group[i]);
         }
         if (files.size() >= (kind == mkPartName ? 1u : 2u))
             groups.push_back(std::move(files));
@@ -889,26 +935,28 @@ std::vector<std::vector<TFileRec *>> TFileLists::TwinGroups(std::uint16_t kind,
     case mkSameSize:
     case mkNearSize: {
         const std::uint64_t round = kind == mkSameSize ? 1 : EffectiveRound(RoundSize);
-        ForEachChain(
-            SortByValue(items, m_items, [](const TFileRec &rec) { return Ordered(rec.Size); }),
-            round, keep);
+        ForEachChain(SortByValue(items, m_items, cancel,
+                                 [](const TFileRec &rec) { return Ordered(rec.Size); }),
+                     round, cancel, keep);
         break;
     }
     case mkSameDate:
-        ForEachChain(SortByValue(items, m_items, [](const TFileRec &rec) { return rec.Time; }), 2,
-                     keep);
+        ForEachChain(
+            SortByValue(items, m_items, cancel, [](const TFileRec &rec) { return rec.Time; }), 2,
+            cancel, keep);
         break;
     case mkSameName:
     case mkSpaceName: {
-        const TNameTwinKeys keys = MakeNameTwinKeys();
-        ForEachNameTwinGroup(kind, keys, SortByNameHashes(items), keep);
+        const TNameTwinKeys keys = MakeNameTwinKeys(cancel);
+        ForEachNameTwinGroup(kind, keys, SortByNameHashes(items, cancel), cancel, keep);
         break;
     }
     case mkPartName: {
         std::vector<TFileRec *> group;
-        for (TFileRec *rec : m_items) {
-            if (!partName.empty() && !(rec->Attr & faNeverTwin) &&
-                ContainsAtCharBoundary(rec->Name, partName))
+        for (size_t i = 0; i < m_items.size() && !partName.empty(); ++i) {
+            cancel.Poll(i);
+            TFileRec *rec = m_items[i];
+            if (!(rec->Attr & faNeverTwin) && ContainsAtCharBoundary(rec->Name, partName))
                 group.push_back(rec);
         }
         keep(group);
@@ -962,16 +1010,19 @@ int TFileLists::SizeMark(int index) const
 class TFileLists::TSortChain
 {
   public:
-    TSortChain(const TFileLists &list, std::int32_t key, const TCollator &collator)
-        : m_list(list), m_key(key)
+    TSortChain(const TFileLists &list, std::int32_t key, const TCollator &collator,
+               const TCancel &cancel)
+        : m_list(list), m_key(key), m_cancel(cancel)
     {
         m_round = EffectiveRound(list.RoundSize);
         m_numbers = key == skSize ? 1 : key == skMarks || key == skDate || key == skFolder ? 2 : 0;
         // Folders equal under the comparison share a rank, so the folder criterion is a number.
         std::vector<std::pair<std::string, const std::string *>> folders;
         // Every record's folder is interned there.
-        for (const auto &interned : list.m_folders)
+        for (const auto &interned : list.m_folders) {
+            cancel.Poll(folders.size());
             folders.emplace_back(collator.SortKey(*interned.second), interned.second.get());
+        }
         std::sort(folders.begin(), folders.end());
         std::uint32_t rank = 0;
         for (size_t i = 0; i < folders.size(); ++i) {
@@ -1008,7 +1059,8 @@ class TFileLists::TSortChain
     // Orders each run of equal words in items, sorted by their words at level.
     void SortTies(std::span<TKeyedRec> items, int level) const
     {
-        ForEachTie(items, [&](std::span<TKeyedRec> run) { SortRun(run, Next(level, run[0].Key)); });
+        ForEachTie(items, m_cancel,
+                   [&](std::span<TKeyedRec> run) { SortRun(run, Next(level, run[0].Key)); });
     }
 
   private:
@@ -1041,27 +1093,28 @@ class TFileLists::TSortChain
         }
         const bool keyWord = level >= m_numbers && level < rankLevel;
         RekeyAhead(
-            items,
+            items, m_cancel,
             [&](const TFileRec &rec) {
                 return keyWord ? m_list.KeyAt(rec.m_nameKey) + 8 * size_t(level - m_numbers)
                                : nullptr;
             },
             [&](const TFileRec &rec, std::uint64_t) { return Word(rec, level); });
-        RadixSort(items);
+        RadixSort(items, m_cancel);
         SortTies(items, level);
     }
 
     const TFileLists &m_list;
     const std::int32_t m_key;
+    const TCancel &m_cancel;
     std::int64_t m_round = 1;
     int m_numbers = 0; // of the key's own criteria before the name
     std::unordered_map<const std::string *, std::uint32_t> m_ranks;
 };
 
-void TFileLists::SortBy(std::int32_t key)
+void TFileLists::SortBy(std::int32_t key, TCancel cancel)
 {
-    EnsureKeys();
-    const TSortChain chain(*this, key, Collator());
+    EnsureKeys(cancel);
+    const TSortChain chain(*this, key, Collator(), cancel);
     // Folders first: they gather at the end of the items, files at the start, and each part
     // is sorted on its own.
     const size_t count = m_items.size();
@@ -1072,31 +1125,34 @@ void TFileLists::SortBy(std::int32_t key)
     const auto give = [&](size_t begin, size_t end) {
         size_t files = begin, folders = end;
         for (size_t i = begin; i < end; ++i) {
+            cancel.Poll(i);
             TFileRec *rec = m_items[i];
             items[(rec->Attr & faDirectory) ? --folders : files++] = {
                 chain.Word(*rec, TSortChain::firstLevel), rec};
         }
         return files;
     };
-    // Many records are given in halves on two threads: files, folders, files, folders. The
-    // first half's folders then change places with as many of the second half's last files
-    // (the order within files and within folders is the sort's to make). Given on one
-    // thread, the first half is all, and the second empty.
-    std::array<size_t, 2> halfStart{0, count}, halfFilesEnd{0, count};
-    InHalves(count, [&](int half, size_t begin, size_t end) {
-        halfStart[size_t(half)] = begin;
-        halfFilesEnd[size_t(half)] = give(begin, end);
+    // Many records are given in parallel, a range each: files, folders, files, folders. Range
+    // by range, the folders gathered so far then change places with as many of the range's
+    // last files (the order within files and within folders is the sort's to make).
+    std::vector<std::pair<size_t, size_t>> given(WorkerCount()); // start, end of the files
+    const unsigned ranges = InRanges(count, [&](unsigned range, size_t begin, size_t end) {
+        given[range] = {begin, give(begin, end)};
     });
-    const size_t moved = std::min(halfStart[1] - halfFilesEnd[0], halfFilesEnd[1] - halfStart[1]);
-    std::swap_ranges(items.begin() + std::ptrdiff_t(halfFilesEnd[0]),
-                     items.begin() + std::ptrdiff_t(halfFilesEnd[0] + moved),
-                     items.begin() + std::ptrdiff_t(halfFilesEnd[1] - moved));
-    const size_t files = halfFilesEnd[0] + (halfFilesEnd[1] - halfStart[1]);
+    size_t files = given[0].second;
+    for (unsigned range = 1; range < ranges; ++range) {
+        const auto [begin, filesEnd] = given[range];
+        const size_t moved = std::min(begin - files, filesEnd - begin);
+        std::swap_ranges(items.begin() + std::ptrdiff_t(files),
+                         items.begin() + std::ptrdiff_t(files + moved),
+                         items.begin() + std::ptrdiff_t(filesEnd - moved));
+        files += filesEnd - begin;
+    }
     const auto sortTies = [&](std::span<TKeyedRec> part) {
         chain.SortTies(part, TSortChain::firstLevel);
     };
-    SortByKey(items.first(files), sortTies);
-    SortByKey(items.subspan(files), sortTies);
+    SortByKey(items.first(files), cancel, sortTies);
+    SortByKey(items.subspan(files), cancel, sortTies);
     const bool reverse = key == SortKey;
     for (size_t i = 0; i < count; ++i) {
         const size_t at = reverse ? count - 1 - i : i;
@@ -1105,7 +1161,7 @@ void TFileLists::SortBy(std::int32_t key)
     SortKey = reverse ? -1 : key;
 }
 
-std::vector<TFileRec *> TFileLists::ViewRows(std::uint8_t filterKind) const
+std::vector<TFileRec *> TFileLists::ViewRows(std::uint8_t filterKind, TCancel cancel) const
 {
     std::vector<TFileRec *> rows;
     rows.reserve(m_items.size());
@@ -1115,9 +1171,10 @@ std::vector<TFileRec *> TFileLists::ViewRows(std::uint8_t filterKind) const
         rows.assign(m_items.begin(), m_items.end());
         return rows;
     }
-    for (TFileRec *rec : m_items) {
-        if (PassesFilter(*rec, filterKind))
-            rows.push_back(rec);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        cancel.Poll(i);
+        if (PassesFilter(*m_items[i], filterKind))
+            rows.push_back(m_items[i]);
     }
     return rows;
 }

@@ -3,8 +3,10 @@
 // The file list: one record per scanned directory entry, with the same-file marks, the filter
 // and the sort order of the file list view.
 
+#include "core/Cancel.h"
 #include "core/Collation.h"
 #include "core/DirList.h"
+#include "core/FileRec.h"
 #include "core/FolderLists.h"
 #include "core/MappedMemory.h"
 #include "core/RecordIndex.h"
@@ -20,15 +22,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-// Same-file marks of a record: which kinds of twin it has among the other records.
-constexpr std::uint16_t mkSameSize = 0x0001;  // another record has exactly its size
-constexpr std::uint16_t mkNearSize = 0x0002;  // another size differs by less than RoundSize
-constexpr std::uint16_t mkSameName = 0x0004;  // another name equal with letter case ignored
-constexpr std::uint16_t mkPartName = 0x0008;  // the name contains the partial-name text
-constexpr std::uint16_t mkSameDate = 0x0010;  // another packed time differs by less than 2
-constexpr std::uint16_t mkSpaceName = 0x0020; // another name differs but not without blanks
-constexpr std::uint16_t mkSpecialTool = 0x8000;
 
 // Filters of the file list view.
 constexpr std::uint8_t fkNone = 0;
@@ -55,32 +48,6 @@ constexpr std::int32_t skFolder = 5;
 inline constexpr std::array<std::uint8_t, 5> FilterKindOfTag = {fkNone, fkSize, fkName, fkDate,
                                                                 fkSpaceName};
 inline constexpr std::array<std::int32_t, 5> SortKeyOfTag = {-1, skSize, skName, skDate, skName};
-
-// One directory entry. The fields are ordered so that a record takes 64 bytes: with a
-// million records every padding byte counts. Records live in chunks their list owns.
-struct TFileRec
-{
-    // A path ending in "/", shared by every record of the folder and owned by the list, so
-    // valid as long as the record.
-    const std::string *Folder = nullptr;
-    // Exact file-system bytes. Change it only through TFileLists::SetName.
-    std::string Name;
-    std::int64_t Size = 0;   // bytes; 0 for folders
-    std::uint32_t Time = 0;  // packed local time
-    std::uint16_t Attr = 0;  // fa... bits (all below 0x100)
-    std::uint16_t Marks = 0; // mk... bits of the last ComputeMarks
-
-    std::string FullPath() const { return *Folder + Name; }
-
-  private:
-    friend class TFileLists;
-    static constexpr std::uint32_t noKey = UINT32_MAX;
-    std::uint32_t m_nameKey = noKey; // the name's sort key in the list's key store
-    // The hash of the sort key of the name without its blanks (of the name's own key when it
-    // has none); made with m_nameKey.
-    std::uint32_t m_blanklessHash = 0;
-};
-static_assert(sizeof(void *) != 8 || sizeof(TFileRec) == 64);
 
 // A record with a number to order it by: what the marks and the sort sort.
 struct TKeyedRec
@@ -192,17 +159,19 @@ class TFileLists
     // (folders are compared against but get only mkPartName), clearing all other bits; the
     // part name is case-sensitive and matches only at character boundaries. A RoundSize
     // below 1 counts as 1. O(n log n); the keys that records lack (made by a record maker
-    // during a scan otherwise) are made first, on two threads; sizes, times and names (both
-    // name rules by one sort) are grouped one after the other, each sorted on two threads in
-    // one buffer of 16 bytes a record.
-    void ComputeMarks(std::string_view partName);
+    // during a scan otherwise) are made first, in parallel; sizes, times and names (both
+    // name rules by one sort) are grouped one after the other, each sorted in parallel in
+    // one buffer of 16 bytes a record. A cancel throws TCancelled within milliseconds and
+    // leaves every record's marks as they were.
+    void ComputeMarks(std::string_view partName, TCancel cancel = {});
     // The groups of files (folders left out) that are twins of one kind, each ordered by
     // value where the kind has one: mkSameSize equal sizes; mkNearSize sizes chained by steps
     // below RoundSize (equal ones included); mkSameDate times chained by steps below 2;
     // mkSameName and mkSpaceName as the marks tell them; mkPartName one group of every file
     // whose name holds partName. Groups of two or more files (part name: one or more), in no
-    // particular order. O(n log n).
-    std::vector<std::vector<TFileRec *>> TwinGroups(std::uint16_t kind, std::string_view partName);
+    // particular order. O(n log n). A cancel throws TCancelled within milliseconds.
+    std::vector<std::vector<TFileRec *>> TwinGroups(std::uint16_t kind, std::string_view partName,
+                                                    TCancel cancel = {});
     // Whether the record at index passes FilterKind.
     bool Passes(int index) const;
     // 1 with an exact size twin, 2 with a near one, otherwise 0.
@@ -213,14 +182,14 @@ class TFileLists
     // Names and folders compare in the user's locale with letter case ignored; records
     // equal in all that keep a fixed order by their bytes. When key equals SortKey the whole
     // order is reversed (folders last) and SortKey becomes -1, otherwise key. Pointers to
-    // the records stay valid. O(n log n) on two threads, with 16 bytes a record beside the
-    // list.
-    void SortBy(std::int32_t key);
+    // the records stay valid. O(n log n) in parallel, with 16 bytes a record beside the
+    // list. A cancel throws TCancelled within milliseconds and leaves the order as it was.
+    void SortBy(std::int32_t key, TCancel cancel = {});
     void ResetSort() { SortKey = -1; }
     // The records that pass the filter, in list order: the rows of the view.
     std::vector<TFileRec *> ViewRows() const { return ViewRows(FilterKind); }
-    // The same under another filter (FilterKind is not read).
-    std::vector<TFileRec *> ViewRows(std::uint8_t filterKind) const;
+    // The same under another filter (FilterKind is not read); a cancel throws TCancelled.
+    std::vector<TFileRec *> ViewRows(std::uint8_t filterKind, TCancel cancel = {}) const;
 
   private:
     class TSortChain;
@@ -233,15 +202,18 @@ class TFileLists
         std::unique_ptr<TCollator> Blankless;
     };
     // Makes the keys records lack first.
-    TNameTwinKeys MakeNameTwinKeys();
+    TNameTwinKeys MakeNameTwinKeys(const TCancel &cancel);
+    // ComputeMarks after the marks are saved: clears them and makes them anew.
+    void MarkTwins(std::string_view partName, const TNameTwinKeys &keys, const TCancel &cancel);
     // Gives an item to every record that may share the hash of its name without blanks with
     // another, and sorts them by that hash, then by that of the name: one sort serves both
     // name rules. Returns them, at the start of items.
-    std::span<TKeyedRec> SortByNameHashes(std::span<TKeyedRec> items) const;
+    std::span<TKeyedRec> SortByNameHashes(std::span<TKeyedRec> items, const TCancel &cancel) const;
     // Visits each group of mkSameName or mkSpaceName twins (folders included) among the
     // items SortByNameHashes sorted.
     void ForEachNameTwinGroup(std::uint16_t mark, const TNameTwinKeys &keys,
-                              std::span<const TKeyedRec> byHashes, const TGroupVisit &visit) const;
+                              std::span<const TKeyedRec> byHashes, const TCancel &cancel,
+                              const TGroupVisit &visit) const;
     const std::string *InternFolder(const std::string &folder);
     void RebuildIndex();
     bool Adopt(TFileRec *rec, const std::string *folder);
@@ -250,8 +222,9 @@ class TFileLists
     // Empties a record the list let go of, for AddFile to use again.
     void Recycle(TFileRec *rec);
     TCollator &Collator();
-    // Gives every record without them its name's sort key and blankless hash.
-    void EnsureKeys();
+    // Gives every record without them its name's sort key and blankless hash; a cancel keeps
+    // the keys made so far.
+    void EnsureKeys(const TCancel &cancel);
     // Room for an item a record: the room AddRecords kept, or new.
     TMappedArray<TKeyedRec> TakeItemRoom();
     // Stores a key in the writer's chunk, taking a new chunk when it is full.

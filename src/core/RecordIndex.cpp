@@ -1,6 +1,6 @@
 #include "core/RecordIndex.h"
 
-#include "core/FileClass.h"
+#include "core/FileRec.h"
 
 #include <functional>
 #include <stdexcept>

@@ -1,5 +1,6 @@
 #include "core/Scan.h"
 
+#include "core/ParallelFor.h"
 #include "core/StrLibs.h"
 #include "core/Utf8Text.h"
 
@@ -12,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -61,30 +61,34 @@ class TScanner
             Merge(root);
             return;
         }
-        // The makers take the list's collation on this thread; each walker then owns one.
-        const unsigned count = std::max(2u, std::thread::hardware_concurrency());
+        // A walker a core, each with a record maker of its own, made here: a maker takes the
+        // list's collation. This thread merges, waiting for the walkers most of the time.
+        const unsigned walkers = WorkerCount();
         std::vector<std::unique_ptr<TFileLists::TRecordMaker>> makers;
-        for (unsigned i = 0; i < count; ++i)
+        for (unsigned i = 0; i < walkers; ++i)
             makers.push_back(std::make_unique<TFileLists::TRecordMaker>(m_lists));
         m_queue.push_back(&root);
-        std::vector<std::jthread> walkers;
-        for (unsigned i = 0; i < count; ++i)
-            walkers.emplace_back([this, maker = makers[i].get()] { Walk(*maker); });
-        // Walkers stop once the merge is through (or cancelled, or failed), which needs no
-        // more listings.
-        struct TStop
-        {
-            TScanner &Scanner;
-            ~TStop()
-            {
-                {
-                    const std::lock_guard lock(Scanner.m_mutex);
-                    Scanner.m_stop = true;
-                }
-                Scanner.m_queued.notify_all();
+        RunWorkers(1 + walkers, [&](unsigned worker) {
+            if (worker > 0) {
+                Walk(*makers[worker - 1]);
+                return;
             }
-        } stop{*this};
-        Merge(root);
+            // Walkers stop once the merge is through (or cancelled, or failed), which needs
+            // no more listings.
+            struct TStop
+            {
+                TScanner &Scanner;
+                ~TStop()
+                {
+                    {
+                        const std::lock_guard lock(Scanner.m_mutex);
+                        Scanner.m_stop = true;
+                    }
+                    Scanner.m_queued.notify_all();
+                }
+            } stop{*this};
+            Merge(root);
+        });
     }
 
     std::vector<std::string> Unlisted; // folders that could not be listed, depth first

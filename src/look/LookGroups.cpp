@@ -1,5 +1,6 @@
 #include "look/LookGroups.h"
 
+#include "core/ParallelFor.h"
 #include "look/LookHash.h"
 
 #include <algorithm>
@@ -7,14 +8,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <numeric>
-#include <thread>
 
 namespace {
 
 constexpr int parts = 4;
 constexpr int partBits = 16;
 constexpr std::uint32_t buckets = 1u << partBits;
-// Hashes a thread takes at a time.
+// Hashes a worker takes at a time.
 constexpr std::uint32_t block = 4096;
 // Below this many hashes comparing every pair is quicker than building the buckets.
 constexpr size_t fewHashes = 1024;
@@ -75,12 +75,6 @@ TPartIndex IndexPart(const std::vector<std::uint64_t> &hashes, int part)
     return index;
 }
 
-unsigned ThreadCount(unsigned asked, size_t work)
-{
-    const unsigned threads = asked > 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
-    return unsigned(std::clamp<size_t>(work / block, 1, threads));
-}
-
 // Union-find over indexes, smaller root wins so each group's root is its first member.
 struct TUnion
 {
@@ -137,7 +131,7 @@ TLookRule LookRuleOf(TSimilarity similarity, double step)
 }
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>>
-NearHashPairs(const std::vector<std::uint64_t> &hashes, int maxDistance, unsigned threads)
+NearHashPairs(const std::vector<std::uint64_t> &hashes, int maxDistance)
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     if (hashes.size() < fewHashes) {
@@ -164,38 +158,31 @@ NearHashPairs(const std::vector<std::uint64_t> &hashes, int maxDistance, unsigne
         }
         return false;
     };
-    std::atomic<size_t> next{0};
-    const unsigned threadCount = ThreadCount(threads, hashes.size());
-    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> found(threadCount);
-    auto work = [&](unsigned t) {
-        for (size_t from; (from = next.fetch_add(block)) < hashes.size();) {
-            const size_t to = std::min(hashes.size(), from + block);
-            for (size_t i = from; i < to; ++i) {
-                const std::uint64_t hash = hashes[i];
-                for (int p = 0; p < parts; ++p) {
-                    const TPartIndex &part = index[p];
-                    const std::uint32_t value = Part(hash, p);
-                    for (const std::uint32_t mask : *masks[p]) {
-                        const std::uint32_t bucket = value ^ mask;
-                        for (std::uint32_t at = part.Begin[bucket]; at < part.Begin[bucket + 1];
-                             ++at) {
-                            const std::uint64_t difference = part.Hash[at] ^ hash;
-                            if (part.Index[at] > i &&
-                                __builtin_popcountll(difference) <= maxDistance &&
-                                !foundInEarlierPart(difference, p))
-                                found[t].emplace_back(std::uint32_t(i), part.Index[at]);
-                        }
+    // The pairs each worker found.
+    const size_t blocks = (hashes.size() + block - 1) / block;
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> found(WorkerCount(blocks));
+    const auto foundBy = [&](unsigned worker) -> auto & { return found[worker]; };
+    ParallelFor(blocks, foundBy, [&](size_t b, auto &pairsFound) {
+        const size_t from = b * block, to = std::min(hashes.size(), from + block);
+        for (size_t i = from; i < to; ++i) {
+            const std::uint64_t hash = hashes[i];
+            for (int p = 0; p < parts; ++p) {
+                const TPartIndex &part = index[p];
+                const std::uint32_t value = Part(hash, p);
+                for (const std::uint32_t mask : *masks[p]) {
+                    const std::uint32_t bucket = value ^ mask;
+                    for (std::uint32_t at = part.Begin[bucket]; at < part.Begin[bucket + 1];
+                         ++at) {
+                        const std::uint64_t difference = part.Hash[at] ^ hash;
+                        if (part.Index[at] > i &&
+                            __builtin_popcountll(difference) <= maxDistance &&
+                            !foundInEarlierPart(difference, p))
+                            pairsFound.emplace_back(std::uint32_t(i), part.Index[at]);
                     }
                 }
             }
         }
-    };
-    {
-        std::vector<std::jthread> pool;
-        for (unsigned t = 1; t < threadCount; ++t)
-            pool.emplace_back(work, t);
-        work(0);
-    }
+    });
     for (const auto &some : found)
         pairs.insert(pairs.end(), some.begin(), some.end());
     return pairs;
@@ -229,7 +216,7 @@ bool PrintsAlike(const TLookPrint &a, const TLookPrint &b, const TLookRule &rule
 }
 
 std::vector<std::vector<size_t>> LookTwinGroups(const std::vector<TLookPrint> &prints,
-                                                const TLookRule &rule, unsigned threads)
+                                                const TLookRule &rule)
 {
     TUnion twins(prints.size());
     for (const TLookPrint::TKind kind : {TLookPrint::Picture, TLookPrint::Video}) {
@@ -250,7 +237,7 @@ std::vector<std::vector<size_t>> LookTwinGroups(const std::vector<TLookPrint> &p
                 hashes.push_back(f < prints[i].Frames.size() ? prints[i].Frames[f].Hash : 0);
             const int distance =
                 kind == TLookPrint::Video ? rule.FrameMaxDistance : rule.MaxDistance;
-            const auto near = NearHashPairs(hashes, distance, threads);
+            const auto near = NearHashPairs(hashes, distance);
             candidates.insert(candidates.end(), near.begin(), near.end());
         }
         std::sort(candidates.begin(), candidates.end());

@@ -33,10 +33,10 @@ struct TLookRule
 TLookRule LookRuleOf(TSimilarity similarity, double step);
 
 // Every pair i < j of hashes that differ in maxDistance bits or fewer (0..31), each once,
-// found on several threads (0: the processor count). The cost grows with the buckets each
+// found in parallel. The cost grows with the buckets each
 // part looks into (1, 17, 137 or 697 for radius 0..3): see bench/README.md for a million.
 std::vector<std::pair<std::uint32_t, std::uint32_t>>
-NearHashPairs(const std::vector<std::uint64_t> &hashes, int maxDistance, unsigned threads = 0);
+NearHashPairs(const std::vector<std::uint64_t> &hashes, int maxDistance);
 
 // Whether two frames look the same under the rule.
 bool FramesAlike(const TLookFrame &a, const TLookFrame &b, const TLookRule &rule);
@@ -47,7 +47,7 @@ bool PrintsAlike(const TLookPrint &a, const TLookPrint &b, const TLookRule &rule
 // (a and c are one group when both are twins of b), each in index order, the groups ordered
 // by their first index. Prints that are not pictures or videos are in none.
 std::vector<std::vector<size_t>> LookTwinGroups(const std::vector<TLookPrint> &prints,
-                                                const TLookRule &rule, unsigned threads = 0);
+                                                const TLookRule &rule);
 
 // The member of group (indexes into prints and sizes) to keep: the most pixels, then the
 // higher bit rate, then the larger file; on a tie the first.

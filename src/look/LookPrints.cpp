@@ -1,6 +1,7 @@
 #include "look/LookPrints.h"
 
 #include "core/FileIdentity.h"
+#include "core/ParallelFor.h"
 #include "look/LookParsing.h"
 #include "parser/ParserClient.h"
 
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -55,34 +55,25 @@ std::vector<TLookPrint> ReadLookPrints(const std::vector<std::string> &paths,
             ++progress.FilesDone;
     }
 
-    std::atomic<size_t> next{0};
-    std::vector<char> read(toRead.size(), 0); // bytes: each thread writes its own
-    auto work = [&] {
-        // One parser a thread, kept from file to file; a file that ends it starts another.
-        TParserClient parser;
-        for (size_t n; !cancel && (n = next.fetch_add(1)) < toRead.size();) {
+    std::vector<char> read(toRead.size(), 0); // bytes: each worker writes its own
+    // One parser a worker, kept from file to file; a file that ends it starts another.
+    const auto startParser = [](unsigned) { return TParserClient(); };
+    ParallelFor(
+        toRead.size(), startParser,
+        [&](size_t n, TParserClient &parser) {
             bool answered = false;
             TLookPrint print =
                 AskLookPrint(parser, paths[toRead[n]], options.Limits, cancel, &answered);
             if (cancel)
-                break;
+                return;
             prints[toRead[n]] = std::move(print);
             // A file the parser could not finish (a crash, the time limit) is read again next
             // time: the machine may only have been busy.
             read[n] = answered;
             ++progress.FilesDecoded;
             ++progress.FilesDone;
-        }
-    };
-    {
-        const unsigned threads = options.Threads > 0
-                                     ? options.Threads
-                                     : std::max(1u, std::thread::hardware_concurrency());
-        std::vector<std::jthread> pool;
-        for (unsigned t = 1; t < std::min<size_t>(threads, toRead.size()); ++t)
-            pool.emplace_back(work);
-        work();
-    }
+        },
+        TCancel(cancel));
     if (cache) {
         std::vector<std::pair<TFileKey, TLookPrint>> learned;
         for (size_t n = 0; n < toRead.size(); ++n) {

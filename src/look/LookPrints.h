@@ -1,7 +1,7 @@
 #pragma once
 
 // The look prints of many files: from the fact cache where it holds them for the file as it
-// is now, read otherwise by parser processes (one for each of several threads, kept for the
+// is now, read otherwise by parser processes (one for each worker, kept for the
 // whole batch) and then kept, so a second look at an unchanged collection decodes nothing.
 
 #include "cache/FileFactCache.h"
@@ -22,8 +22,6 @@ struct TLookProgress
 
 struct TLookReadOptions
 {
-    // Reading threads; 0 picks the processor count.
-    unsigned Threads = 0;
     // Prints are taken from and kept in it when given and open.
     TFileFactCache *Cache = nullptr;
     TLookLimits Limits;

@@ -1,5 +1,6 @@
 #include "media/MediaFacts.h"
 
+#include "core/ParallelFor.h"
 #include "media/FFmpegFile.h"
 #include "media/ParsedMedia.h"
 #include "parser/ParserClient.h"
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <string_view>
 #include <sys/stat.h>
-#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -43,13 +43,6 @@ double DurationSeconds(const AVFormatContext &format, const AVStream *video, con
             return double(stream->duration) * av_q2d(stream->time_base);
     }
     return 0;
-}
-
-unsigned ThreadCount(unsigned asked)
-{
-    if (asked > 0)
-        return asked;
-    return std::max(2u, std::thread::hardware_concurrency());
 }
 
 } // namespace
@@ -177,24 +170,18 @@ std::vector<TMediaFacts> ReadMediaFacts(const std::vector<std::string> &paths,
             ++progress.FilesDone;
     }
 
-    std::atomic<size_t> next{0};
-    std::vector<char> probed(toProbe.size(), 0); // bytes: each thread writes its own
-    auto work = [&] {
-        TParserClient parser;
-        for (size_t n; !cancel && (n = next.fetch_add(1)) < toProbe.size();) {
+    std::vector<char> probed(toProbe.size(), 0); // bytes: each worker writes its own
+    // A parser process for each worker, kept from file to file.
+    const auto startParser = [](unsigned) { return TParserClient(); };
+    ParallelFor(
+        toProbe.size(), startParser,
+        [&](size_t n, TParserClient &parser) {
             facts[toProbe[n]] = AskMediaFacts(parser, paths[toProbe[n]], cancel);
             // A file the reader could not finish is read again next time.
             probed[n] = facts[toProbe[n]].Failure.empty() && !cancel;
             ++progress.FilesDone;
-        }
-    };
-    {
-        std::vector<std::jthread> pool;
-        const unsigned threads = ThreadCount(options.Threads);
-        for (unsigned t = 1; t < std::min<size_t>(threads, toProbe.size()); ++t)
-            pool.emplace_back(work);
-        work();
-    }
+        },
+        TCancel(cancel));
     if (cache) {
         std::vector<std::pair<TFileKey, TMediaFacts>> learned;
         for (size_t n = 0; n < toProbe.size(); ++n) {

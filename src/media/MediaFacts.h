@@ -46,14 +46,12 @@ struct TMediaProgress
 
 struct TMediaReadOptions
 {
-    // Reading threads; 0 picks the processor count (at least two).
-    unsigned Threads = 0;
     // Facts are taken from and kept in it when given and open.
     TFileFactCache *Cache = nullptr;
 };
 
 // The facts of every path, in the paths' order: from the cache where it holds them for the
-// file as it is now, probed on several threads otherwise, each asking a parser process of its
+// file as it is now, probed in parallel otherwise, each worker asking a parser process of its
 // own (and then kept). A path that cannot be read has no facts; one the parser could not finish
 // says why in Failure. Cancel (looked at every few milliseconds) leaves the files not yet read
 // without facts; those read are kept all the same.

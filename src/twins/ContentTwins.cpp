@@ -2,6 +2,8 @@
 
 #include "twins/OtherMounts.h"
 
+#include "core/ParallelFor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,7 +11,6 @@
 #include <span>
 #include <string_view>
 #include <sys/stat.h>
-#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <xxhash.h>
@@ -93,23 +94,6 @@ struct TScratch
     ~TScratch() { XXH3_freeState(State); }
 };
 
-// Runs job(index, scratch) for every index below count on the given number of threads.
-template <typename Job> void RunParallel(size_t count, unsigned threads, Job job)
-{
-    if (count == 0)
-        return;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        TScratch scratch;
-        for (size_t i; (i = next.fetch_add(1)) < count;)
-            job(i, scratch);
-    };
-    std::vector<std::jthread> pool;
-    for (unsigned t = 1; t < std::min<size_t>(threads, count); ++t)
-        pool.emplace_back(work);
-    work();
-}
-
 // Where a path's name begins: past its last "/" (0 for a bare name).
 size_t NameStart(const std::string &path)
 {
@@ -122,13 +106,13 @@ std::string_view FolderOf(const std::string &path)
     return std::string_view(path).substr(0, NameStart(path));
 }
 
-// Runs visit(folderFd, name, item, scratch) for every item, on the threads: the items (each
-// naming inputs[inputOf(item)]) are cut into runs of one folder, and a thread opens the
+// Runs visit(folderFd, name, item, scratch) for every item, in parallel: the items (each
+// naming inputs[inputOf(item)]) are cut into runs of one folder, and a worker opens the
 // folder once for its run. Items in input order keep a folder's files together, as a scan
 // gives them. Where the folder cannot be opened, failed(item, errno) is called instead.
 template <typename Item, typename InputOf, typename Visit, typename Failed>
 void VisitByFolder(const std::vector<TTwinInput> &inputs, const std::vector<Item> &items,
-                   unsigned threads, InputOf inputOf, Visit visit, Failed failed)
+                   InputOf inputOf, Visit visit, Failed failed)
 {
     std::vector<std::pair<size_t, size_t>> runs;
     for (size_t first = 0; first < items.size();) {
@@ -140,7 +124,8 @@ void VisitByFolder(const std::vector<TTwinInput> &inputs, const std::vector<Item
         runs.emplace_back(first, last);
         first = last;
     }
-    RunParallel(runs.size(), threads, [&](size_t r, TScratch &scratch) {
+    const auto makeScratch = [](unsigned) { return TScratch(); };
+    ParallelFor(runs.size(), makeScratch, [&](size_t r, TScratch &scratch) {
         const auto [first, last] = runs[r];
         scratch.Folder = FolderOf(inputs[inputOf(items[first])].Path);
         int folderFd = AT_FDCWD;
@@ -290,19 +275,9 @@ class THasher
     std::atomic<bool> m_noAtimeRefused{false};
 };
 
-unsigned ThreadCount(unsigned asked)
-{
-    if (asked > 0)
-        return asked;
-    // Reading from the page cache scales with cores; from one disk, more threads than this
-    // only make it seek.
-    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
-}
-
 // The facts of each candidate as the caller gave them, else from the status of its path
 // (not following a link: a symbolic link is left out).
-void TakeFacts(const std::vector<TTwinInput> &inputs, std::vector<TFile> &candidates,
-               unsigned threads)
+void TakeFacts(const std::vector<TTwinInput> &inputs, std::vector<TFile> &candidates)
 {
     std::vector<TFile *> toStat;
     for (TFile &file : candidates) {
@@ -314,7 +289,7 @@ void TakeFacts(const std::vector<TTwinInput> &inputs, std::vector<TFile> &candid
     std::sort(toStat.begin(), toStat.end(),
               [](const TFile *a, const TFile *b) { return a->Input < b->Input; });
     VisitByFolder(
-        inputs, toStat, threads, [](const TFile *file) { return file->Input; },
+        inputs, toStat, [](const TFile *file) { return file->Input; },
         [&](int folderFd, const char *name, TFile *file, TScratch &) {
             struct stat st;
             if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -350,7 +325,6 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
                              TTwinProgress &progress, const std::atomic<bool> &cancel)
 {
     TTwinResult result;
-    const unsigned threads = ThreadCount(options.Threads);
 
     // Sizes: only files that share theirs with another go on.
     std::vector<std::uint32_t> bySize(inputs.size());
@@ -370,7 +344,7 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
     bySize = {};
 
     // Who each candidate is: hard links to one file share device and inode.
-    TakeFacts(inputs, files, threads);
+    TakeFacts(inputs, files);
     for (const TFile &file : files) {
         if (file.Failure != flNone && file.Failure != flSymbolicLink)
             result.Unreadable.push_back({file.Input, ReasonOf(file.Failure)});
@@ -466,7 +440,7 @@ TTwinResult FindContentTwins(const std::vector<TTwinInput> &inputs, const TTwinO
             return files[a].Input < files[b].Input;
         });
         VisitByFolder(
-            inputs, toHash, threads, [&](std::uint32_t f) { return files[f].Input; },
+            inputs, toHash, [&](std::uint32_t f) { return files[f].Input; },
             [&](int folderFd, const char *name, std::uint32_t f, TScratch &scratch) {
                 if (!cancel.load(std::memory_order_relaxed))
                     hasher.Hash(files[f], stage, folderFd, name, scratch);

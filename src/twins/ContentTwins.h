@@ -4,7 +4,7 @@
 //
 // Files are compared in stages, each reading only the files still alike: the size (a file of
 // a size no other has is never read), an XXH3-128 hash of the first 64 KiB, of the last
-// 64 KiB, then of the whole file. Reading runs on several threads, each taking a run of one
+// 64 KiB, then of the whole file. Reading runs in parallel, each worker taking a run of one
 // folder's files and naming them relative to the folder, so that no path is walked a file;
 // a file is opened without following a link put in its place, and confirmed once by the
 // status of the open file. With a cache, the hashes kept for the folders are read first in
@@ -87,8 +87,6 @@ struct TTwinResult
 
 struct TTwinOptions
 {
-    // Reading threads; 0 picks the processor count (at least two).
-    unsigned Threads = 0;
     // Hashes are taken from and kept in it when given and open.
     TFileFactCache *Cache = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "core/ConfigFolder.h"
 #include "core/FileClass.h"
+#include "core/ParallelFor.h"
 #include "core/Scan.h"
 #include "look/LookGroups.h"
 #include "look/LookPrints.h"
@@ -17,7 +18,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <map>
 #include <numeric>
 #include <stdexcept>
@@ -229,6 +231,39 @@ class TProgressLine
     bool m_shown;
 };
 
+// Returns work(), which runs on a worker beside this thread; meanwhile this thread shows
+// progressText() on a progress line on err every 200 ms.
+template <typename Work, typename ProgressText>
+auto WithProgressLine(std::FILE *err, Work work, ProgressText progressText)
+{
+    decltype(work()) result;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    const auto end = [&] {
+        const std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_one();
+    };
+    TProgressLine line(err);
+    RunWorkers(2, [&](unsigned worker) {
+        if (worker == 1) {
+            try {
+                result = work();
+            } catch (...) {
+                end();
+                throw;
+            }
+            end();
+            return;
+        }
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; }))
+            line.Show(progressText());
+    });
+    return result;
+}
+
 std::string MegabytesText(std::uint64_t bytes)
 {
     char text[32];
@@ -267,16 +302,9 @@ TTwinsReport ContentReport(const TFileLists &lists, std::FILE *err)
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     TTwinProgress progress;
     const std::atomic<bool> cancel{false};
-    TTwinResult result;
-    {
-        TProgressLine line(err);
-        auto search = std::async(std::launch::async, [&] {
-            return FindContentTwins(inputs, {0, &cache}, progress, cancel);
-        });
-        while (search.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
-            line.Show(ProgressText(progress));
-        result = search.get();
-    }
+    const TTwinResult result = WithProgressLine(
+        err, [&] { return FindContentTwins(inputs, {&cache}, progress, cancel); },
+        [&] { return ProgressText(progress); });
     TTwinsReport report;
     report.HasGain = true;
     report.BytesToGain = result.BytesToGain;
@@ -309,17 +337,12 @@ TTwinsReport LengthReport(const TFileLists &lists, double step, std::FILE *err)
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     TMediaProgress progress;
     const std::atomic<bool> cancel{false};
-    std::vector<TMediaFacts> facts;
-    {
-        TProgressLine line(err);
-        auto reading = std::async(std::launch::async, [&] {
-            return ReadMediaFacts(paths, {0, &cache}, progress, cancel);
+    const std::vector<TMediaFacts> facts = WithProgressLine(
+        err, [&] { return ReadMediaFacts(paths, {&cache}, progress, cancel); },
+        [&] {
+            return "Reading media facts, " + std::to_string(progress.FilesDone.load()) + " of " +
+                   std::to_string(progress.FilesToRead.load()) + " files";
         });
-        while (reading.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
-            line.Show("Reading media facts, " + std::to_string(progress.FilesDone.load()) + " of " +
-                      std::to_string(progress.FilesToRead.load()) + " files");
-        facts = reading.get();
-    }
     std::vector<TLengthEntry> lengths;
     for (size_t i = 0; i < facts.size(); ++i)
         lengths.push_back({facts[i].Seconds, MediaKindOf(facts[i], recs[i]->Name)});
@@ -368,17 +391,12 @@ TTwinsReport LookReport(const TFileLists &lists, const TTwinsOptions &options, s
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     TLookProgress progress;
     const std::atomic<bool> cancel{false};
-    std::vector<TLookPrint> prints;
-    {
-        TProgressLine line(err);
-        auto reading = std::async(std::launch::async, [&] {
-            return ReadLookPrints(sortedPaths, {0, &cache, {}}, progress, cancel);
+    const std::vector<TLookPrint> prints = WithProgressLine(
+        err, [&] { return ReadLookPrints(sortedPaths, {&cache, {}}, progress, cancel); },
+        [&] {
+            return "Reading pictures: " + std::to_string(progress.FilesDone.load()) + " of " +
+                   std::to_string(progress.FilesToRead.load());
         });
-        while (reading.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
-            line.Show("Reading pictures: " + std::to_string(progress.FilesDone.load()) + " of " +
-                      std::to_string(progress.FilesToRead.load()));
-        prints = reading.get();
-    }
     TTwinsReport report;
     report.HasKept = true;
     for (const auto &group : LookTwinGroups(prints, LookRuleOf(options.Similarity, options.Step))) {

@@ -2,9 +2,14 @@
 #include "TestDir.h"
 #include "core/Collation.h"
 #include "core/FileClass.h"
+#include "core/ParallelFor.h"
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 #include <set>
 #include <unistd.h>
 
@@ -435,6 +440,28 @@ TEST(ComputeMarks, AgreesWithThePairwiseRulesOnRandomRecords)
     }
 }
 
+// The marks and every order of a large list are the same on one worker and on several (the
+// ranges given, kept and gathered in parallel, the parts sorted, the name twins marked).
+TEST(ComputeMarks, ALargeListGetsTheSameMarksAndOrderOnAnyNumberOfWorkers)
+{
+    const auto marksAndOrders = [](unsigned workers) {
+        const TWorkerCountForTest workerCount(workers);
+        TFileLists list;
+        AddLargeList(list);
+        list.ComputeMarks("lip");
+        std::vector<std::pair<std::string, std::uint16_t>> seen;
+        for (const std::int32_t key : {skName, skFolder, skMarks}) {
+            list.SortBy(key);
+            for (int i = 0; i < list.Count(); ++i)
+                seen.emplace_back(list.GetRec(i)->FullPath(), list.GetRec(i)->Marks);
+        }
+        return seen;
+    };
+    const auto oneWorker = marksAndOrders(1);
+    EXPECT_TRUE(marksAndOrders(2) == oneWorker);
+    EXPECT_TRUE(marksAndOrders(5) == oneWorker);
+}
+
 // A large list gets the marks each of its copies gets alone (guards the parting of the keys
 // and the parts sorted on two threads, which the small lists above never reach).
 TEST(ComputeMarks, ALargeListMarksEachCopyAsTheCopyAlone)
@@ -682,6 +709,90 @@ TEST(SortBy, RoundSizeBelowOneGroupsByExactSize)
     Add(lists, {"/a/", "c", 10});
     lists.SortBy(skSize);
     EXPECT_EQ(Names(lists), (std::vector<std::string>{"c", "b", "a"}));
+}
+
+
+// A long computation over the records, as the worker runs it with a request's cancel flag.
+struct TCancelCase
+{
+    const char *Title;
+    std::function<void(TFileLists &, TCancel)> Run;
+};
+
+const TCancelCase cancelCases[] = {
+    {"marks", [](TFileLists &list, TCancel cancel) { list.ComputeMarks("lip", cancel); }},
+    {"groups by near size",
+     [](TFileLists &list, TCancel cancel) { list.TwinGroups(mkNearSize, {}, cancel); }},
+    {"groups by date",
+     [](TFileLists &list, TCancel cancel) { list.TwinGroups(mkSameDate, {}, cancel); }},
+    {"groups by name without blanks",
+     [](TFileLists &list, TCancel cancel) { list.TwinGroups(mkSpaceName, {}, cancel); }},
+    {"groups by part name",
+     [](TFileLists &list, TCancel cancel) { list.TwinGroups(mkPartName, "lip", cancel); }},
+    {"sort by name", [](TFileLists &list, TCancel cancel) { list.SortBy(skName, cancel); }},
+    {"sort by folder", [](TFileLists &list, TCancel cancel) { list.SortBy(skFolder, cancel); }},
+    {"rows by name", [](TFileLists &list, TCancel cancel) { list.ViewRows(fkName, cancel); }},
+};
+
+// The large list with marks of another part name and in size order: what a cancel must leave.
+void PrepareCancelList(TFileLists &list)
+{
+    list.ComputeMarks("f");
+    list.ResetSort();
+    list.SortBy(skSize);
+}
+
+// The order, each record's marks and the last sort key.
+struct TListState
+{
+    std::vector<std::pair<const TFileRec *, std::uint16_t>> Recs;
+    std::int32_t SortKey;
+    bool operator==(const TListState &) const = default;
+};
+
+TListState StateOf(const TFileLists &list)
+{
+    TListState state{{}, list.SortKey};
+    for (int i = 0; i < list.Count(); ++i)
+        state.Recs.emplace_back(list.GetRec(i), list.GetRec(i)->Marks);
+    return state;
+}
+
+// Set before it begins, a cancel ends each computation at its first look; set while it runs
+// (after half the time a whole run takes on an equal list), it ends it there, or finds it
+// done. Either way a cancelled computation throws and leaves the records as they were.
+TEST(Cancel, EachLongComputationCancelledLeavesTheRecordsAsTheyWere)
+{
+    TFileLists list, twin;
+    AddLargeList(list);
+    AddLargeList(twin);
+    PrepareCancelList(list);
+    PrepareCancelList(twin);
+    const TListState before = StateOf(list);
+    for (const TCancelCase &c : cancelCases) {
+        SCOPED_TRACE(c.Title);
+        const std::atomic<bool> setAlready{true};
+        EXPECT_THROW(c.Run(list, TCancel(setAlready)), TCancelled);
+        EXPECT_TRUE(StateOf(list) == before);
+
+        const auto start = std::chrono::steady_clock::now();
+        c.Run(twin, {});
+        const auto whole = std::chrono::steady_clock::now() - start;
+        PrepareCancelList(twin);
+        std::atomic<bool> cancel{false};
+        std::jthread canceller([&] {
+            std::this_thread::sleep_for(whole / 2);
+            cancel = true;
+        });
+        try {
+            c.Run(list, TCancel(cancel));
+        } catch (const TCancelled &) {
+            EXPECT_TRUE(StateOf(list) == before);
+        }
+        canceller.join();
+        PrepareCancelList(list);
+        ASSERT_TRUE(StateOf(list) == before);
+    }
 }
 
 } // namespace

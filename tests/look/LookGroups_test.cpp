@@ -1,5 +1,7 @@
 #include "look/LookGroups.h"
 
+#include "core/ParallelFor.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -51,7 +53,8 @@ TEST(LookGroups, NearHashPairsAgreeWithComparingEveryPair)
             }
         }
         for (const unsigned threads : {1u, 2u}) {
-            const auto found = NearHashPairs(hashes, maxDistance, threads);
+            const TWorkerCountForTest workers(threads);
+            const auto found = NearHashPairs(hashes, maxDistance);
             const TPairs unique(found.begin(), found.end());
             EXPECT_EQ(unique.size(), found.size()) << "a pair twice at " << maxDistance;
             EXPECT_EQ(unique, expected) << "distance " << maxDistance << ", threads " << threads;
@@ -64,7 +67,7 @@ TEST(LookGroups, NearHashPairsAgreeWithComparingEveryPair)
             if (i >= offset)
                 fewExpected.emplace(i - offset, j - offset);
         }
-        const auto fewFound = NearHashPairs(few, maxDistance, 1);
+        const auto fewFound = NearHashPairs(few, maxDistance);
         EXPECT_EQ(TPairs(fewFound.begin(), fewFound.end()), fewExpected);
     }
 }
@@ -148,7 +151,7 @@ TEST(LookGroups, TwinsUnderEachRule)
         // The groups find what the pair rule says, whatever else is listed.
         const std::vector<TLookPrint> prints = {Picture(b), t.First, Video(99, {a, b, c, d, e}),
                                                 t.Second, TLookPrint{}, TLookPrint{}};
-        const auto groups = LookTwinGroups(prints, normal, 2);
+        const auto groups = LookTwinGroups(prints, normal);
         const std::vector<std::vector<size_t>> expected =
             t.Normal ? std::vector<std::vector<size_t>>{{1, 3}} : std::vector<std::vector<size_t>>{};
         EXPECT_EQ(groups, expected) << t.Name;

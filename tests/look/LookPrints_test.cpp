@@ -1,6 +1,7 @@
 #include "LookSamples.h"
 #include "RunProgram.h"
 #include "TestDir.h"
+#include "core/ParallelFor.h"
 #include "look/LookGroups.h"
 #include "look/LookPrints.h"
 #include "parser/ParserClient.h"
@@ -37,7 +38,7 @@ TEST(LookPrints, TheCacheAnswersASecondRun)
     const std::atomic<bool> cancel{false};
     auto read = [&](std::uint32_t expectDecoded) {
         TLookProgress progress;
-        auto prints = ReadLookPrints(paths, {2, &cache, {}}, progress, cancel);
+        auto prints = ReadLookPrints(paths, {&cache, {}}, progress, cancel);
         EXPECT_EQ(progress.FilesDecoded, expectDecoded);
         EXPECT_EQ(progress.FilesDone, paths.size());
         EXPECT_EQ(progress.FilesToRead, paths.size());
@@ -55,7 +56,8 @@ TEST(LookPrints, TheCacheAnswersASecondRun)
     EXPECT_EQ(read(1), first);
     // Without a cache every file is decoded again.
     TLookProgress progress;
-    EXPECT_EQ(ReadLookPrints(paths, {1, nullptr, {}}, progress, cancel), first);
+    const TWorkerCountForTest oneWorker(1);
+    EXPECT_EQ(ReadLookPrints(paths, {nullptr, {}}, progress, cancel), first);
     EXPECT_EQ(progress.FilesDecoded, 3u);
 }
 
@@ -70,10 +72,11 @@ TEST(LookPrints, CancelledRunKeepsNothingUnread)
     TFileFactCache cache(dir / "facts.sqlite");
     TLookProgress progress;
     const std::atomic<bool> stop{true}, go{false};
-    const auto cancelled = ReadLookPrints(paths, {1, &cache, {}}, progress, stop);
+    const TWorkerCountForTest oneWorker(1);
+    const auto cancelled = ReadLookPrints(paths, {&cache, {}}, progress, stop);
     EXPECT_EQ(cancelled[0].Kind, TLookPrint::None);
     TLookProgress again;
-    EXPECT_EQ(ReadLookPrints(paths, {1, &cache, {}}, again, go)[0].Kind, TLookPrint::Picture);
+    EXPECT_EQ(ReadLookPrints(paths, {&cache, {}}, again, go)[0].Kind, TLookPrint::Picture);
     EXPECT_EQ(again.FilesDecoded, 1u);
 }
 
@@ -101,7 +104,8 @@ TEST(LookPrints, ReadByTheParserEachKindFindsItsSource)
     add({samples.ClipLater, samples.DamagedPicture, samples.DamagedClip});
     TLookProgress progress;
     const std::atomic<bool> go{false};
-    const auto prints = ReadLookPrints(paths, {2, nullptr, {}}, progress, go);
+    const TWorkerCountForTest twoWorkers(2);
+    const auto prints = ReadLookPrints(paths, {nullptr, {}}, progress, go);
     ASSERT_EQ(prints.size(), paths.size());
     for (const std::string &damaged : {samples.DamagedPicture, samples.DamagedClip}) {
         const size_t i = size_t(std::find(paths.begin(), paths.end(), damaged) - paths.begin());
@@ -166,7 +170,8 @@ TEST_P(LookPrintsParserFails, TheFileIsUnreadableAndTheNextReadByANewParser)
     TFileFactCache cache(dir / "facts.sqlite");
     const std::atomic<bool> go{false};
     TLookProgress progress;
-    const auto prints = ReadLookPrints(paths, {1, &cache, {}}, progress, go);
+    const TWorkerCountForTest oneWorker(1);
+    const auto prints = ReadLookPrints(paths, {&cache, {}}, progress, go);
     EXPECT_EQ(prints[0].Kind, TLookPrint::Unreadable);
     EXPECT_EQ(prints[0].Reason.rfind(reason, 0), 0u) << prints[0].Reason;
     EXPECT_EQ(prints[1].Kind, TLookPrint::Picture) << prints[1].Reason;
@@ -174,7 +179,7 @@ TEST_P(LookPrintsParserFails, TheFileIsUnreadableAndTheNextReadByANewParser)
     // The next run asks again for the file the parser did not finish, and only for it.
     TParserClient::SetTimeLimit(m_limit);
     TLookProgress again;
-    const auto second = ReadLookPrints(paths, {1, &cache, {}}, again, go);
+    const auto second = ReadLookPrints(paths, {&cache, {}}, again, go);
     EXPECT_EQ(again.FilesDecoded, 1u);
     EXPECT_EQ(second[0].Kind, TLookPrint::Picture) << second[0].Reason;
     EXPECT_EQ(second[1], prints[1]);

@@ -1,5 +1,6 @@
 #include "MediaSamples.h"
 #include "TestDir.h"
+#include "core/ParallelFor.h"
 #include "media/MediaFacts.h"
 
 #include <fstream>
@@ -73,7 +74,7 @@ TEST_F(MediaFacts, CacheIsReusedAndInvalidated)
     std::vector<TMediaFacts> first;
     {
         TFileFactCache cache(cacheFile);
-        first = ReadMediaFacts(paths, {2, &cache}, progress, cancel);
+        first = ReadMediaFacts(paths, {&cache}, progress, cancel);
     }
     EXPECT_EQ(progress.FilesDone, 2u);
     ASSERT_TRUE(first[0].Media);
@@ -87,12 +88,12 @@ TEST_F(MediaFacts, CacheIsReusedAndInvalidated)
     planted.VideoCodec = "planted";
     cache.StoreMediaFacts({{TFileKey{clip, IdentityOf(st)}, planted}});
     TMediaProgress again;
-    EXPECT_EQ(ReadMediaFacts(paths, {2, &cache}, again, cancel)[0], planted);
+    EXPECT_EQ(ReadMediaFacts(paths, {&cache}, again, cancel)[0], planted);
 
     // Another recording written over it: read anew.
     std::ofstream(clip, std::ios::binary | std::ios::trunc) << FileContents(Samples().SmallClip);
     TMediaProgress changed;
-    const auto facts = ReadMediaFacts(paths, {2, &cache}, changed, cancel);
+    const auto facts = ReadMediaFacts(paths, {&cache}, changed, cancel);
     EXPECT_EQ(facts[0].VideoCodec, "mpeg4");
     EXPECT_EQ(facts[0].Width, 160);
 }
@@ -123,7 +124,8 @@ TEST_F(MediaFacts, ParallelReadMatchesOneByOne)
     }
     TMediaProgress progress;
     const std::atomic<bool> cancel{false};
-    const auto facts = ReadMediaFacts(paths, {4, nullptr}, progress, cancel);
+    const TWorkerCountForTest fourWorkers(4);
+    const auto facts = ReadMediaFacts(paths, {nullptr}, progress, cancel);
     ASSERT_EQ(facts.size(), paths.size());
     for (size_t i = 0; i < paths.size(); ++i)
         EXPECT_EQ(facts[i], ProbeMediaFacts(paths[i])) << paths[i];

@@ -1,5 +1,6 @@
 #include "RandomBytes.h"
 #include "TestDir.h"
+#include "core/ParallelFor.h"
 #include "twins/ContentTwins.h"
 
 #include <fcntl.h>
@@ -48,11 +49,12 @@ struct TCheck
 };
 
 TCheck Check(const std::vector<TTwinInput> &inputs, TFileFactCache *cache = nullptr,
-             unsigned threads = 2)
+             unsigned workers = 2)
 {
     TTwinProgress progress;
     const std::atomic<bool> cancel{false};
-    TCheck check{FindContentTwins(inputs, {threads, cache}, progress, cancel)};
+    const TWorkerCountForTest workerCount(workers);
+    TCheck check{FindContentTwins(inputs, {cache}, progress, cancel)};
     check.BytesRead = progress.BytesRead;
     // Guards progress that never reaches its end (a bar stuck short of full).
     EXPECT_EQ(progress.BytesRead.load(), progress.BytesToRead.load());

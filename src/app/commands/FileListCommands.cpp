@@ -1,6 +1,6 @@
 #include "app/commands/FileListCommands.h"
 
-#include "app/commands/FileListMenu.h"
+#include "app/commands/MenuActions.h"
 #include "app/commands/StatusMessage.h"
 #include "app/filelist/FileListPane.h"
 #include "app/panes/FolderListPane.h"

@@ -1,6 +1,6 @@
 #include "app/commands/FolderListCommands.h"
 
-#include "app/commands/FileListMenu.h"
+#include "app/commands/MenuActions.h"
 #include "app/filelist/FileListPane.h"
 #include "app/panes/FolderListPane.h"
 #include "dialogs/FolderProp.h"

@@ -1,6 +1,6 @@
 #include "app/commands/ToolCommands.h"
 
-#include "app/commands/FileListMenu.h"
+#include "app/commands/MenuActions.h"
 #include "app/filelist/FileListPane.h"
 #include "controls/CustmVCL.h"
 #include "core/DirList.h"

@@ -1,7 +1,7 @@
 #include "app/commands/UndoCommands.h"
 
 #include "app/commands/FileListCommands.h"
-#include "app/commands/FileListMenu.h"
+#include "app/commands/MenuActions.h"
 #include "app/commands/StatusMessage.h"
 #include "app/jobs/BackgroundWork.h"
 #include "platform/Prompt.h"

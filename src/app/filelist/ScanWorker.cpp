@@ -114,18 +114,20 @@ std::vector<TFileRec *> ReadListFiles(const TListCheck &check, Keep keep, Take t
 
 // The rows of a check's twins in the list: group by group, by size (the groups are
 // numbered so), then name; lengths by the duration order their groups and files are
-// numbered in.
+// numbered in. Reads the records: the worker holds them.
 void ProvenRows(const TFileLists &list, const TRowGroups &proven, bool byLength,
-                const std::atomic<bool> &cancel, TGroupResult &result)
+                const TCancel &cancel, TGroupResult &result)
 {
+    const std::vector<TFileRec *> all = list.ViewRows(fkNone, cancel);
     std::vector<TFileRec *> rows;
-    for (TFileRec *rec : list.ViewRows(fkNone)) {
-        if (proven.contains(rec))
-            rows.push_back(rec);
+    for (size_t i = 0; i < all.size(); ++i) {
+        cancel.Poll(i);
+        if (proven.contains(all[i]))
+            rows.push_back(all[i]);
     }
-    if (cancel)
-        return;
+    size_t compared = 0;
     std::sort(rows.begin(), rows.end(), [&](const TFileRec *a, const TFileRec *b) {
+        cancel.Poll(++compared);
         const TRowGroup &groupA = proven.at(a), &groupB = proven.at(b);
         if (groupA.Group != groupB.Group)
             return groupA.Group < groupB.Group;
@@ -155,34 +157,51 @@ void ProvenRows(const TFileLists &list, const TRowGroups &proven, bool byLength,
 }
 
 // The rows of the list under a same-file filter, group by group, each group where its first
-// record stands.
-void FilteredRows(TFileLists &list, std::uint8_t filterKind, const std::atomic<bool> &cancel,
-                  TGroupResult &result)
+// record stands; the marks are made first when asked for. Only the reading of the records
+// holds them: the grouping of what was read looks at the records' addresses alone.
+void FilteredRows(const TGroupRequest &request, const TCancel &cancel, TGroupResult &result)
 {
+    const std::uint16_t kind = TwinKindOf(request.FilterKind);
+    std::vector<std::vector<TFileRec *>> groups;
+    std::vector<TFileRec *> rows;
+    {
+        const std::lock_guard inUse(*request.ListInUse);
+        // Taken back by the window before the worker came to hold them.
+        cancel.ThrowIfSet();
+        TFileLists &list = *request.Files;
+        if (request.MarksFor)
+            list.ComputeMarks(*request.MarksFor, cancel);
+        // Only the marks were asked for.
+        if (request.FilterKind == fkNone)
+            return;
+        if (kind)
+            groups = list.TwinGroups(kind, {}, cancel);
+        rows = list.ViewRows(request.FilterKind, cancel);
+    }
     // The list's group of each record (the part-name filter has one group of all).
     std::unordered_map<const TFileRec *, size_t> listGroupOf;
-    if (const std::uint16_t kind = TwinKindOf(filterKind); kind) {
-        const auto groups = list.TwinGroups(kind, {});
-        for (size_t group = 0; group < groups.size(); ++group) {
-            for (const TFileRec *rec : groups[group])
-                listGroupOf.try_emplace(rec, group);
+    for (size_t group = 0; group < groups.size(); ++group) {
+        for (const TFileRec *rec : groups[group]) {
+            cancel.Poll(listGroupOf.size());
+            listGroupOf.try_emplace(rec, group);
         }
     }
     // Groups numbered in the order their first records stand in the list.
     std::unordered_map<size_t, size_t> numberOf;
     std::vector<std::vector<TFileRec *>> shown;
-    if (!cancel) {
-        for (TFileRec *rec : list.ViewRows(filterKind)) {
-            const auto found = listGroupOf.find(rec);
-            const size_t listGroup = found == listGroupOf.end() ? SIZE_MAX : found->second;
-            const auto [number, added] = numberOf.try_emplace(listGroup, shown.size());
-            if (added)
-                shown.emplace_back();
-            shown[number->second].push_back(rec);
-        }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        cancel.Poll(i);
+        TFileRec *rec = rows[i];
+        const auto found = listGroupOf.find(rec);
+        const size_t listGroup = found == listGroupOf.end() ? SIZE_MAX : found->second;
+        const auto [number, added] = numberOf.try_emplace(listGroup, shown.size());
+        if (added)
+            shown.emplace_back();
+        shown[number->second].push_back(rec);
     }
-    for (size_t group = 0; group < shown.size() && !cancel; ++group) {
+    for (size_t group = 0; group < shown.size(); ++group) {
         for (size_t file = 0; file < shown[group].size(); ++file) {
+            cancel.Poll(result.Rows.size());
             result.Rows.push_back(shown[group][file]);
             result.Groups[shown[group][file]] = {int(group), int(file), false};
         }
@@ -301,13 +320,15 @@ void TScanWorker::Run(const TScanRequest &request)
                 // Summed while the records lie in scan order, one after the other in memory,
                 // before the sort scatters them.
                 result->TotalKB = files->TotalKB();
-                files->ComputeMarks({});
-                files->SortBy(skName);
+                const TCancel cancel(*request.Cancel);
+                files->ComputeMarks({}, cancel);
+                files->SortBy(skName, cancel);
                 result->Rows = files->ViewRows();
             }
             // A list cancelled halfway is freed here, off the window's thread.
             if (!request.Cancel->load())
                 result->Files = std::move(files);
+        } catch (const TCancelled &) {
         } catch (const std::exception &error) {
             result->Error = error.what();
         }
@@ -336,19 +357,22 @@ void TScanWorker::Group(const TGroupRequest &request)
 {
     auto result = std::make_shared<TGroupResult>();
     result->Generation = request.Generation;
-    const std::atomic<bool> &cancel = *request.Cancel;
-    TWorkerGate::Pass(cancel);
-    {
-        const std::lock_guard inUse(*request.ListInUse);
-        TFileLists &list = *request.Files;
-        if (request.MarksFor && !cancel)
-            list.ComputeMarks(*request.MarksFor);
-        if (request.Proven && !cancel)
-            ProvenRows(list, *request.Proven, request.FilterKind == fkLength, cancel, *result);
-        else if (!cancel && request.FilterKind != fkNone)
-            FilteredRows(list, request.FilterKind, cancel, *result);
+    const TCancel cancel(*request.Cancel);
+    TWorkerGate::Pass(*request.Cancel);
+    try {
+        if (request.Proven) {
+            const std::lock_guard inUse(*request.ListInUse);
+            cancel.ThrowIfSet();
+            if (request.MarksFor)
+                request.Files->ComputeMarks(*request.MarksFor, cancel);
+            ProvenRows(*request.Files, *request.Proven, request.FilterKind == fkLength, cancel,
+                       *result);
+        } else {
+            FilteredRows(request, cancel, *result);
+        }
+    } catch (const TCancelled &) {
     }
-    result->Cancelled = cancel;
+    result->Cancelled = cancel.IsSet();
     if (result->Cancelled) {
         result->Rows.clear();
         result->Groups.clear();
@@ -370,7 +394,7 @@ void TScanWorker::CheckLengths(const TLengthRequest &request)
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     if (!request.Cancel->load())
         result->Facts =
-            ReadMediaFacts(result->Paths, {0, &cache}, *request.Progress, *request.Cancel);
+            ReadMediaFacts(result->Paths, {&cache}, *request.Progress, *request.Cancel);
     result->Cancelled = request.Cancel->load();
     if (!result->Cancelled) {
         std::vector<TLengthEntry> lengths;

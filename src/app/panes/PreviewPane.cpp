@@ -1,6 +1,6 @@
 #include "app/panes/PreviewPane.h"
 
-#include "app/commands/FileListMenu.h"
+#include "app/commands/MenuActions.h"
 #include "app/filelist/FileListPane.h"
 #include "media/MediaFacts.h"
 #include "media/ParsedMedia.h"
@@ -24,7 +24,7 @@ TPreview MakePreview(const std::string &path, QSize box, TParserClient &parser,
         return preview;
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     TMediaProgress progress;
-    const TMediaFacts facts = ReadMediaFacts({path}, {1, &cache}, progress, cancel).front();
+    const TMediaFacts facts = ReadMediaFacts({path}, {&cache}, progress, cancel).front();
     // A picture says its size; a recording its length, size, codecs and bit rate.
     const bool picture = MediaKindOf(facts, name) == TMediaKind::Picture;
     preview.FactsLine =

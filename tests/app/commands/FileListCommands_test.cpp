@@ -2,7 +2,7 @@
 #include "QtPrint.h"
 #include "app/Main.h"
 #include "app/commands/FileListCommands.h"
-#include "app/commands/FileListMenu.h"
+#include "app/commands/MenuActions.h"
 #include "controls/ColumnWidth.h"
 #include "platform/Prompt.h"
 #include "platform/Volumes.h"

@@ -5,7 +5,8 @@
 #include "TestDir.h"
 #include "media/MediaFacts.h"
 #include "media/ParsedMedia.h"
-#include "media/Thumbnail.h"
+#include "decoding/MediaProbe.h"
+#include "decoding/Thumbnail.h"
 #include "parser/ParserClient.h"
 
 #include <chrono>

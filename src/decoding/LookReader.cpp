@@ -1,8 +1,8 @@
 #include "decoding/LookReader.h"
 
 #include "decoding/ExifOrientation.h"
-#include "look/LookHash.h"
 #include "decoding/FFmpegHandles.h"
+#include "look/LookHash.h"
 #include "parser/Wire.h"
 
 #include <algorithm>

@@ -37,7 +37,6 @@ TMediaFacts AskMediaFacts(TParserClient &parser, const std::string &path,
     return facts;
 }
 
-
 std::optional<TFrameImage> AskVideoFrame(TParserClient &parser, const std::string &path,
                                          double fraction, int maxWidth, int maxHeight,
                                          const std::atomic<bool> &cancel, std::string *failure)

@@ -1,9 +1,9 @@
 #include "LookSamples.h"
 #include "RunProgram.h"
 #include "TestDir.h"
+#include "decoding/LookReader.h"
 #include "look/LookGroups.h"
 #include "look/LookHash.h"
-#include "decoding/LookReader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 // pelmora-parser: parses the user's files for Pelmora in a process of its own (see
 // parser/ParserClient.h). Started by Pelmora, never by hand.
 
-#include "look/LookParsing.h"
-#include "media/ParsedMedia.h"
+#include "decoding/LookReader.h"
+#include "decoding/MediaProbe.h"
+#include "decoding/Thumbnail.h"
 #include "parser/ParserService.h"
 #include "tree/ArchiveParsing.h"
 

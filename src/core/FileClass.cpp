@@ -457,7 +457,8 @@ TFileLists::TMadeRec TFileLists::TRecordMaker::Make(TDirEntry &&entry)
     rec->Size = entry.Size;
     rec->Attr = entry.Attr;
     rec->Time = entry.Time;
-    MakeKeys(*rec);
+    if (m_list.KeysWhileScanning)
+        MakeKeys(*rec);
     return rec;
 }
 

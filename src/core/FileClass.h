@@ -112,6 +112,10 @@ class TFileLists
     std::uint8_t FilterKind = fkNone;
     std::int32_t SortKey = -1; // key of the last ascending sort, or -1
     std::int32_t RoundSize = 1024;
+    // Whether a scan's walking threads make each record's name keys as they list it. A list
+    // never sorted nor marked by name (the command line's content, length and look checks)
+    // leaves them unmade, for the sort or the marks to make should they ever be asked.
+    bool KeysWhileScanning = true;
 
     TFileLists();
     ~TFileLists();

@@ -57,29 +57,3 @@ TLookPrint AskLookPrint(TParserClient &parser, const std::string &path, const TL
         *answered = true;
     return print;
 }
-
-std::string AnswerLookPrint(std::string_view request, TParseProgress &)
-{
-    TWireReader read(request);
-    const std::string path = read.GetString();
-    TLookLimits limits;
-    limits.MaxPixels = read.Get<std::int64_t>();
-    limits.MaxPackets = read.Get<std::int32_t>();
-    const std::atomic<bool> never{false};
-    const TLookPrint print =
-        read.Ok() ? ReadLookPrintAt(path, limits, never) : Unreadable("the request was damaged");
-    TWireWriter answer;
-    answer.Put(std::uint8_t(print.Kind))
-        .Put(print.Seconds)
-        .Put(std::int32_t(print.Width))
-        .Put(std::int32_t(print.Height))
-        .Put(std::int64_t(print.BitRate))
-        .Put(std::uint32_t(print.Frames.size()));
-    for (const TLookFrame &frame : print.Frames) {
-        answer.Put(frame.Hash);
-        for (const std::uint8_t colour : frame.Colours)
-            answer.Put(colour);
-    }
-    answer.Put(print.Reason);
-    return answer.Take();
-}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace {
@@ -83,4 +84,20 @@ std::vector<TLookPrint> ReadLookPrints(const std::vector<std::string> &paths,
         cache->StoreLookPrints(learned);
     }
     return prints;
+}
+
+bool IsLookCandidate(const std::string &name)
+{
+    static constexpr std::string_view extensions[] = {
+        "jpg", "jpeg", "jpe", "jfif", "png", "webp", "gif", "bmp", "tif", "tiff",
+        "mp4", "m4v",  "mov", "3gp",  "3g2", "mkv",  "webm", "avi", "mpg", "mpeg",
+        "mpe", "vob",  "ts",  "m2ts", "mts", "wmv",  "asf",  "flv", "ogv", "divx"};
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return false;
+    std::string extension = name.substr(dot + 1);
+    for (char &c : extension)
+        c = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return std::find(std::begin(extensions), std::end(extensions), extension) !=
+           std::end(extensions);
 }

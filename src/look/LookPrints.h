@@ -5,7 +5,7 @@
 // whole batch) and then kept, so a second look at an unchanged collection decodes nothing.
 
 #include "cache/FileFactCache.h"
-#include "look/LookReader.h"
+#include "look/LookParsing.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,3 +34,7 @@ struct TLookReadOptions
 std::vector<TLookPrint> ReadLookPrints(const std::vector<std::string> &paths,
                                        const TLookReadOptions &options, TLookProgress &progress,
                                        const std::atomic<bool> &cancel);
+
+// Whether the name ends in an extension of the pictures and videos a look compares (".jpg",
+// ".png", ".webp", ".mp4", ".mkv", ...; letter case ignored).
+bool IsLookCandidate(const std::string &name);

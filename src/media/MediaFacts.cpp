@@ -1,7 +1,6 @@
 #include "media/MediaFacts.h"
 
 #include "core/ParallelFor.h"
-#include "media/FFmpegFile.h"
 #include "media/ParsedMedia.h"
 #include "parser/ParserClient.h"
 
@@ -10,86 +9,93 @@
 #include <string_view>
 #include <sys/stat.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 namespace {
 
-std::string CodecName(const AVStream *stream)
+// The extensions FFmpeg's muxers name (FFmpeg 5.1), which are the containers it also
+// reads, in byte order, each with whether its container is a still picture's (image2, gif,
+// webp, avif, apng, ico): known here without loading FFmpeg, so that listing and grouping
+// never link it. The media tests compare the table with the FFmpeg the parser links.
+struct TMediaExtension
 {
-    return stream ? ::avcodec_get_name(stream->codecpar->codec_id) : "";
-}
+    std::string_view Name;
+    bool Picture;
+};
+constexpr TMediaExtension mediaExtensions[] = {
+    {"264", false},    {"265", false},   {"302", false},   {"3g2", false},   {"3gp", false},
+    {"a64", false},    {"aac", false},   {"ac3", false},   {"adts", false},  {"adx", false},
+    {"afc", false},    {"aif", false},   {"aifc", false},  {"aiff", false},  {"al", false},
+    {"amr", false},    {"amv", false},   {"apm", false},   {"apng", true},   {"aptx", false},
+    {"aptxhd", false}, {"asf", false},   {"ass", false},   {"ast", false},   {"au", false},
+    {"aud", false},    {"avi", false},   {"avif", true},   {"avs", false},   {"avs2", false},
+    {"avs3", false},   {"bit", false},   {"bmp", true},    {"c2", false},    {"caf", false},
+    {"cavs", false},   {"chk", false},   {"cpk", false},   {"cvg", false},   {"dfpwm", false},
+    {"dnxhd", false},  {"dnxhr", false}, {"dpx", true},    {"drc", false},   {"dts", false},
+    {"dv", false},     {"dvd", false},   {"eac3", false},  {"exr", true},    {"f4v", false},
+    {"ffmeta", false}, {"fits", false},  {"flac", false},  {"flm", false},   {"flv", false},
+    {"g722", false},   {"gif", true},    {"gsm", false},   {"gxf", false},   {"h261", false},
+    {"h263", false},   {"h264", false},  {"h265", false},  {"hevc", false},  {"ico", true},
+    {"im1", true},     {"im24", true},   {"im8", true},    {"ircam", false}, {"isma", false},
+    {"ismv", false},   {"ivf", false},   {"j2c", true},    {"j2k", true},    {"jls", true},
+    {"jp2", true},     {"jpeg", true},   {"jpg", true},    {"js", false},    {"jss", false},
+    {"jxl", true},     {"latm", false},  {"lbc", false},   {"ljpg", true},   {"loas", false},
+    {"lrc", false},    {"m1v", false},   {"m2a", false},   {"m2t", false},   {"m2ts", false},
+    {"m2v", false},    {"m3u8", false},  {"m4a", false},   {"m4b", false},   {"m4v", false},
+    {"mjpeg", false},  {"mjpg", false},  {"mka", false},   {"mkv", false},   {"mlp", false},
+    {"mmf", false},    {"mov", false},   {"mp2", false},   {"mp3", false},   {"mp4", false},
+    {"mpa", false},    {"mpd", false},   {"mpeg", false},  {"mpg", false},   {"msbc", false},
+    {"mts", false},    {"mxf", false},   {"nut", false},   {"obu", false},   {"oga", false},
+    {"ogg", false},    {"ogv", false},   {"oma", false},   {"opus", false},  {"pam", true},
+    {"pbm", true},     {"pcm", false},   {"pcx", true},    {"pfm", true},    {"pgm", true},
+    {"pgmyuv", true},  {"phm", true},    {"pix", true},    {"png", true},    {"ppm", true},
+    {"psp", false},    {"qoi", true},    {"ra", false},    {"ras", true},    {"rco", false},
+    {"rcv", false},    {"rgb", false},   {"rm", false},    {"roq", false},   {"rs", true},
+    {"rso", false},    {"sb", false},    {"sbc", false},   {"scc", false},   {"sf", false},
+    {"sgi", true},     {"sox", false},   {"spdif", false}, {"spx", false},   {"srt", false},
+    {"ssa", false},    {"sub", false},   {"sun", true},    {"sunras", true}, {"sup", false},
+    {"sw", false},     {"swf", false},   {"tco", false},   {"tga", true},    {"thd", false},
+    {"tif", true},     {"tiff", true},   {"ts", false},    {"tta", false},   {"ttml", false},
+    {"tun", false},    {"ub", false},    {"ul", false},    {"uw", false},    {"vag", false},
+    {"vbn", true},     {"vc1", false},   {"vc2", false},   {"vob", false},   {"voc", false},
+    {"vtt", false},    {"w64", false},   {"wav", false},   {"webm", false},  {"webp", true},
+    {"wma", false},    {"wmv", false},   {"wtv", false},   {"wv", false},    {"xbm", true},
+    {"xface", true},   {"xml", false},   {"xwd", true},    {"y", true},      {"y4m", false},
+    {"yuv", false},
+};
+static_assert(std::ranges::is_sorted(mediaExtensions, {}, &TMediaExtension::Name));
 
-// The first stream of the type; for video, cover art attached to an audio file is no picture.
-const AVStream *FirstStream(const AVFormatContext &format, AVMediaType type)
+// The entry of the name's extension (after its last dot, letter case ignored), if it has one.
+const TMediaExtension *MediaExtensionOf(const std::string &name)
 {
-    for (unsigned i = 0; i < format.nb_streams; ++i) {
-        const AVStream *stream = format.streams[i];
-        if (stream->codecpar->codec_type == type &&
-            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            return stream;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        return nullptr;
+    char lower[8];
+    const size_t length = name.size() - dot - 1;
+    if (length > sizeof lower)
+        return nullptr;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = name[dot + 1 + i];
+        lower[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
     }
-    return nullptr;
-}
-
-double DurationSeconds(const AVFormatContext &format, const AVStream *video, const AVStream *audio)
-{
-    if (format.duration != AV_NOPTS_VALUE && format.duration > 0)
-        return double(format.duration) / AV_TIME_BASE;
-    for (const AVStream *stream : {video, audio}) {
-        if (stream && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-            return double(stream->duration) * av_q2d(stream->time_base);
-    }
-    return 0;
+    const std::string_view extension(lower, length);
+    const auto found =
+        std::ranges::lower_bound(mediaExtensions, extension, {}, &TMediaExtension::Name);
+    return found != std::end(mediaExtensions) && found->Name == extension ? found : nullptr;
 }
 
 } // namespace
 
-TMediaFacts ProbeMediaFacts(const std::string &path)
-{
-    const TFFmpegFile file(path);
-    if (!file.Format())
-        return {};
-    const AVFormatContext &format = *file.Format();
-    const AVStream *video = FirstStream(format, AVMEDIA_TYPE_VIDEO);
-    const AVStream *audio = FirstStream(format, AVMEDIA_TYPE_AUDIO);
-    if (!video && !audio)
-        return {};
-    TMediaFacts facts;
-    facts.Media = true;
-    facts.Seconds = DurationSeconds(format, video, audio);
-    if (video) {
-        facts.Width = video->codecpar->width;
-        facts.Height = video->codecpar->height;
-    }
-    facts.VideoCodec = CodecName(video);
-    facts.AudioCodec = CodecName(audio);
-    facts.BitRate = std::max<std::int64_t>(format.bit_rate, 0);
-    return facts;
-}
-
 bool HasMediaExtension(const std::string &name)
 {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
-        return false;
-    // The muxers' extension lists name the containers FFmpeg writes, which are those it reads.
-    return ::av_guess_format(nullptr, name.c_str(), nullptr) != nullptr;
+    return MediaExtensionOf(name) != nullptr;
 }
 
 TMediaKind MediaKindOf(const TMediaFacts &facts, const std::string &name)
 {
     if (!facts.Media)
         return TMediaKind::None;
-    const AVOutputFormat *container = ::av_guess_format(nullptr, name.c_str(), nullptr);
-    if (container) {
-        static constexpr std::string_view pictures[] = {"image2", "gif",  "webp",
-                                                        "avif",   "apng", "ico"};
-        if (std::ranges::find(pictures, std::string_view(container->name)) != std::end(pictures))
-            return TMediaKind::Picture;
-    }
+    if (const TMediaExtension *extension = MediaExtensionOf(name); extension && extension->Picture)
+        return TMediaKind::Picture;
     return facts.VideoCodec.empty() ? TMediaKind::Audio : TMediaKind::Video;
 }
 

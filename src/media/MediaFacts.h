@@ -1,9 +1,10 @@
 #pragma once
 
 // What media files say about themselves: duration, picture size, codecs and bit rate, read
-// from the container's header with FFmpeg's libavformat (never the whole file), and kept in
-// the fact cache under the same key as the content hashes. A file that is not media or is
-// damaged has no facts (Media false), never an error; FFmpeg's own log is silenced.
+// from the container's header by the parser process (decoding/MediaProbe.h) and kept in the
+// fact cache under the same key as the content hashes; and what is known of a media file by
+// its name alone. A file that is not media or is damaged has no facts (Media false), never an
+// error. Nothing here loads FFmpeg: the window and the command line never link it.
 
 #include "cache/FileFactCache.h"
 
@@ -12,13 +13,9 @@
 #include <string>
 #include <vector>
 
-// The facts in the file's container header. Reads at most about a megabyte and a second of
-// streams. Safe to call from several threads at once. Parses the file in this process: the
-// parser program's handler (ReadMediaFacts and AskMediaFacts parse in that process).
-TMediaFacts ProbeMediaFacts(const std::string &path);
-
 // Whether the name ends in an extension FFmpeg knows for a media container or stream
-// (".mp4", ".mkv", ".mp3", ".png", ...). Only such files are worth probing in a large list.
+// (".mp4", ".mkv", ".mp3", ".png", ...; letter case ignored). Only such files are worth
+// probing in a large list.
 bool HasMediaExtension(const std::string &name);
 
 // What a media file holds, as far as comparing lengths goes.

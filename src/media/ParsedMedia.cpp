@@ -37,22 +37,6 @@ TMediaFacts AskMediaFacts(TParserClient &parser, const std::string &path,
     return facts;
 }
 
-std::string AnswerMediaFacts(std::string_view request, TParseProgress &)
-{
-    TWireReader read(request);
-    const std::string path = read.GetString();
-    const TMediaFacts facts = read.Ok() ? ProbeMediaFacts(path) : TMediaFacts();
-    return TWireWriter()
-        .Put(std::uint8_t(facts.Media))
-        .Put(facts.Seconds)
-        .Put(std::int32_t(facts.Width))
-        .Put(std::int32_t(facts.Height))
-        .Put(facts.VideoCodec)
-        .Put(facts.AudioCodec)
-        .Put(facts.BitRate)
-        .Take();
-}
-
 std::optional<TFrameImage> AskVideoFrame(TParserClient &parser, const std::string &path,
                                          double fraction, int maxWidth, int maxHeight,
                                          const std::atomic<bool> &cancel, std::string *failure)
@@ -85,25 +69,4 @@ std::optional<TFrameImage> AskVideoFrame(TParserClient &parser, const std::strin
     image.Pixels.resize(size_t(count));
     std::memcpy(image.Pixels.data(), pixels.data(), pixels.size());
     return image;
-}
-
-std::string AnswerVideoFrame(std::string_view request, TParseProgress &)
-{
-    TWireReader read(request);
-    const std::string path = read.GetString();
-    const auto fraction = read.Get<double>();
-    const auto maxWidth = read.Get<std::int32_t>();
-    const auto maxHeight = read.Get<std::int32_t>();
-    const std::atomic<bool> never{false};
-    std::optional<TFrameImage> image;
-    if (read.Ok() && maxWidth > 0 && maxHeight > 0)
-        image = VideoFrameAt(path, fraction, maxWidth, maxHeight, never);
-    TWireWriter answer;
-    answer.Put(std::uint8_t(image.has_value()));
-    if (image)
-        answer.Put(std::int32_t(image->Width))
-            .Put(std::int32_t(image->Height))
-            .Put(std::string_view(reinterpret_cast<const char *>(image->Pixels.data()),
-                                  image->Pixels.size() * sizeof(std::uint32_t)));
-    return answer.Take();
 }

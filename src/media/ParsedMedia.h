@@ -1,20 +1,28 @@
 #pragma once
 
 // Media facts and stills read in the parser process (see parser/ParserClient.h): the asking
-// side, which the window's threads, the workers and the command line use, and the answering
-// side, which the parser program runs. A file the parser cannot finish (it crashed on the file
-// or took past the time limit) has no facts and says why in TMediaFacts::Failure.
+// side, which the window's threads, the workers and the command line use (the answering side,
+// which the parser program runs, is in decoding/MediaProbe.h and decoding/Thumbnail.h). A
+// file the parser cannot finish (it crashed on the file or took past the time limit) has no
+// facts and says why in TMediaFacts::Failure.
 
 #include "media/MediaFacts.h"
-#include "media/Thumbnail.h"
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
-class TParseProgress;
 class TParserClient;
+
+struct TFrameImage
+{
+    int Width = 0;
+    int Height = 0;
+    // Rows top to bottom, each pixel 0xffRRGGBB in the machine's byte order (Qt's RGB32).
+    std::vector<std::uint32_t> Pixels;
+};
 
 // ProbeMediaFacts(path), in the parser process. Cancelled: no facts and no Failure.
 TMediaFacts AskMediaFacts(TParserClient &parser, const std::string &path,
@@ -25,7 +33,3 @@ std::optional<TFrameImage> AskVideoFrame(TParserClient &parser, const std::strin
                                          double fraction, int maxWidth, int maxHeight,
                                          const std::atomic<bool> &cancel,
                                          std::string *failure = nullptr);
-
-// The parser program's handlers of those requests.
-std::string AnswerMediaFacts(std::string_view request, TParseProgress &);
-std::string AnswerVideoFrame(std::string_view request, TParseProgress &);

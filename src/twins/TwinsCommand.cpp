@@ -292,6 +292,9 @@ TTwinsReport ContentReport(const TFileLists &lists, std::FILE *err)
 {
     std::vector<TTwinInput> inputs;
     std::vector<const TFileRec *> recs;
+    // A hundred bytes an input: grown by doubling, the last copy would hold half as many again.
+    inputs.reserve(size_t(lists.Count()));
+    recs.reserve(size_t(lists.Count()));
     for (int i = 0; i < lists.Count(); ++i) {
         const TFileRec *rec = lists.GetRec(i);
         if (!(rec->Attr & faDirectory)) {
@@ -606,6 +609,8 @@ int RunTwinsCommand(const std::vector<std::string> &args, std::FILE *out, std::F
     // An argument is one folder even with a comma in its name; an entry of the folder list
     // may join several folders by commas.
     TFileLists lists;
+    // Only the marks compare names.
+    lists.KeysWhileScanning = !(options.Content || options.Length || options.Look);
     bool failed = false;
     for (const std::string &path : options.Folders) {
         if (!IsFolderArgument(path)) {

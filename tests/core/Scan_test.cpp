@@ -485,7 +485,8 @@ class TCountingWatch : public TScanWatch
 };
 
 // Guards against the parallel walk changing the order, the marks or the sort of a scan: on
-// a real tree, every run gives the depth-first order, the pairwise marks and name order.
+// a real tree, every run gives the depth-first order, the pairwise marks and name order,
+// whether the walkers made the names' keys or left them to the marks.
 TEST(FolderListScan, ParallelWalkKeepsTheDepthFirstOrderMarksAndSort)
 {
     TestDir dir;
@@ -496,6 +497,8 @@ TEST(FolderListScan, ParallelWalkKeepsTheDepthFirstOrderMarksAndSort)
     ASSERT_GT(expected.size(), 300u);
     for (int run = 0; run < 4; ++run) {
         TFileLists lists;
+        // Keys left unmade by the scan are made for the marks and the sort alike.
+        lists.KeysWhileScanning = run % 2 == 0;
         TCountingWatch watch;
         ScanFolderEntry(lists, Entry(dir.path(), true, {}, 7), &watch);
         ASSERT_EQ(Paths(lists), expected) << "run " << run;

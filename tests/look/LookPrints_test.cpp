@@ -192,4 +192,12 @@ INSTANTIATE_TEST_SUITE_P(Endings, LookPrintsParserFails,
                              return std::string(info.index == 0 ? "Crashes" : "Hangs");
                          });
 
+TEST(LookCandidates, PicturesAndVideosByExtension)
+{
+    for (const char *name : {"a.jpg", "b.JPEG", "c.png", "d.webp", "e.mkv", "f.MP4", "g.tif"})
+        EXPECT_TRUE(IsLookCandidate(name)) << name;
+    for (const char *name : {"a.mp3", "b.m4a", "c.txt", "jpg", ".png", "d.png.part", "e"})
+        EXPECT_FALSE(IsLookCandidate(name)) << name;
+}
+
 } // namespace

@@ -1,11 +1,19 @@
 #include "MediaSamples.h"
 #include "TestDir.h"
 #include "core/ParallelFor.h"
+#include "decoding/MediaProbe.h"
 #include "media/MediaFacts.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string_view>
 #include <unistd.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace {
 
@@ -140,6 +148,35 @@ TEST(MediaExtension, KnowsContainersNotDocuments)
         EXPECT_TRUE(HasMediaExtension(name)) << name;
     for (const char *name : {"notes.txt", "mp4", ".mp4", "a.", "report.pdf", "list.lst"})
         EXPECT_FALSE(HasMediaExtension(name)) << name;
+}
+
+// The names the window and the command line take for media, known without FFmpeg, are those
+// of the FFmpeg the parser links: every extension its muxers name, a picture's as a picture
+// (the faults: a new container left unprobed, a still's one frame taken for a length).
+TEST(MediaExtension, SameAsTheParsersFFmpeg)
+{
+    static constexpr std::string_view pictures[] = {"image2", "gif", "webp", "avif", "apng", "ico"};
+    TMediaFacts video;
+    video.Media = true;
+    video.VideoCodec = "h264";
+    void *next = nullptr;
+    int extensions = 0;
+    while (const AVOutputFormat *muxer = ::av_muxer_iterate(&next)) {
+        std::istringstream list(muxer->extensions ? muxer->extensions : "");
+        for (std::string extension; std::getline(list, extension, ',');) {
+            std::erase(extension, ' '); // "a64, A64"
+            const std::string name = "x." + extension;
+            SCOPED_TRACE(name);
+            ++extensions;
+            EXPECT_TRUE(HasMediaExtension(name));
+            const AVOutputFormat *container = ::av_guess_format(nullptr, name.c_str(), nullptr);
+            ASSERT_NE(container, nullptr);
+            const bool picture = std::ranges::find(pictures, std::string_view(container->name)) !=
+                                 std::end(pictures);
+            EXPECT_EQ(MediaKindOf(video, name), picture ? TMediaKind::Picture : TMediaKind::Video);
+        }
+    }
+    EXPECT_GT(extensions, 100);
 }
 
 // The kind of each sample as its facts and name tell it: by Length compares videos with

@@ -1,8 +1,9 @@
-#include "look/LookReader.h"
+#include "decoding/LookReader.h"
 
-#include "look/ExifOrientation.h"
+#include "decoding/ExifOrientation.h"
+#include "decoding/FFmpegHandles.h"
 #include "look/LookHash.h"
-#include "media/FFmpegHandles.h"
+#include "parser/Wire.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -396,18 +397,28 @@ TLookPrint ReadLookPrintAt(const std::string &path, const TLookLimits &limits,
     return print;
 }
 
-bool IsLookCandidate(const std::string &name)
+std::string AnswerLookPrint(std::string_view request, TParseProgress &)
 {
-    static constexpr std::string_view extensions[] = {
-        "jpg", "jpeg", "jpe", "jfif", "png", "webp", "gif", "bmp", "tif", "tiff",
-        "mp4", "m4v",  "mov", "3gp",  "3g2", "mkv",  "webm", "avi", "mpg", "mpeg",
-        "mpe", "vob",  "ts",  "m2ts", "mts", "wmv",  "asf",  "flv", "ogv", "divx"};
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return false;
-    std::string extension = name.substr(dot + 1);
-    for (char &c : extension)
-        c = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    return std::find(std::begin(extensions), std::end(extensions), extension) !=
-           std::end(extensions);
+    TWireReader read(request);
+    const std::string path = read.GetString();
+    TLookLimits limits;
+    limits.MaxPixels = read.Get<std::int64_t>();
+    limits.MaxPackets = read.Get<std::int32_t>();
+    const std::atomic<bool> never{false};
+    const TLookPrint print =
+        read.Ok() ? ReadLookPrintAt(path, limits, never) : Unreadable("the request was damaged");
+    TWireWriter answer;
+    answer.Put(std::uint8_t(print.Kind))
+        .Put(print.Seconds)
+        .Put(std::int32_t(print.Width))
+        .Put(std::int32_t(print.Height))
+        .Put(std::int64_t(print.BitRate))
+        .Put(std::uint32_t(print.Frames.size()));
+    for (const TLookFrame &frame : print.Frames) {
+        answer.Put(frame.Hash);
+        for (const std::uint8_t colour : frame.Colours)
+            answer.Put(colour);
+    }
+    answer.Put(print.Reason);
+    return answer.Take();
 }

@@ -1,7 +1,7 @@
 #include "MediaSamples.h"
 #include "RunProgram.h"
 #include "TestDir.h"
-#include "media/Thumbnail.h"
+#include "decoding/Thumbnail.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
-#include "media/Thumbnail.h"
+#include "decoding/Thumbnail.h"
 
-#include "media/FFmpegFile.h"
-#include "media/FFmpegHandles.h"
+#include "decoding/FFmpegFile.h"
+#include "decoding/FFmpegHandles.h"
+#include "parser/Wire.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,4 +172,25 @@ std::optional<TFrameImage> VideoFrameAt(const std::string &path, double fraction
     if (image.Pixels.empty())
         return std::nullopt;
     return Turned(image, turn);
+}
+
+std::string AnswerVideoFrame(std::string_view request, TParseProgress &)
+{
+    TWireReader read(request);
+    const std::string path = read.GetString();
+    const auto fraction = read.Get<double>();
+    const auto maxWidth = read.Get<std::int32_t>();
+    const auto maxHeight = read.Get<std::int32_t>();
+    const std::atomic<bool> never{false};
+    std::optional<TFrameImage> image;
+    if (read.Ok() && maxWidth > 0 && maxHeight > 0)
+        image = VideoFrameAt(path, fraction, maxWidth, maxHeight, never);
+    TWireWriter answer;
+    answer.Put(std::uint8_t(image.has_value()));
+    if (image)
+        answer.Put(std::int32_t(image->Width))
+            .Put(std::int32_t(image->Height))
+            .Put(std::string_view(reinterpret_cast<const char *>(image->Pixels.data()),
+                                  image->Pixels.size() * sizeof(std::uint32_t)));
+    return answer.Take();
 }

@@ -3,9 +3,10 @@
 
 #include "MediaSamples.h"
 #include "TestDir.h"
+#include "decoding/MediaProbe.h"
+#include "decoding/Thumbnail.h"
 #include "media/MediaFacts.h"
 #include "media/ParsedMedia.h"
-#include "media/Thumbnail.h"
 #include "parser/ParserClient.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "media/FFmpegFile.h"
+#include "decoding/FFmpegFile.h"
 
 #include "core/RegularFile.h"
 

@@ -1,4 +1,4 @@
-#include "look/ExifOrientation.h"
+#include "decoding/ExifOrientation.h"
 
 #include <gtest/gtest.h>
 

@@ -11,25 +11,15 @@
 // concat lists or picture sequences), and pictures above the pixel limit are refused. A pure
 // function of (descriptor, limits), run by the parser process (look/LookParsing.h), never in
 // the window's or the command line's; safe to call from several threads at once. FFmpeg's own log
-// is silenced.
+// is silenced. Linked into the parser program only (and the tests of it).
 
-#include "cache/FileFactCache.h"
+#include "look/LookParsing.h"
 
 #include <atomic>
-#include <cstdint>
 #include <string>
+#include <string_view>
 
-struct TLookLimits
-{
-    // Pictures (and video frames) with more pixels, as they would be decoded, are refused: a
-    // PNG, WebP or TIFF is decoded whole, 4 bytes a pixel at most (a JPEG at down to 1/64).
-    std::int64_t MaxPixels = 64'000'000;
-    // Packets read to reach one frame before the file counts as damaged.
-    int MaxPackets = 3000;
-};
-
-// The moments of a video that are compared, as fractions of its duration.
-inline constexpr double lookVideoFractions[] = {0.1, 0.3, 0.5, 0.7, 0.9};
+class TParseProgress;
 
 // The print of the file open for reading at fd (not closed here; its offset is not used).
 // Unreadable with a reason when it is damaged, too large or no picture or video FFmpeg reads;
@@ -41,6 +31,5 @@ TLookPrint ReadLookPrint(int fd, const TLookLimits &limits, const std::atomic<bo
 TLookPrint ReadLookPrintAt(const std::string &path, const TLookLimits &limits,
                            const std::atomic<bool> &cancel);
 
-// Whether the name ends in an extension of the pictures and videos a look compares (".jpg",
-// ".png", ".webp", ".mp4", ".mkv", ...; letter case ignored).
-bool IsLookCandidate(const std::string &name);
+// The parser program's handler of AskLookPrint's request (look/LookParsing.h).
+std::string AnswerLookPrint(std::string_view request, TParseProgress &);

@@ -1,9 +1,9 @@
 #include "LookSamples.h"
 #include "RunProgram.h"
 #include "TestDir.h"
+#include "decoding/LookReader.h"
 #include "look/LookGroups.h"
 #include "look/LookHash.h"
-#include "look/LookReader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -178,14 +178,6 @@ TEST_F(LookReader, LimitsAndCancel)
     EXPECT_EQ(ReadLookPrint(fd, {}, go), Read(s_samples->Photo));
     EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 7);
     ::close(fd);
-}
-
-TEST(LookCandidates, PicturesAndVideosByExtension)
-{
-    for (const char *name : {"a.jpg", "b.JPEG", "c.png", "d.webp", "e.mkv", "f.MP4", "g.tif"})
-        EXPECT_TRUE(IsLookCandidate(name)) << name;
-    for (const char *name : {"a.mp3", "b.m4a", "c.txt", "jpg", ".png", "d.png.part", "e"})
-        EXPECT_FALSE(IsLookCandidate(name)) << name;
 }
 
 } // namespace

@@ -74,10 +74,11 @@ void TFileListCommands::BuildActions()
     N_DtFilter = NewMenuAction(this, "N_DtFilter", tr("by Date"), Qt::Key_F7);
     N_LnFilter = NewMenuAction(this, "N_LnFilter", tr("by Length"), Qt::CTRL | Qt::Key_F7);
     N_NSPFilter = NewMenuAction(this, "N_NSPFilter", tr("by Name(no SP)"), Qt::CTRL | Qt::Key_F6);
+    N_LkFilter = NewMenuAction(this, "N_LkFilter", tr("by Look"), Qt::CTRL | Qt::Key_F9);
     NameFilter2 = NewMenuAction(this, "NameFilter2", tr("PartNameAs.."), Qt::Key_F9);
     ClearFilter1 = NewMenuAction(this, "ClearFilter1", tr("Clear"), Qt::Key_F10);
 
-    // The five filters are radio items, any of which may also be switched off again.
+    // The filters are radio items, any of which may also be switched off again.
     auto *radio = new QActionGroup(this);
     radio->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     int tag = 1;
@@ -85,18 +86,22 @@ void TFileListCommands::BuildActions()
         filter->setData(tag++);
         connect(filter, &QAction::triggered, this, [this, filter] { N_FilterClick(filter); });
     }
-    for (QAction *filter :
-         {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_NSPFilter, NameFilter2}) {
+    for (QAction *filter : {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_LkFilter,
+                            N_NSPFilter, NameFilter2}) {
         filter->setCheckable(true);
         radio->addAction(filter);
     }
-    connect(N_CtFilter, &QAction::triggered, this, &TFileListCommands::N_CtFilterClick);
-    connect(N_LnFilter, &QAction::triggered, this, &TFileListCommands::N_LnFilterClick);
+    connect(N_CtFilter, &QAction::triggered, this,
+            [this] { CheckFilterClick(N_CtFilter, &TFileListPane::CheckContent); });
+    connect(N_LnFilter, &QAction::triggered, this,
+            [this] { CheckFilterClick(N_LnFilter, &TFileListPane::CheckLengths); });
+    connect(N_LkFilter, &QAction::triggered, this,
+            [this] { CheckFilterClick(N_LkFilter, &TFileListPane::CheckLooks); });
     connect(NameFilter2, &QAction::triggered, this, &TFileListCommands::NameFilter2Click);
     connect(ClearFilter1, &QAction::triggered, this, &TFileListCommands::ClearFilter1Click);
 
     DispFilter1->addActions(
-        {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_NSPFilter});
+        {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_LkFilter, N_NSPFilter});
     DispFilter1->addSeparator()->setObjectName("N22");
     DispFilter1->addAction(NameFilter2);
     DispFilter1->addSeparator()->setObjectName("N21");
@@ -192,21 +197,11 @@ void TFileListCommands::N_FilterClick(QAction *sender)
                       SortKeyOfTag[size_t(tag)]);
 }
 
-void TFileListCommands::N_CtFilterClick()
+void TFileListCommands::CheckFilterClick(QAction *filter, void (TFileListPane::*check)())
 {
     NameFilter2->setChecked(false);
-    if (N_CtFilter->isChecked()) {
-        m_files.CheckContent();
-        return;
-    }
-    m_files.SetFilter(fkNone, -1);
-}
-
-void TFileListCommands::N_LnFilterClick()
-{
-    NameFilter2->setChecked(false);
-    if (N_LnFilter->isChecked()) {
-        m_files.CheckLengths();
+    if (filter->isChecked()) {
+        (m_files.*check)();
         return;
     }
     m_files.SetFilter(fkNone, -1);
@@ -219,6 +214,7 @@ void TFileListCommands::SyncFilterChecks()
         filter->setChecked(FilterKindOfTag[size_t(filter->data().toInt())] == kind);
     N_CtFilter->setChecked(kind == fkContent);
     N_LnFilter->setChecked(kind == fkLength);
+    N_LkFilter->setChecked(kind == fkLook);
     NameFilter2->setChecked(kind == fkPartName);
 }
 
@@ -260,8 +256,8 @@ void TFileListCommands::NameFilter2Click()
 
 void TFileListCommands::ClearFilter1Click()
 {
-    for (QAction *filter :
-         {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_NSPFilter, NameFilter2})
+    for (QAction *filter : {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_LkFilter,
+                            N_NSPFilter, NameFilter2})
         filter->setChecked(false);
     m_files.SetFilter(fkNone, -1);
 }

@@ -70,10 +70,18 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
                   "frees no space");
     if (role == Qt::ToolTipRole && group && group->MaybeSameFile)
         return tr("Maybe the same file seen through another mount: never selected as a copy");
-    if (role == Qt::ToolTipRole && group && index.column() == colName)
-        return m_groupsProven ? tr("Proven: the same bytes as the other files of its group")
-                              : tr("Only looks alike: its contents were not compared with the "
-                                   "other files of its group");
+    if (role == Qt::ToolTipRole && group && index.column() == colName) {
+        switch (m_groupProof) {
+        case TGroupProof::Bytes:
+            return tr("Proven: the same bytes as the other files of its group");
+        case TGroupProof::Look:
+            return tr("Proven by look: the same picture or video as the other files of its "
+                      "group, not proven the same bytes");
+        case TGroupProof::None:
+            return tr("Only looks alike: its contents were not compared with the "
+                      "other files of its group");
+        }
+    }
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -129,12 +137,13 @@ void TFileListModel::ResetFrom(const TFileLists &list)
     endResetModel();
 }
 
-void TFileListModel::ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups, bool proven)
+void TFileListModel::ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups,
+                                  TGroupProof proof)
 {
     beginResetModel();
     m_rows = std::move(rows);
     m_groups = std::move(groups);
-    m_groupsProven = proven;
+    m_groupProof = proof;
     ResetSelection();
     endResetModel();
 }

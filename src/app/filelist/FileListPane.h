@@ -129,6 +129,12 @@ class TFileListPane : public QObject
     // filter then becomes fkLength and the rows show the groups, ordered by duration, then
     // name; the facts found fill the media columns too.
     void CheckLengths();
+    // Reads what the listed pictures and videos look like (in parser processes, on the
+    // worker; the fact cache answers for unchanged files) to find those that show the same
+    // picture or video, under InitParam.LookSimilarity and LengthStep. As CheckContent, the
+    // filter then becomes fkLook and the rows show the groups, each with its best quality file
+    // first; the group panel names the files that could not be read.
+    void CheckLooks();
     // Cancels the work running (a scan, a check, a grouping); the rows shown stay.
     void CancelWork();
     bool Working() const { return m_work->State().Busy(); }
@@ -186,6 +192,7 @@ class TFileListPane : public QObject
     void ScanDone(const std::shared_ptr<TScanResult> &result);
     void ContentChecked(const std::shared_ptr<TContentResult> &result, bool proven);
     void LengthsChecked(const std::shared_ptr<TLengthResult> &result, bool proven);
+    void LooksChecked(const std::shared_ptr<TLookResult> &result, bool proven);
     void Grouped(const std::shared_ptr<TGroupResult> &result, std::optional<std::uint8_t> filter,
                  bool marksReleased);
     // The rows of the file list in its present order under this filter, grouped under a
@@ -218,11 +225,11 @@ class TFileListPane : public QObject
     std::string m_archive;       // the archive the newest tree request extracts, "" for a folder
     std::string m_partName;      // of the part-name filter
     std::uint64_t m_totalKB = 0; // of every listed record, not only the rows shown
-    // The twins a check found (content or length, as TWorkState::Proven tells), valid while
-    // FilterKind is that filter. A grouping on the worker reads them.
+    // The twins a check found (content, length or look, as TWorkState::Proven tells), valid
+    // while FilterKind is that filter. A grouping on the worker reads them.
     std::shared_ptr<TRowGroups> m_provenGroups = std::make_shared<TRowGroups>();
-    // The keys of the content twins, taken by the check before it read them.
-    std::unordered_map<const TFileRec *, TFileIdentity> m_contentKeys;
+    // The keys of the content or look twins, taken by the check before it read them.
+    std::unordered_map<const TFileRec *, TFileIdentity> m_provenKeys;
     // What the group panel tells of the proven twins.
     TGroupSummary m_provenSummary;
 };

@@ -73,7 +73,8 @@ QString DeletedText(size_t trashed, size_t forGood)
                               .arg(FilesText(trashed), FilesText(forGood)));
 }
 
-QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash)
+QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash,
+                           const std::string &looksLike)
 {
     QString where = TFileCommands::tr("It goes to the trash.");
     if (noTrash)
@@ -81,8 +82,14 @@ QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::er
                     .arg(ToDisplay(noTrash.message()));
     else if (way == DeleteWay::ForGood)
         where = TFileCommands::tr("It is deleted for good.");
+    const QString alike =
+        looksLike.empty()
+            ? QString()
+            : "\r\n" + TFileCommands::tr("It looks like %1, which stays, but is not the same "
+                                          "bytes: only what they show was compared.")
+                             .arg(ToDisplay(looksLike));
     return TFileCommands::tr("Do you delete this file?") + "\r\n" + ToDisplay(path) + "\r\n" +
-           where;
+           where + alike;
 }
 
 TFileCommands::TFileCommands(QWidget &window, TFileListPane &files, TFileListCommands &listCommands,
@@ -143,9 +150,11 @@ void TFileCommands::DeleteFiles(DeleteWay way)
         const std::error_code noTrash =
             way == DeleteWay::ToTrash ? trash.CanTrash(path) : std::error_code();
         const DeleteWay fileWay = noTrash ? DeleteWay::ForGood : way;
-        const int answer =
-            Prompt::Choose(&m_window, QMessageBox::Warning,
-                           DeleteQuestionText(path, fileWay, noTrash), buttons, daYes, daCancel);
+        const bool byLook = m_files.Model().GroupProof() == TGroupProof::Look;
+        const int answer = Prompt::Choose(
+            &m_window, QMessageBox::Warning,
+            DeleteQuestionText(path, fileWay, noTrash, byLook ? checks.KeptPath(path) : ""),
+            buttons, daYes, daCancel);
         if (answer == daCancel)
             break;
         if (answer == daNo)

@@ -30,8 +30,10 @@ class TUndoCommands;
 inline constexpr std::array<FileOpKind, 2> FileOpCodes = {FileOpKind::Copy, FileOpKind::Move};
 
 // The delete question for a file, saying where it goes: way is the way it will be deleted,
-// noTrash why its volume's trash cannot take it when the trash was asked for.
-QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash);
+// noTrash why its volume's trash cannot take it when the trash was asked for. looksLike: the
+// file kept of its look group, which it only looks like (not the same bytes).
+QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash,
+                           const std::string &looksLike = {});
 
 // The payload of a drag that began on the file list view. It names only the view: what moves
 // is the view's selection at the drop.

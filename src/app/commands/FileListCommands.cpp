@@ -113,7 +113,8 @@ void TFileListCommands::BuildActions()
     KeepNewest1 = NewMenuAction(this, "KeepNewest1", tr("Keep the Newest"), {});
     KeepFirstListed1 =
         NewMenuAction(this, "KeepFirstListed1", tr("Keep the First in the Folder List"), {});
-    SelectCopies1->addActions({KeepOldest1, KeepNewest1, KeepFirstListed1});
+    KeepBest1 = NewMenuAction(this, "KeepBest1", tr("Keep the Best Quality"), {});
+    SelectCopies1->addActions({KeepOldest1, KeepNewest1, KeepFirstListed1, KeepBest1});
     connect(KeepOldest1, &QAction::triggered, this, [this] {
         m_files.SelectCopies([](const TFileRec &a, const TFileRec &b) { return a.Time < b.Time; });
     });
@@ -126,6 +127,11 @@ void TFileListCommands::BuildActions()
             const int rankA = FolderListRank(list, *a.Folder),
                       rankB = FolderListRank(list, *b.Folder);
             return rankA != rankB ? rankA < rankB : a.FullPath() < b.FullPath();
+        });
+    });
+    connect(KeepBest1, &QAction::triggered, this, [this] {
+        m_files.SelectCopies([this](const TFileRec &a, const TFileRec &b) {
+            return m_files.BestLookOfGroup(a) && !m_files.BestLookOfGroup(b);
         });
     });
 }
@@ -224,12 +230,14 @@ void TFileListCommands::SyncSelectCopies()
     SelectCopies1->setEnabled(proven);
     for (QAction *keep : {KeepOldest1, KeepNewest1, KeepFirstListed1})
         keep->setEnabled(proven);
+    EnableWithReason(*KeepBest1, m_files.Model().GroupProof() == TGroupProof::Look,
+                     tr("Only for groups by Look: copies by content are of one quality."));
     // Why it is greyed out, where groups are shown that only look alike.
     const QString reason =
         proven || !m_files.Model().Grouped()
             ? QString()
-            : tr("Only for groups proven by content: these only look alike. Use Compare by "
-                 "Content first.");
+            : tr("Only for groups proven by content or by look: these only look alike. Use "
+                 "Compare by Content first.");
     SelectCopies1->menuAction()->setToolTip(reason);
     SelectCopies1->menuAction()->setStatusTip(reason);
 }

@@ -40,6 +40,7 @@ class TFileListCommands : public QObject
     QAction *KeepOldest1 = nullptr;
     QAction *KeepNewest1 = nullptr;
     QAction *KeepFirstListed1 = nullptr;
+    QAction *KeepBest1 = nullptr; // for look groups: the best quality file
 
     // Tree-folder scan of the tree's selected folder.
     void FolderTree1Change();
@@ -64,7 +65,8 @@ class TFileListCommands : public QObject
     void SyncFilterChecks();
     void NameFilter2Click();
     void ClearFilter1Click();
-    // Select Copies is enabled only while the rows show groups proven by content.
+    // Select Copies is enabled only while the rows show groups proven by content or look, and
+    // Keep the Best Quality only for look groups.
     void SyncSelectCopies();
 
   private:

@@ -256,7 +256,7 @@ void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result,
 void TFileListPane::SelectCopies(
     const std::function<bool(const TFileRec &, const TFileRec &)> &keepBefore)
 {
-    // Only bytes compared prove a copy.
+    // Only bytes compared, or what a picture or video shows, prove a copy.
     if (!CopiesProven())
         return;
     // The kept file of each group: its first row (hard links of it share its file number).
@@ -278,6 +278,12 @@ void TFileListPane::SelectCopies(
         selected[size_t(row)] = group->File != keeper.File;
     }
     Selection().SetRows(selected);
+}
+
+bool TFileListPane::BestLookOfGroup(const TFileRec &rec) const
+{
+    const TRowGroup *group = m_model->GroupOf(&rec);
+    return m_model->GroupProof() == TGroupProof::Look && group && group->File == 0;
 }
 
 TCopyChecks TFileListPane::CopyChecks(const std::vector<const TFileRec *> &recs) const

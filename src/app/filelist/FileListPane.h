@@ -147,9 +147,12 @@ class TFileListPane : public QObject
     void ShowMediaColumns(bool length, bool resolution);
 
     // --- twin groups --------------------------------------------------------------------
-    // Whether the groups shown are proven equal by content: only then may rows be picked as
-    // copies.
+    // Whether the groups shown are proven equal by content or alike by look: only then may
+    // rows be picked as copies.
     bool CopiesProven() const { return m_model->GroupsProven(); }
+    // Under look groups: whether the record is the best quality file of its group (the most
+    // pixels, then the higher bit rate, then the larger file), which comes first in it.
+    bool BestLookOfGroup(const TFileRec &rec) const;
     // Selects every row of each shown proven group but those of one file: the file whose
     // first row comes first by keepBefore. A file that may be another member seen through
     // another mount may be kept but is never selected. Nothing unless CopiesProven.

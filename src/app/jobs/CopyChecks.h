@@ -26,6 +26,8 @@ class TCopyChecks
     // The copy at copy.Path may go while it and one of kept are as recorded.
     void Add(TCheckedFile copy, std::vector<TCheckedFile> kept);
     bool Empty() const { return m_copies.empty(); }
+    // The first file kept of the copy's group; empty for none.
+    std::string KeptPath(const std::string &copyPath) const;
 
     // Why the entry at path must stay, looked at now: "changed since the content check",
     // "the file kept of its group changed or went since the content check: <the first kept

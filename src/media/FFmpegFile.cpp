@@ -2,9 +2,11 @@
 
 #include "core/RegularFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -40,16 +42,23 @@ void SilenceFFmpeg()
 
 // The name FFmpeg is given with the opened file: only its extension, which hints at the
 // format while probing. The file's own name could pose as an image sequence ("%03d", "*").
+// A still picture's extension hints nothing: the image sequence demuxer claims it as strongly
+// as a JPEG's, TIFF's or BMP's own bytes do, and is refused, so the bytes alone must choose.
 std::string ProbeName(const std::string &path)
 {
+    static constexpr std::string_view pictures[] = {"jpg", "jpeg", "jpe",  "jfif", "png", "bmp",
+                                                    "dib", "tif",  "tiff", "webp", "gif", "qoi"};
     const std::string name = path.substr(path.rfind('/') + 1);
     const size_t dot = name.rfind('.');
     std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    for (const char c : extension) {
+    for (char &c : extension) {
         if (!std::isalnum(static_cast<unsigned char>(c)))
             return "media";
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     }
-    return extension.empty() ? "media" : "media." + extension;
+    if (extension.empty() || std::ranges::find(pictures, extension) != std::end(pictures))
+        return "media";
+    return "media." + extension;
 }
 
 // Any open beyond the file itself.

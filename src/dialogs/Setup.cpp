@@ -336,9 +336,9 @@ void TSetupForm::Fill(const TInitParam &param)
     MediaType->setText(ToDisplay(param.MediaType));
     LengthStep->SetValue(TenthsOf(param.LengthStep));
     // A hand-edited value outside the three items shows as normal, as it is read.
-    LookSimilarity->setCurrentIndex(
-        param.LookSimilarity >= 0 && param.LookSimilarity <= 2 ? param.LookSimilarity
-                                                               : TInitParam::kLookSimilarityDefault);
+    LookSimilarity->setCurrentIndex(param.LookSimilarity >= 0 && param.LookSimilarity <= 2
+                                        ? param.LookSimilarity
+                                        : TInitParam::kLookSimilarityDefault);
     SendKey->setChecked(param.PopupSkip);
     AutoDel->setChecked(param.AutoDelete);
     // A hand-edited mode outside the three items shows as the nearest one.

@@ -86,8 +86,8 @@ QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::er
         looksLike.empty()
             ? QString()
             : "\r\n" + TFileCommands::tr("It looks like %1, which stays, but is not the same "
-                                          "bytes: only what they show was compared.")
-                             .arg(ToDisplay(looksLike));
+                                         "bytes: only what they show was compared.")
+                           .arg(ToDisplay(looksLike));
     return TFileCommands::tr("Do you delete this file?") + "\r\n" + ToDisplay(path) + "\r\n" +
            where + alike;
 }

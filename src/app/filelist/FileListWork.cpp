@@ -34,7 +34,8 @@ TFileListWork::TFileListWork(QObject *parent) : QObject(parent), m_worker(new TS
     connect(m_worker, &TScanWorker::Finished, this, &TFileListWork::Finished);
     connect(m_worker, &TScanWorker::ContentChecked, this,
             [this](quint64 generation, const std::shared_ptr<TContentResult> &result) {
-                if (const std::optional<bool> proven = CheckDone(generation, result->Twins.Cancelled))
+                if (const std::optional<bool> proven =
+                        CheckDone(generation, result->Twins.Cancelled))
                     emit ContentChecked(result, *proven);
             });
     connect(m_worker, &TScanWorker::LengthsChecked, this,
@@ -94,10 +95,10 @@ TWorkState::TScanStart TFileListWork::Scan(TScanRequest request)
     return start;
 }
 
-template <typename Request>
-bool TFileListWork::StartCheck(
-    EWork check, Request request, void (TScanWorker::*run)(const Request &),
-    QString (*progressText)(const std::remove_cvref_t<decltype(*request.Progress)> &))
+template <typename Request, typename Progress>
+bool TFileListWork::StartCheck(EWork check, Request request,
+                               void (TScanWorker::*run)(const Request &),
+                               QString (*progressText)(const Progress &))
 {
     const std::optional<std::uint64_t> generation =
         m_state.StartCheck(check, request.Cancel, request.ListRead);

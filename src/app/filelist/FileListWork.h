@@ -17,7 +17,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <unordered_set>
 
 class TFileListWork : public QObject
@@ -90,9 +89,9 @@ class TFileListWork : public QObject
     // Starts or stops showing progress as the state has become busy or idle.
     void SyncBusy();
     // progressText tells the request's progress, read from its counters.
-    template <typename Request>
+    template <typename Request, typename Progress>
     bool StartCheck(EWork check, Request request, void (TScanWorker::*run)(const Request &),
-                    QString (*progressText)(const std::remove_cvref_t<decltype(*request.Progress)> &));
+                    QString (*progressText)(const Progress &));
 
     TWorkState m_state;
     QThread m_thread;

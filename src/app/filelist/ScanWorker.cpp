@@ -385,8 +385,8 @@ void TScanWorker::CheckLooks(const TLookRequest &request)
     }
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     if (!request.Cancel->load())
-        result->Prints = ReadLookPrints(result->Paths, {0, &cache, {}}, *request.Progress,
-                                        *request.Cancel);
+        result->Prints =
+            ReadLookPrints(result->Paths, {0, &cache, {}}, *request.Progress, *request.Cancel);
     result->Cancelled = request.Cancel->load();
     if (!result->Cancelled) {
         for (std::vector<size_t> &group : LookTwinGroups(result->Prints, request.Rule)) {

@@ -155,8 +155,8 @@ struct TLookResult
 
 // A test hook: while a gate is set and closed, the worker waits after each folder it lists and
 // each member it extracts, having reported its progress so far, before a content check, a
-// length or look check or a grouping, and after each file a long delete handles, until the gate opens
-// or the work is cancelled.
+// length or look check or a grouping, and after each file a long delete handles, until the gate
+// opens or the work is cancelled.
 class TWorkerGate
 {
   public:

@@ -123,7 +123,7 @@ TWorkState::ECheckFate TWorkState::CheckDone(std::uint64_t generation, bool canc
     // meanwhile has cancelled the check.)
     if (cancelled || m_listVersion != m_checkedVersion)
         return ECheckFate::Void;
-    m_proven = check == EWork::CheckingContent ? fkContent
+    m_proven = check == EWork::CheckingContent   ? fkContent
                : check == EWork::CheckingLengths ? fkLength
                                                  : fkLook;
     return ECheckFate::Proven;

@@ -54,8 +54,8 @@ class TWorkState
         std::optional<std::uint8_t> SupersededGrouping;
     };
     TScanStart StartScan(bool archive, TCancelFlag cancel);
-    // A content, length or look check of the list shown; its generation. Nothing starts while a scan
-    // runs (nullopt): the check would read the list the scan replaces. listRead is set by the
+    // A content, length or look check of the list shown; its generation. Nothing starts while a
+    // scan runs (nullopt): the check would read the list the scan replaces. listRead is set by the
     // worker once it has let go of the records.
     std::optional<std::uint64_t> StartCheck(EWork check, TCancelFlag cancel, TCancelFlag listRead);
     // The rows of the list under a same-file filter, grouped on the worker. Under fkPartName

@@ -226,8 +226,8 @@ class WorkStateTransitions : public ::testing::TestWithParam<TScenario>
 
 const char *WorkName(EWork work)
 {
-    const char *const names[] = {"Idle",           "Extracting",      "Scanning",
-                                 "Grouping",       "CheckingContent", "CheckingLengths",
+    const char *const names[] = {"Idle",         "Extracting",      "Scanning",
+                                 "Grouping",     "CheckingContent", "CheckingLengths",
                                  "CheckingLooks"};
     return names[int(work)];
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <string_view>
 #include <sys/stat.h>
@@ -126,11 +128,40 @@ struct TFFmpegFile::TSource
 
 TFFmpegFile::TFFmpegFile(const std::string &path)
 {
-    SilenceFFmpeg();
     m_source = new TSource;
     m_source->Fd = OpenRegularFile(path);
-    if (m_source->Fd < 0)
+    if (m_source->Fd < 0) {
+        m_failure = errno == EINVAL ? "not a regular file" : std::strerror(errno);
         return;
+    }
+    Open(ProbeName(path));
+}
+
+TFFmpegFile::TFFmpegFile(int fd)
+{
+    m_source = new TSource;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_failure = "not a regular file";
+        return;
+    }
+    m_source->Fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (m_source->Fd < 0) {
+        m_failure = std::strerror(errno);
+        return;
+    }
+    Open("media");
+}
+
+int TFFmpegFile::Descriptor() const
+{
+    return m_source->Fd;
+}
+
+void TFFmpegFile::Open(const std::string &probeName)
+{
+    SilenceFFmpeg();
+    m_failure = "out of memory";
     auto *buffer = static_cast<unsigned char *>(::av_malloc(ioBufferBytes));
     m_io = buffer ? ::avio_alloc_context(buffer, ioBufferBytes, 0, m_source, &TSource::Read,
                                          nullptr, &TSource::Seek)
@@ -149,10 +180,11 @@ TFFmpegFile::TFFmpegFile(const std::string &path)
     ::av_dict_set(&options, "probesize", probeBytes, 0);
     ::av_dict_set(&options, "analyzeduration", analyzeMicroseconds, 0);
     ::av_dict_set(&options, "format_whitelist", mediaContainers, 0);
-    const int opened = ::avformat_open_input(&m_format, ProbeName(path).c_str(), nullptr, &options);
+    const int opened = ::avformat_open_input(&m_format, probeName.c_str(), nullptr, &options);
     ::av_dict_free(&options);
     if (opened < 0) {
         m_format = nullptr; // freed by the failed open
+        m_failure = "not media that can be read";
         return;
     }
     // Finding the streams' parameters may decode a frame: under the picture limit too.
@@ -162,8 +194,12 @@ TFFmpegFile::TFFmpegFile(const std::string &path)
     const int found = ::avformat_find_stream_info(m_format, streamOptions.data());
     for (AVDictionary *&each : streamOptions)
         ::av_dict_free(&each);
-    if (found < 0)
+    if (found < 0) {
         ::avformat_close_input(&m_format);
+        m_failure = "damaged: no stream information";
+        return;
+    }
+    m_failure.clear();
 }
 
 TFFmpegFile::~TFFmpegFile()

@@ -35,6 +35,9 @@ constexpr std::uint8_t fkDate = 5;
 constexpr std::uint8_t fkContent = 6;
 // Media files of about the same length (re-encodes): kept by the window like fkContent.
 constexpr std::uint8_t fkLength = 7;
+// Pictures and videos that look the same (resized, recompressed, re-encoded): kept by the
+// window like fkContent.
+constexpr std::uint8_t fkLook = 8;
 
 // Sort keys: the column indexes of the file list view (the Type column sorts only the view).
 constexpr std::int32_t skName = 0;

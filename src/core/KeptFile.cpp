@@ -59,8 +59,8 @@ int SignOf(bool aFirst, bool bFirst)
     return aFirst == bFirst ? 0 : aFirst ? -1 : 1;
 }
 
-TOrder Compare(const TFileRec &a, const TFileRec &b, const TKeepChoice &choice,
-               const TFolderLists &folders)
+TOrder Compare(const TFileRec &a, const TFileRec &b, int qualityA, int qualityB,
+               const TKeepChoice &choice, const TFolderLists &folders)
 {
     if (!choice.ChosenFolder.empty()) {
         if (const int sign = SignOf(a.Folder->starts_with(choice.ChosenFolder),
@@ -80,6 +80,9 @@ TOrder Compare(const TFileRec &a, const TFileRec &b, const TKeepChoice &choice,
     case EKeepRule::FirstListed:
         byRule = SignOf(rankA < rankB, rankB < rankA);
         break;
+    case EKeepRule::BestQuality:
+        byRule = SignOf(qualityA < qualityB, qualityB < qualityA);
+        break;
     }
     if (byRule)
         return {byRule, EKeptBy::Rule};
@@ -94,16 +97,20 @@ TOrder Compare(const TFileRec &a, const TFileRec &b, const TKeepChoice &choice,
 } // namespace
 
 TKept KeptOf(std::span<const TFileRec *const> group, const TKeepChoice &choice,
-             const TFolderLists &folders)
+             const TFolderLists &folders, std::span<const int> qualityRank)
 {
+    const auto quality = [&](size_t i) { return i < qualityRank.size() ? qualityRank[i] : 0; };
+    const auto compare = [&](size_t a, size_t b) {
+        return Compare(*group[a], *group[b], quality(a), quality(b), choice, folders);
+    };
     TKept kept;
     for (size_t i = 1; i < group.size(); ++i) {
-        if (Compare(*group[i], *group[kept.Index], choice, folders).Sign < 0)
+        if (compare(i, kept.Index).Sign < 0)
             kept.Index = i;
     }
     for (size_t i = 0; i < group.size(); ++i) {
         if (i != kept.Index)
-            kept.By = std::max(kept.By, Compare(*group[kept.Index], *group[i], choice, folders).By);
+            kept.By = std::max(kept.By, compare(kept.Index, i).By);
     }
     return kept;
 }

@@ -14,7 +14,9 @@
 #include <span>
 #include <string>
 
-enum class EKeepRule : std::uint8_t { Oldest, Newest, FirstListed };
+// BestQuality ranks by a quality the caller gives (the look check's order: the most pixels,
+// then the higher bit rate, then the larger file).
+enum class EKeepRule : std::uint8_t { Oldest, Newest, FirstListed, BestQuality };
 
 // What decided the kept file, from the first step to the last: nothing (no other file), the
 // chosen folder, the rule, then each tie rule.
@@ -50,6 +52,7 @@ struct TKept
 };
 
 // The file of group to keep (at least one record), and the deepest step that was needed to
-// prefer it to any other.
+// prefer it to any other. qualityRank gives each member's rank (lower is better) for
+// BestQuality, and is not read otherwise.
 TKept KeptOf(std::span<const TFileRec *const> group, const TKeepChoice &choice,
-             const TFolderLists &folders);
+             const TFolderLists &folders, std::span<const int> qualityRank = {});

@@ -2,9 +2,13 @@
 
 #include "core/RegularFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -40,16 +44,23 @@ void SilenceFFmpeg()
 
 // The name FFmpeg is given with the opened file: only its extension, which hints at the
 // format while probing. The file's own name could pose as an image sequence ("%03d", "*").
+// A still picture's extension hints nothing: the image sequence demuxer claims it as strongly
+// as a JPEG's, TIFF's or BMP's own bytes do, and is refused, so the bytes alone must choose.
 std::string ProbeName(const std::string &path)
 {
+    static constexpr std::string_view pictures[] = {"jpg", "jpeg", "jpe",  "jfif", "png", "bmp",
+                                                    "dib", "tif",  "tiff", "webp", "gif", "qoi"};
     const std::string name = path.substr(path.rfind('/') + 1);
     const size_t dot = name.rfind('.');
     std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    for (const char c : extension) {
+    for (char &c : extension) {
         if (!std::isalnum(static_cast<unsigned char>(c)))
             return "media";
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     }
-    return extension.empty() ? "media" : "media." + extension;
+    if (extension.empty() || std::ranges::find(pictures, extension) != std::end(pictures))
+        return "media";
+    return "media." + extension;
 }
 
 // Any open beyond the file itself.
@@ -117,11 +128,40 @@ struct TFFmpegFile::TSource
 
 TFFmpegFile::TFFmpegFile(const std::string &path)
 {
-    SilenceFFmpeg();
     m_source = new TSource;
     m_source->Fd = OpenRegularFile(path);
-    if (m_source->Fd < 0)
+    if (m_source->Fd < 0) {
+        m_failure = errno == EINVAL ? "not a regular file" : std::strerror(errno);
         return;
+    }
+    Open(ProbeName(path));
+}
+
+TFFmpegFile::TFFmpegFile(int fd)
+{
+    m_source = new TSource;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_failure = "not a regular file";
+        return;
+    }
+    m_source->Fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (m_source->Fd < 0) {
+        m_failure = std::strerror(errno);
+        return;
+    }
+    Open("media");
+}
+
+int TFFmpegFile::Descriptor() const
+{
+    return m_source->Fd;
+}
+
+void TFFmpegFile::Open(const std::string &probeName)
+{
+    SilenceFFmpeg();
+    m_failure = "out of memory";
     auto *buffer = static_cast<unsigned char *>(::av_malloc(ioBufferBytes));
     m_io = buffer ? ::avio_alloc_context(buffer, ioBufferBytes, 0, m_source, &TSource::Read,
                                          nullptr, &TSource::Seek)
@@ -140,10 +180,11 @@ TFFmpegFile::TFFmpegFile(const std::string &path)
     ::av_dict_set(&options, "probesize", probeBytes, 0);
     ::av_dict_set(&options, "analyzeduration", analyzeMicroseconds, 0);
     ::av_dict_set(&options, "format_whitelist", mediaContainers, 0);
-    const int opened = ::avformat_open_input(&m_format, ProbeName(path).c_str(), nullptr, &options);
+    const int opened = ::avformat_open_input(&m_format, probeName.c_str(), nullptr, &options);
     ::av_dict_free(&options);
     if (opened < 0) {
         m_format = nullptr; // freed by the failed open
+        m_failure = "not media that can be read";
         return;
     }
     // Finding the streams' parameters may decode a frame: under the picture limit too.
@@ -153,8 +194,12 @@ TFFmpegFile::TFFmpegFile(const std::string &path)
     const int found = ::avformat_find_stream_info(m_format, streamOptions.data());
     for (AVDictionary *&each : streamOptions)
         ::av_dict_free(&each);
-    if (found < 0)
+    if (found < 0) {
         ::avformat_close_input(&m_format);
+        m_failure = "damaged: no stream information";
+        return;
+    }
+    m_failure.clear();
 }
 
 TFFmpegFile::~TFFmpegFile()

@@ -1,96 +1,32 @@
 #include "decoding/LookReader.h"
 
 #include "decoding/ExifOrientation.h"
+#include "decoding/FFmpegFile.h"
 #include "decoding/FFmpegHandles.h"
 #include "look/LookHash.h"
 #include "parser/Wire.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <climits>
-#include <cstring>
-#include <fcntl.h>
+#include <cmath>
 #include <memory>
-#include <mutex>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
 namespace {
 
-// Real picture and video containers only: picture sequences, playlists, concat lists and the
-// like would open other files.
-constexpr const char *formatWhitelist =
-    "jpeg_pipe,png_pipe,webp_pipe,gif,gif_pipe,bmp_pipe,tiff_pipe,"
-    "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpeg,mpegts,asf,flv,ogg,mpegvideo";
-constexpr const char *probeBytes = "5000000";
-constexpr const char *analyzeMicroseconds = "5000000";
-constexpr int ioBufferBytes = 64 * 1024;
 // The first bytes of a picture hold its EXIF block.
 constexpr size_t exifBytes = 128 * 1024;
 // A JPEG is decoded at 1/2, 1/4 or 1/8 of its size while it stays this wide and high: enough
 // for a 32x32 tile without the noise of too few pixels.
 constexpr int smallestDecodedSide = 128;
-
-// The descriptor read by offset, so the caller's file position is never touched.
-struct TFdInput
-{
-    int Fd = -1;
-    std::int64_t Size = 0;
-    std::int64_t Position = 0;
-};
-
-int ReadInput(void *opaque, std::uint8_t *buffer, int size)
-{
-    auto &input = *static_cast<TFdInput *>(opaque);
-    ssize_t got;
-    do
-        got = ::pread(input.Fd, buffer, size_t(size), input.Position);
-    while (got < 0 && errno == EINTR);
-    if (got < 0)
-        return AVERROR(errno);
-    if (got == 0)
-        return AVERROR_EOF;
-    input.Position += got;
-    return int(got);
-}
-
-std::int64_t SeekInput(void *opaque, std::int64_t offset, int whence)
-{
-    auto &input = *static_cast<TFdInput *>(opaque);
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return input.Size;
-    case SEEK_SET: break;
-    case SEEK_CUR: offset += input.Position; break;
-    case SEEK_END: offset += input.Size; break;
-    default: return AVERROR(EINVAL);
-    }
-    if (offset < 0)
-        return AVERROR(EINVAL);
-    input.Position = offset;
-    return offset;
-}
-
-// Any other file or URL a demuxer asks for is refused.
-int RefuseOpen(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
-{
-    return AVERROR(EPERM);
-}
-
-void SilenceFFmpeg()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { ::av_log_set_level(AV_LOG_QUIET); });
-}
 
 TLookPrint Unreadable(std::string reason)
 {
@@ -134,9 +70,9 @@ TOrientation PictureOrientation(int fd)
 // without its border.
 bool ToTile(const AVFrame &frame, TLookTile &tile)
 {
-    const std::unique_ptr<SwsContext, TScalerFree> scaler(::sws_getContext(
-        frame.width, frame.height, AVPixelFormat(frame.format), lookSampleSide, lookSampleSide,
-        AV_PIX_FMT_YUV444P, SWS_AREA, nullptr, nullptr, nullptr));
+    const std::unique_ptr<SwsContext, TScalerFree> scaler(
+        ::sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), lookSampleSide,
+                         lookSampleSide, AV_PIX_FMT_YUV444P, SWS_AREA, nullptr, nullptr, nullptr));
     if (!scaler)
         return false;
     const auto sample = std::make_unique<TLookSample>();
@@ -153,48 +89,15 @@ bool ToTile(const AVFrame &frame, TLookTile &tile)
 class TLookDecoder
 {
   public:
-    TLookDecoder(int fd, const TLookLimits &limits, const std::atomic<bool> &cancel)
-        : m_limits(limits), m_cancel(cancel)
+    TLookDecoder(const TFFmpegFile &file, const TLookLimits &limits,
+                 const std::atomic<bool> &cancel)
+        : m_limits(limits), m_cancel(cancel), m_format(file.Format())
     {
-        SilenceFFmpeg();
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            m_error = "not a regular file";
+        if (!m_format) {
+            m_error = file.Failure();
             return;
         }
-        m_input = {fd, std::int64_t(st.st_size), 0};
-        auto *buffer = static_cast<std::uint8_t *>(::av_malloc(ioBufferBytes));
-        m_io.reset(::avio_alloc_context(buffer, ioBufferBytes, 0, &m_input, ReadInput, nullptr,
-                                        SeekInput));
-        if (!m_io) {
-            ::av_free(buffer);
-            m_error = "out of memory";
-            return;
-        }
-        AVFormatContext *format = ::avformat_alloc_context();
-        if (!format) {
-            m_error = "out of memory";
-            return;
-        }
-        format->pb = m_io.get();
-        format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        format->io_open = RefuseOpen;
-        AVDictionary *options = nullptr;
-        ::av_dict_set(&options, "format_whitelist", formatWhitelist, 0);
-        ::av_dict_set(&options, "probesize", probeBytes, 0);
-        ::av_dict_set(&options, "analyzeduration", analyzeMicroseconds, 0);
-        // With no name, only the bytes choose the format (never a name's "%d" pattern).
-        const int opened = ::avformat_open_input(&format, "", nullptr, &options);
-        ::av_dict_free(&options);
-        if (opened < 0) {
-            m_error = "not a picture or video that can be read";
-            return;
-        }
-        m_format.reset(format);
-        if (::avformat_find_stream_info(format, nullptr) < 0) {
-            m_error = "damaged: no stream information";
-            return;
-        }
+        AVFormatContext *format = m_format;
         m_picture = IsPictureFormat(*format->iformat);
         const AVCodec *decoder = nullptr;
         m_index = ::av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
@@ -229,7 +132,7 @@ class TLookDecoder
         if (target != AV_NOPTS_VALUE) {
             // From the key frame before the point; a file that cannot seek reads from its
             // start and still reaches the point.
-            ::av_seek_frame(m_format.get(), m_index, target, AVSEEK_FLAG_BACKWARD);
+            ::av_seek_frame(m_format, m_index, target, AVSEEK_FLAG_BACKWARD);
             ::avcodec_flush_buffers(m_codec.get());
         }
         const std::unique_ptr<AVPacket, TPacketFree> packet(::av_packet_alloc());
@@ -254,7 +157,7 @@ class TLookDecoder
         for (int packets = 0; !reached && !m_cancel; ++packets) {
             if (packets >= m_limits.MaxPackets)
                 return Fail("damaged: no picture within " + std::to_string(packets) + " packets");
-            if (::av_read_frame(m_format.get(), packet.get()) < 0) {
+            if (::av_read_frame(m_format, packet.get()) < 0) {
                 ended = true;
                 break;
             }
@@ -293,8 +196,7 @@ class TLookDecoder
         // Scaled while decoding: a 12-megapixel JPEG becomes 1/8 of its size in the DCT.
         int lowres = 0;
         while (lowres < decoder.max_lowres &&
-               std::min(parameters.width, parameters.height) >> (lowres + 1) >=
-                   smallestDecodedSide)
+               std::min(parameters.width, parameters.height) >> (lowres + 1) >= smallestDecodedSide)
             ++lowres;
         m_codec->lowres = lowres;
         const std::int64_t pixels = (std::int64_t(parameters.width) >> lowres) *
@@ -306,9 +208,8 @@ class TLookDecoder
         // The decoder checks the full size; scaled while decoding, it holds only the part.
         AVDictionary *options = nullptr;
         // The option takes at most INT_MAX: a larger value would fail the opening.
-        const std::int64_t fullPixels =
-            std::min<std::int64_t>(INT_MAX, std::min<std::int64_t>(m_limits.MaxPixels, INT_MAX)
-                                                << (2 * lowres));
+        const std::int64_t fullPixels = std::min<std::int64_t>(
+            INT_MAX, std::min<std::int64_t>(m_limits.MaxPixels, INT_MAX) << (2 * lowres));
         ::av_dict_set_int(&options, "max_pixels", fullPixels, 0);
         const int opened = ::avcodec_open2(m_codec.get(), &decoder, &options);
         ::av_dict_free(&options);
@@ -324,9 +225,7 @@ class TLookDecoder
 
     const TLookLimits &m_limits;
     const std::atomic<bool> &m_cancel;
-    TFdInput m_input;
-    std::unique_ptr<AVIOContext, TIoFree> m_io;
-    std::unique_ptr<AVFormatContext, TFormatClose> m_format;
+    AVFormatContext *m_format; // the file's, open while it is
     std::unique_ptr<AVCodecContext, TCodecFree> m_codec;
     const AVStream *m_stream = nullptr;
     int m_index = -1;
@@ -344,11 +243,10 @@ double DurationSeconds(const AVFormatContext &format, const AVStream &stream)
     return 0;
 }
 
-} // namespace
-
-TLookPrint ReadLookPrint(int fd, const TLookLimits &limits, const std::atomic<bool> &cancel)
+TLookPrint PrintOf(const TFFmpegFile &file, const TLookLimits &limits,
+                   const std::atomic<bool> &cancel)
 {
-    TLookDecoder decoder(fd, limits, cancel);
+    TLookDecoder decoder(file, limits, cancel);
     if (decoder.NoPicture())
         return {};
     if (!decoder.Error().empty())
@@ -356,7 +254,7 @@ TLookPrint ReadLookPrint(int fd, const TLookLimits &limits, const std::atomic<bo
     TLookPrint print;
     const AVStream &stream = decoder.Stream();
     const TOrientation orientation =
-        decoder.IsPicture() ? PictureOrientation(fd) : StreamOrientation(stream);
+        decoder.IsPicture() ? PictureOrientation(file.Descriptor()) : StreamOrientation(stream);
     const bool turned = orientation >= 5;
     print.Width = turned ? stream.codecpar->height : stream.codecpar->width;
     print.Height = turned ? stream.codecpar->width : stream.codecpar->height;
@@ -386,15 +284,17 @@ TLookPrint ReadLookPrint(int fd, const TLookLimits &limits, const std::atomic<bo
     return print;
 }
 
+} // namespace
+
+TLookPrint ReadLookPrint(int fd, const TLookLimits &limits, const std::atomic<bool> &cancel)
+{
+    return PrintOf(TFFmpegFile(fd), limits, cancel);
+}
+
 TLookPrint ReadLookPrintAt(const std::string &path, const TLookLimits &limits,
                            const std::atomic<bool> &cancel)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return Unreadable(std::strerror(errno));
-    TLookPrint print = ReadLookPrint(fd, limits, cancel);
-    ::close(fd);
-    return print;
+    return PrintOf(TFFmpegFile(path), limits, cancel);
 }
 
 std::string AnswerLookPrint(std::string_view request, TParseProgress &)

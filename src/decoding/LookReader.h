@@ -6,12 +6,13 @@
 // its duration the same way. The EXIF orientation of pictures and the rotation of videos are
 // applied.
 //
-// The file is untrusted input: it is read only through the descriptor given (no other file or
-// URL is ever opened), only real picture and video containers are accepted (no playlists,
-// concat lists or picture sequences), and pictures above the pixel limit are refused. A pure
-// function of (descriptor, limits), run by the parser process (look/LookParsing.h), never in
-// the window's or the command line's; safe to call from several threads at once. FFmpeg's own log
-// is silenced. Linked into the parser program only (and the tests of it).
+// The file is untrusted input: it is opened as every media file is (decoding/FFmpegFile.h), read
+// only through its descriptor (no other file or URL is ever opened), only real media
+// containers accepted (no playlists, concat lists or picture sequences), and pictures above
+// the pixel limit are refused. A pure function of (file, limits), run by the parser process
+// (look/LookParsing.h), never in the window's or the command line's; safe to call from several
+// threads at once. FFmpeg's own log is silenced. Linked into the parser program only (and the
+// tests of it).
 
 #include "look/LookParsing.h"
 
@@ -26,8 +27,8 @@ class TParseProgress;
 // None when it holds no picture at all (sound only). Cancel gives Unreadable "cancelled".
 TLookPrint ReadLookPrint(int fd, const TLookLimits &limits, const std::atomic<bool> &cancel);
 
-// Opens path (exact bytes) without following into a device or pipe (O_NONBLOCK, and fstat
-// must find a regular file), then ReadLookPrint.
+// Opens path (exact bytes) without following into a device or pipe (a regular file only), its
+// extension a hint to the format, then reads it as ReadLookPrint does.
 TLookPrint ReadLookPrintAt(const std::string &path, const TLookLimits &limits,
                            const std::atomic<bool> &cancel);
 

@@ -3,6 +3,7 @@
 #include "controls/EditButton.h"
 #include "controls/SpinBtns.h"
 #include "core/StrLibs.h"
+#include "look/LookGroups.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/ProgramStart.h"
 #include "platform/Prompt.h"
@@ -186,6 +187,16 @@ QWidget *TSetupForm::NewMediaToolsPage()
     LengthStep->SetMax(30000);
     LengthStep->SetIncrement(5);
 
+    LookSimilarity = new QComboBox;
+    LookSimilarity->setObjectName(QStringLiteral("LookSimilarity"));
+    // Each item says how many of the 64 bits of a picture's fingerprint may differ.
+    const QString similarities[] = {tr("strict"), tr("normal"), tr("loose")};
+    for (const TSimilarity similarity :
+         {TSimilarity::Strict, TSimilarity::Normal, TSimilarity::Loose})
+        LookSimilarity->addItem(tr("%1 (%2 of 64 bits may differ)")
+                                    .arg(similarities[int(similarity)])
+                                    .arg(LookRuleOf(similarity, 0).MaxDistance));
+
     auto *stepRow = new QHBoxLayout;
     stepRow->addWidget(LengthStep);
     stepRow->addWidget(NewLabel("LengthStepUnit", tr("seconds"), page));
@@ -203,12 +214,14 @@ QWidget *TSetupForm::NewMediaToolsPage()
     layout->addWidget(MWEncoder, 4, 1);
     layout->addWidget(NewLabel("LengthStepLabel", tr("Length step: "), page), 5, 0);
     layout->addLayout(stepRow, 5, 1);
+    layout->addWidget(NewLabel("LookSimilarityLabel", tr("by Look: "), page), 6, 0);
+    layout->addWidget(LookSimilarity, 6, 1);
     // A tool that cannot start is named here, before a greyed or failing command leaves the
     // user guessing.
     ProgramsMissing = NewLabel("ProgramsMissing", QString(), page);
     ProgramsMissing->setWordWrap(true);
-    layout->addWidget(ProgramsMissing, 6, 0, 1, 2);
-    layout->setRowStretch(7, 1);
+    layout->addWidget(ProgramsMissing, 7, 0, 1, 2);
+    layout->setRowStretch(8, 1);
     for (TEditButton *field : {MWPlayer, MWEditor, MWRecover, MWEncoder})
         connect(field, &TEditButton::OnChange, this, &TSetupForm::ShowMissingPrograms);
     return page;
@@ -322,6 +335,10 @@ void TSetupForm::Fill(const TInitParam &param)
     WaitValue->SetValue(ToBox(param.WaitPlayer));
     MediaType->setText(ToDisplay(param.MediaType));
     LengthStep->SetValue(TenthsOf(param.LengthStep));
+    // A hand-edited value outside the three items shows as normal, as it is read.
+    LookSimilarity->setCurrentIndex(param.LookSimilarity >= 0 && param.LookSimilarity <= 2
+                                        ? param.LookSimilarity
+                                        : TInitParam::kLookSimilarityDefault);
     SendKey->setChecked(param.PopupSkip);
     AutoDel->setChecked(param.AutoDelete);
     // A hand-edited mode outside the three items shows as the nearest one.
@@ -350,6 +367,7 @@ void TSetupForm::Store(TInitParam &param) const
     // A step set finer by hand stays unless the box was changed.
     if (LengthStep->Value() != TenthsOf(param.LengthStep))
         param.LengthStep = LengthStep->Value() / 10.0;
+    param.LookSimilarity = LookSimilarity->currentIndex();
     param.PopupSkip = SendKey->isChecked();
     param.AutoDelete = AutoDel->isChecked();
     param.ClipboardMode = CBWatcherItems->checkedId();

@@ -60,6 +60,7 @@ class TSetupForm : public QDialog
     TEditButton *MWPlayer = nullptr;
     QLineEdit *MediaType = nullptr;
     TValueSpin *LengthStep = nullptr;  // seconds within which "by Length" takes twins
+    QComboBox *LookSimilarity = nullptr; // strict, normal, loose: how alike "by Look" takes twins
     QLabel *ProgramsMissing = nullptr; // "Not installed: vlc"
     TEditButton *MWEditor = nullptr;
     TEditButton *MWRecover = nullptr;

@@ -137,7 +137,8 @@ std::string Snapshot(const TInitParam &p)
         << p.SubFolder << '|' << p.PlayerPgm << '|' << p.EditorPgm << '|' << p.RecoverPgm << '|'
         << p.EncoderPgm << '|' << p.SpecialTool1 << '|' << p.SpecialTool2 << '|' << p.WaitPlayer
         << '|' << p.MediaType << '|' << p.PopupSkip << '|' << p.AutoDelete << '|' << p.ClipboardMode
-        << '|' << p.ArchivesEnabled << '|' << p.DeleteToTrash << '|' << p.LengthStep;
+        << '|' << p.ArchivesEnabled << '|' << p.DeleteToTrash << '|' << p.LengthStep << '|'
+        << p.LookSimilarity;
     return out.str();
 }
 
@@ -176,6 +177,8 @@ TEST_F(SetupForm, FirstStartShowsTheSettingsDefaults)
         EXPECT_EQ(Find<QLineEdit>(form, "MediaType")->text(), ".wmv .mpg");
         EXPECT_EQ(Find<TValueSpin>(form, "WaitValue")->Value(), 4000u);
         EXPECT_EQ(EditOf(form, "LengthStep")->text(), "2.0");
+        EXPECT_EQ(Find<QComboBox>(form, "LookSimilarity")->currentText(),
+                  "normal (6 of 64 bits may differ)");
         Click(form, "Button2");
     });
     EXPECT_FALSE(confirmed);
@@ -297,6 +300,22 @@ const ConfirmCase kConfirmCases[] = {
      [](const TInitParam &p) { EXPECT_EQ(p.LengthStep, 0.5); }},
     {"LengthStepSetFinerByHandStaysUnlessChanged", [](TInitParam &p) { p.LengthStep = 0.25; },
      [](TSetupForm &) {}, [](const TInitParam &p) { EXPECT_EQ(p.LengthStep, 0.25); }},
+    {"LookSimilarityChosen", Nothing,
+     [](TSetupForm &form) {
+         ShowPage(form, 1);
+         auto *box = Find<QComboBox>(form, "LookSimilarity");
+         EXPECT_EQ(box->count(), 3);
+         EXPECT_EQ(box->itemText(0), "strict (4 of 64 bits may differ)");
+         EXPECT_EQ(box->itemText(2), "loose (8 of 64 bits may differ)");
+         box->setCurrentIndex(2);
+     },
+     [](const TInitParam &p) { EXPECT_EQ(p.LookSimilarity, 2); }},
+    {"LookSimilarityOutsideTheItemsShowsAndKeepsNormal",
+     [](TInitParam &p) { p.LookSimilarity = 9; },
+     [](TSetupForm &form) {
+         EXPECT_EQ(Find<QComboBox>(form, "LookSimilarity")->currentIndex(), 1);
+     },
+     [](const TInitParam &p) { EXPECT_EQ(p.LookSimilarity, 1); }},
     {"RoundSizeReadWithoutItsPoint", Nothing,
      [](TSetupForm &form) { Retype(form, "DivSize", "1024.5"); },
      [](const TInitParam &p) { EXPECT_EQ(p.RoundSize, 10245); }},

@@ -1,4 +1,5 @@
 #include "MediaSamples.h"
+#include "RunProgram.h"
 #include "TestDir.h"
 #include "core/ParallelFor.h"
 #include "decoding/MediaProbe.h"
@@ -66,6 +67,32 @@ TEST_F(MediaFacts, TellWhatTheHeaderHolds)
         EXPECT_LE(facts.BitRate, c.MaxRate);
     }
     EXPECT_FALSE(ProbeMediaFacts(s_dir->path() + "missing.mp4").Media);
+}
+
+// A still picture named by its kind, in any letter case, is read as the picture it is (the
+// fault: a JPEG, TIFF or BMP named so had no facts, as the refused image sequence demuxer
+// claimed its name before its bytes were looked at).
+TEST_F(MediaFacts, PicturesNamedByTheirKindAreRead)
+{
+    const struct
+    {
+        const char *Name, *Codec;
+    } cases[] = {{"photo.jpg", "mjpeg"}, {"photo.JPEG", "mjpeg"}, {"scan.tif", "tiff"},
+                 {"icon.bmp", "bmp"},    {"shot.png", "png"},     {"photo.webp", "webp"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = s_dir->path() + "named " + c.Name;
+        ASSERT_EQ(
+            RunProgram({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc=size=64x48:rate=1", "-frames:v", "1", "-f", "image2", path})
+                .ExitCode,
+            0);
+        const TMediaFacts facts = ProbeMediaFacts(path);
+        EXPECT_TRUE(facts.Media);
+        EXPECT_EQ(facts.Width, 64);
+        EXPECT_EQ(facts.Height, 48);
+        EXPECT_EQ(facts.VideoCodec, c.Codec);
+    }
 }
 
 // The facts a second run finds in the cache are those the first read; a file changed since is

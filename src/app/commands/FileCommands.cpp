@@ -74,12 +74,13 @@ QString DeletedText(size_t trashed, size_t forGood)
 }
 
 QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash,
-                           const TCopyChecks &copies)
+                           const TCopyChecks &copies, bool byLook)
 {
     const QString copiesLine =
         copies.Empty()
             ? QString()
-            : TFileCommands::tr("Of the groups proven by content, %1 go and %2 stay.")
+            : (byLook ? TFileCommands::tr("Of the groups by look, %1 go and %2 stay.")
+                      : TFileCommands::tr("Of the groups proven by content, %1 go and %2 stay."))
                       .arg(FilesText(copies.CopyCount()), FilesText(copies.KeptCount())) +
                   "\r\n";
     QString where = TFileCommands::tr("It goes to the trash.");
@@ -88,8 +89,15 @@ QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::er
                     .arg(ToDisplay(noTrash.message()));
     else if (way == DeleteWay::ForGood)
         where = TFileCommands::tr("It is deleted for good.");
+    const std::string looksLike = byLook ? copies.KeptPath(path) : std::string();
+    const QString alike =
+        looksLike.empty()
+            ? QString()
+            : "\r\n" + TFileCommands::tr("It looks like %1, which stays, but is not the same "
+                                         "bytes: only what they show was compared.")
+                           .arg(ToDisplay(looksLike));
     return copiesLine + TFileCommands::tr("Do you delete this file?") + "\r\n" + ToDisplay(path) +
-           "\r\n" + where;
+           "\r\n" + where + alike;
 }
 
 TFileCommands::TFileCommands(QWidget &window, TFileListPane &files, TFileListCommands &listCommands,
@@ -150,9 +158,10 @@ void TFileCommands::DeleteFiles(DeleteWay way)
         const std::error_code noTrash =
             way == DeleteWay::ToTrash ? trash.CanTrash(path) : std::error_code();
         const DeleteWay fileWay = noTrash ? DeleteWay::ForGood : way;
-        const int answer = Prompt::Choose(&m_window, QMessageBox::Warning,
-                                          DeleteQuestionText(path, fileWay, noTrash, checks),
-                                          buttons, daYes, daCancel);
+        const bool byLook = m_files.Model().GroupProof() == TGroupProof::Look;
+        const int answer = Prompt::Choose(
+            &m_window, QMessageBox::Warning,
+            DeleteQuestionText(path, fileWay, noTrash, checks, byLook), buttons, daYes, daCancel);
         if (answer == daCancel)
             break;
         if (answer == daNo)

@@ -32,9 +32,11 @@ inline constexpr std::array<FileOpKind, 2> FileOpCodes = {FileOpKind::Copy, File
 
 // The delete question for a file, saying where it goes: way is the way it will be deleted,
 // noTrash why its volume's trash cannot take it when the trash was asked for. With copies of
-// proven groups among the files, it first says how many go and how many of their groups stay.
+// proven groups among the files, it first says how many go and how many of their groups stay;
+// under look groups (byLook) it adds the file kept of its group, which it only looks like
+// (not the same bytes).
 QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::error_code &noTrash,
-                           const TCopyChecks &copies = {});
+                           const TCopyChecks &copies = {}, bool byLook = false);
 
 // The payload of a drag that began on the file list view. It names only the view: what moves
 // is the view's selection at the drop.

@@ -70,10 +70,11 @@ void TFileListCommands::BuildActions()
     N_DtFilter = NewMenuAction(this, "N_DtFilter", tr("by Date"), Qt::Key_F7);
     N_LnFilter = NewMenuAction(this, "N_LnFilter", tr("by Length"), Qt::CTRL | Qt::Key_F7);
     N_NSPFilter = NewMenuAction(this, "N_NSPFilter", tr("by Name(no SP)"), Qt::CTRL | Qt::Key_F6);
+    N_LkFilter = NewMenuAction(this, "N_LkFilter", tr("by Look"), Qt::CTRL | Qt::Key_F9);
     NameFilter2 = NewMenuAction(this, "NameFilter2", tr("PartNameAs.."), Qt::Key_F9);
     ClearFilter1 = NewMenuAction(this, "ClearFilter1", tr("Clear"), Qt::Key_F10);
 
-    // The five filters are radio items, any of which may also be switched off again.
+    // The filters are radio items, any of which may also be switched off again.
     auto *radio = new QActionGroup(this);
     radio->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     int tag = 1;
@@ -81,18 +82,22 @@ void TFileListCommands::BuildActions()
         filter->setData(tag++);
         connect(filter, &QAction::triggered, this, [this, filter] { N_FilterClick(filter); });
     }
-    for (QAction *filter :
-         {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_NSPFilter, NameFilter2}) {
+    for (QAction *filter : {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_LkFilter,
+                            N_NSPFilter, NameFilter2}) {
         filter->setCheckable(true);
         radio->addAction(filter);
     }
-    connect(N_CtFilter, &QAction::triggered, this, &TFileListCommands::N_CtFilterClick);
-    connect(N_LnFilter, &QAction::triggered, this, &TFileListCommands::N_LnFilterClick);
+    connect(N_CtFilter, &QAction::triggered, this,
+            [this] { CheckFilterClick(N_CtFilter, &TFileListPane::CheckContent); });
+    connect(N_LnFilter, &QAction::triggered, this,
+            [this] { CheckFilterClick(N_LnFilter, &TFileListPane::CheckLengths); });
+    connect(N_LkFilter, &QAction::triggered, this,
+            [this] { CheckFilterClick(N_LkFilter, &TFileListPane::CheckLooks); });
     connect(NameFilter2, &QAction::triggered, this, &TFileListCommands::NameFilter2Click);
     connect(ClearFilter1, &QAction::triggered, this, &TFileListCommands::ClearFilter1Click);
 
     DispFilter1->addActions(
-        {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_NSPFilter});
+        {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_LkFilter, N_NSPFilter});
     DispFilter1->addSeparator()->setObjectName("N22");
     DispFilter1->addAction(NameFilter2);
     DispFilter1->addSeparator()->setObjectName("N21");
@@ -107,12 +112,14 @@ void TFileListCommands::BuildActions()
     KeepInFolder1 = NewMenuAction(this, "KeepInFolder1", tr("Keep in This Folder"), {});
     KeepInFolder1->setStatusTip(tr("Files in the folder of the current row are kept first, for "
                                    "the rest of the session"));
-    SelectCopies1->addActions({KeepOldest1, KeepNewest1, KeepFirstListed1});
+    KeepBest1 = NewMenuAction(this, "KeepBest1", tr("Keep the Best Quality"), {});
+    SelectCopies1->addActions({KeepOldest1, KeepNewest1, KeepFirstListed1, KeepBest1});
     SelectCopies1->addSeparator();
     SelectCopies1->addAction(KeepInFolder1);
     const std::pair<QAction *, EKeepRule> rules[] = {{KeepOldest1, EKeepRule::Oldest},
                                                      {KeepNewest1, EKeepRule::Newest},
-                                                     {KeepFirstListed1, EKeepRule::FirstListed}};
+                                                     {KeepFirstListed1, EKeepRule::FirstListed},
+                                                     {KeepBest1, EKeepRule::BestQuality}};
     for (const auto &[action, rule] : rules)
         connect(action, &QAction::triggered, this, [this, rule] { m_files.SelectCopies(rule); });
     connect(KeepInFolder1, &QAction::triggered, this, [this] {
@@ -198,21 +205,11 @@ void TFileListCommands::N_FilterClick(QAction *sender)
                       SortKeyOfTag[size_t(tag)]);
 }
 
-void TFileListCommands::N_CtFilterClick()
+void TFileListCommands::CheckFilterClick(QAction *filter, void (TFileListPane::*check)())
 {
     NameFilter2->setChecked(false);
-    if (N_CtFilter->isChecked()) {
-        m_files.CheckContent();
-        return;
-    }
-    m_files.SetFilter(fkNone, -1);
-}
-
-void TFileListCommands::N_LnFilterClick()
-{
-    NameFilter2->setChecked(false);
-    if (N_LnFilter->isChecked()) {
-        m_files.CheckLengths();
+    if (filter->isChecked()) {
+        (m_files.*check)();
         return;
     }
     m_files.SetFilter(fkNone, -1);
@@ -225,6 +222,7 @@ void TFileListCommands::SyncFilterChecks()
         filter->setChecked(FilterKindOfTag[size_t(filter->data().toInt())] == kind);
     N_CtFilter->setChecked(kind == fkContent);
     N_LnFilter->setChecked(kind == fkLength);
+    N_LkFilter->setChecked(kind == fkLook);
     NameFilter2->setChecked(kind == fkPartName);
 }
 
@@ -234,12 +232,14 @@ void TFileListCommands::SyncSelectCopies()
     SelectCopies1->setEnabled(proven);
     for (QAction *keep : {KeepOldest1, KeepNewest1, KeepFirstListed1, KeepInFolder1})
         keep->setEnabled(proven);
+    EnableWithReason(*KeepBest1, m_files.Model().GroupProof() == TGroupProof::Look,
+                     tr("Only for groups by Look: copies by content are of one quality."));
     // Why it is greyed out, where groups are shown that only look alike.
     const QString reason =
         proven || !m_files.Model().Grouped()
             ? QString()
-            : tr("Only for groups proven by content: these only look alike. Use Compare by "
-                 "Content first.");
+            : tr("Only for groups proven by content or by look: these only look alike. Use "
+                 "Compare by Content first.");
     SelectCopies1->menuAction()->setToolTip(reason);
     SelectCopies1->menuAction()->setStatusTip(reason);
 }
@@ -266,8 +266,8 @@ void TFileListCommands::NameFilter2Click()
 
 void TFileListCommands::ClearFilter1Click()
 {
-    for (QAction *filter :
-         {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_NSPFilter, NameFilter2})
+    for (QAction *filter : {N_SzFilter, N_CtFilter, N_NmFilter, N_DtFilter, N_LnFilter, N_LkFilter,
+                            N_NSPFilter, NameFilter2})
         filter->setChecked(false);
     m_files.SetFilter(fkNone, -1);
 }

@@ -32,6 +32,7 @@ class TFileListCommands : public QObject
     QAction *N_NmFilter = nullptr;
     QAction *N_DtFilter = nullptr;
     QAction *N_LnFilter = nullptr; // "by Length"
+    QAction *N_LkFilter = nullptr; // "by Look"
     QAction *N_NSPFilter = nullptr;
     QAction *NameFilter2 = nullptr;
     QAction *ClearFilter1 = nullptr;
@@ -39,6 +40,7 @@ class TFileListCommands : public QObject
     QAction *KeepOldest1 = nullptr;
     QAction *KeepNewest1 = nullptr;
     QAction *KeepFirstListed1 = nullptr;
+    QAction *KeepBest1 = nullptr; // for look groups: the best quality file
     // The current row's folder is kept first from now on.
     QAction *KeepInFolder1 = nullptr;
 
@@ -60,14 +62,16 @@ class TFileListCommands : public QObject
     void ListView1ColumnClick(int column);
 
     void N_FilterClick(QAction *sender);
-    void N_CtFilterClick();
-    void N_LnFilterClick();
+    // A check's filter (by Content, by Length, by Look), checked: the check of the list
+    // starts; unchecked: no filter.
+    void CheckFilterClick(QAction *filter, void (TFileListPane::*check)());
     // The check marks follow the filter the rows show (a cancelled content check keeps the
     // previous one).
     void SyncFilterChecks();
     void NameFilter2Click();
     void ClearFilter1Click();
-    // Select Copies is enabled only while the rows show groups proven by content.
+    // Select Copies is enabled only while the rows show groups proven by content or look, and
+    // Keep the Best Quality only for look groups.
     void SyncSelectCopies();
 
   protected:

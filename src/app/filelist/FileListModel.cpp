@@ -40,6 +40,10 @@ QString KeptToolTip(const TKeepChoice &choice, EKeptBy by)
     case EKeepRule::FirstListed:
         rule = TFileListModel::tr("Kept: the first of its group in the folder list");
         break;
+    case EKeepRule::BestQuality:
+        rule = TFileListModel::tr("Kept: the best quality of its group (the most pixels, then "
+                                  "the higher bit rate, then the larger file)");
+        break;
     }
     switch (by) {
     case EKeptBy::Alone:
@@ -115,12 +119,21 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ToolTipRole && group && group->MaybeSameFile)
         return tr("Maybe the same file seen through another mount: never selected as a copy");
     if (role == Qt::ToolTipRole && group && index.column() == colName) {
-        if (!m_groupsProven)
-            return tr("Only looks alike: its contents were not compared with the other files "
-                      "of its group");
-        const QString proven = tr("Proven: the same bytes as the other files of its group");
-        return kept ? proven + "\n" + KeptToolTip(m_keepChoice, m_kept[size_t(group->Group)].By)
-                    : proven;
+        QString proof;
+        switch (m_groupProof) {
+        case TGroupProof::Bytes:
+            proof = tr("Proven: the same bytes as the other files of its group");
+            break;
+        case TGroupProof::Look:
+            proof = tr("Proven by look: the same picture or video as the other files of its "
+                       "group, not proven the same bytes");
+            break;
+        case TGroupProof::None:
+            return tr("Only looks alike: its contents were not compared with the "
+                      "other files of its group");
+        }
+        return kept ? proof + "\n" + KeptToolTip(m_keepChoice, m_kept[size_t(group->Group)].By)
+                    : proof;
     }
     if (role != Qt::DisplayRole)
         return {};
@@ -179,12 +192,13 @@ void TFileListModel::ResetFrom(const TFileLists &list)
     endResetModel();
 }
 
-void TFileListModel::ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups, bool proven)
+void TFileListModel::ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups,
+                                  TGroupProof proof)
 {
     beginResetModel();
     m_rows = std::move(rows);
     m_groups = std::move(groups);
-    m_groupsProven = proven;
+    m_groupProof = proof;
     m_kept.clear();
     ResetSelection();
     endResetModel();

@@ -41,6 +41,11 @@ struct TKeptFile
     EKeptBy By = EKeptBy::Alone;
 };
 
+// What the twin groups shown are proven by: nothing (they only look alike by size, name, date
+// or length), their bytes (the content check), or what they show (the look check: the same
+// picture or video, not the same bytes).
+enum class TGroupProof { None, Bytes, Look };
+
 class TRowSelectionModel;
 
 class TFileListModel : public QAbstractTableModel
@@ -76,16 +81,19 @@ class TFileListModel : public QAbstractTableModel
     // The records that pass the list's filter, in the list's order. Clears the selection.
     void ResetFrom(const TFileLists &list);
     // These rows, in this order, each with its twin group: the row backgrounds alternate
-    // per group and hard links say so; each row's tooltip says whether its group is proven
-    // the same by content or only looks alike. Clears the selection.
-    void ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups, bool proven = false);
+    // per group and hard links say so; each row's tooltip says what its group is proven by.
+    // Clears the selection.
+    void ResetGrouped(std::vector<TFileRec *> rows, TRowGroups groups,
+                      TGroupProof proof = TGroupProof::None);
     void Clear();
     // The record's twin group; nullptr outside a grouped view.
     const TRowGroup *GroupOf(const TFileRec *rec) const;
     // Whether twin groups are shown: at least one row stands in a group.
     bool Grouped() const { return !m_groups.empty(); }
-    // Whether the groups shown hold files proven equal by content.
-    bool GroupsProven() const { return Grouped() && m_groupsProven; }
+    // What the groups shown are proven by; None without groups.
+    TGroupProof GroupProof() const { return Grouped() ? m_groupProof : TGroupProof::None; }
+    // Whether the groups shown hold files proven equal by content or alike by look.
+    bool GroupsProven() const { return GroupProof() != TGroupProof::None; }
     // The kept file of each proven group, by group number, and the choice that kept them:
     // their rows show "K" in ATTR, in bold, with a tooltip saying why. Cleared by a reset.
     void SetKept(std::vector<TKeptFile> keptOfGroup, TKeepChoice choice);
@@ -175,7 +183,7 @@ class TFileListModel : public QAbstractTableModel
     std::uint64_t m_selectedKB = 0;
     TMediaFactsFeed *m_media = nullptr;
     TRowGroups m_groups; // empty unless the rows are grouped
-    bool m_groupsProven = false;
+    TGroupProof m_groupProof = TGroupProof::None;
     std::vector<TKeptFile> m_kept; // by group number
     TKeepChoice m_keepChoice;      // that chose m_kept
     bool m_sizeMarksHidden = false;

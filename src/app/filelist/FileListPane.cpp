@@ -12,6 +12,7 @@
 #include "settings/IniParam.h"
 #include "tree/ArchiveNotice.h"
 #include "tree/FolderTree.h"
+#include "twins/OtherMounts.h"
 
 #include <QAction>
 #include <QStatusBar>
@@ -69,6 +70,7 @@ TFileListPane::TFileListPane(QWidget &listParent, QStatusBar &statusBar, TFolder
     connect(m_work, &TFileListWork::ScanDone, this, &TFileListPane::ScanDone);
     connect(m_work, &TFileListWork::ContentChecked, this, &TFileListPane::ContentChecked);
     connect(m_work, &TFileListWork::LengthsChecked, this, &TFileListPane::LengthsChecked);
+    connect(m_work, &TFileListWork::LooksChecked, this, &TFileListPane::LooksChecked);
     connect(m_work, &TFileListWork::Grouped, this, &TFileListPane::Grouped);
 }
 
@@ -183,7 +185,7 @@ void TFileListPane::MoveRowsToTop(const std::vector<int> &rows)
 
 void TFileListPane::ShowRows(std::uint8_t filter)
 {
-    const bool checked = filter == fkContent || filter == fkLength;
+    const bool checked = filter == fkContent || filter == fkLength || filter == fkLook;
     const bool proven = checked && m_work->State().Proven() == filter;
     if (filter == fkNone || (checked && !proven) || m_work->State().Scanning()) {
         // Under a scan the twin groups wait for its rows.
@@ -260,10 +262,18 @@ void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result,
         return;
     }
     m_files->FilterKind = *filter;
-    m_model->ResetGrouped(std::move(result->Rows), std::move(result->Groups), *filter == fkContent);
+    m_model->ResetGrouped(std::move(result->Rows), std::move(result->Groups),
+                          *filter == fkContent ? TGroupProof::Bytes
+                          : *filter == fkLook  ? TGroupProof::Look
+                                               : TGroupProof::None);
+    // Look groups keep the best quality until the user chooses a rule of dates or folders.
+    if (*filter == fkLook && !m_keepRuleChosen)
+        m_keep.Rule = EKeepRule::BestQuality;
+    else if (*filter != fkLook && m_keep.Rule == EKeepRule::BestQuality)
+        m_keep.Rule = EKeepRule::Oldest;
     MarkKeptFiles();
     TGroupSummary summary;
-    if (*filter == fkContent || *filter == fkLength)
+    if (*filter == fkContent || *filter == fkLength || *filter == fkLook)
         summary = m_provenSummary;
     summary.Content = *filter == fkContent;
     summary.BytesToGain = result->BytesToGain;
@@ -276,6 +286,7 @@ void TFileListPane::Grouped(const std::shared_ptr<TGroupResult> &result,
 
 void TFileListPane::MarkKeptFiles()
 {
+    // Only bytes compared, or what a picture or video shows, prove a copy.
     if (!CopiesProven())
         return;
     // Hard links of a file share its file number: only its first row stands for it.
@@ -292,7 +303,11 @@ void TFileListPane::MarkKeptFiles()
     for (size_t group = 0; group < groups.size(); ++group) {
         if (groups[group].empty())
             continue;
-        const TKept choice = KeptOf(groups[group], m_keep, m_folderOrder);
+        // The look check numbers a group's files best first.
+        std::vector<int> quality;
+        for (const TFileRec *rec : groups[group])
+            quality.push_back(m_model->GroupOf(rec)->File);
+        const TKept choice = KeptOf(groups[group], m_keep, m_folderOrder, quality);
         kept[group] = {m_model->GroupOf(groups[group][choice.Index])->File, choice.By};
     }
     m_model->SetKept(std::move(kept), m_keep);
@@ -310,6 +325,7 @@ void TFileListPane::SelectCopies(EKeepRule rule)
     if (!CopiesProven())
         return;
     m_keep.Rule = rule;
+    m_keepRuleChosen = rule != EKeepRule::BestQuality;
     MarkKeptFiles();
     std::vector<bool> selected(size_t(m_model->rowCount()), false);
     for (int row = 0; row < m_model->rowCount(); ++row) {
@@ -327,8 +343,8 @@ TCopyChecks TFileListPane::CopyChecks(const std::vector<const TFileRec *> &recs)
         return checks;
     const std::unordered_set<const TFileRec *> acting(recs.begin(), recs.end());
     const auto keyOf = [this](const TFileRec *rec) {
-        const auto found = m_contentKeys.find(rec);
-        return found == m_contentKeys.end() ? std::optional<TFileIdentity>() : found->second;
+        const auto found = m_provenKeys.find(rec);
+        return found == m_provenKeys.end() ? std::optional<TFileIdentity>() : found->second;
     };
     // The rows of each group that stay.
     std::unordered_map<int, std::vector<const TFileRec *>> staying;
@@ -368,7 +384,7 @@ void TFileListPane::RemoveRecs(const std::vector<const TFileRec *> &recs)
         m_model->RemoveRows(rows);
         for (const TFileRec *rec : recs) {
             m_provenGroups->erase(rec);
-            m_contentKeys.erase(rec);
+            m_provenKeys.erase(rec);
         }
         ::RemoveRecs(files, recs);
         m_work->RecordsRemoved();
@@ -482,7 +498,7 @@ void TFileListPane::ContentChecked(const std::shared_ptr<TContentResult> &result
     }
     const TTwinResult &twins = result->Twins;
     auto groups = std::make_shared<TRowGroups>();
-    m_contentKeys.clear();
+    m_provenKeys.clear();
     for (size_t group = 0; group < twins.Groups.size(); ++group) {
         const std::vector<TTwinFile> &files = twins.Groups[group].Files;
         for (size_t file = 0; file < files.size(); ++file) {
@@ -490,7 +506,7 @@ void TFileListPane::ContentChecked(const std::shared_ptr<TContentResult> &result
                 const size_t input = files[file].Paths[path];
                 const TFileRec *rec = result->Recs[input];
                 (*groups)[rec] = {int(group), int(file), path > 0, files[file].MaybeSameFile};
-                m_contentKeys[rec] = files[file].Identity;
+                m_provenKeys[rec] = files[file].Identity;
             }
         }
     }
@@ -539,6 +555,61 @@ void TFileListPane::LengthsChecked(const std::shared_ptr<TLengthResult> &result,
     ShowRows(fkLength);
 }
 
+void TFileListPane::CheckLooks()
+{
+    const TSimilarity similarity =
+        std::clamp(TSimilarity(InitParam.LookSimilarity), TSimilarity::Strict, TSimilarity::Loose);
+    if (!m_work->CheckLooks(m_files, LookRuleOf(similarity, InitParam.LengthStep)))
+        ShowRows(fkLook);
+}
+
+void TFileListPane::LooksChecked(const std::shared_ptr<TLookResult> &result, bool proven)
+{
+    if (!proven) {
+        emit WorkEnded();
+        return;
+    }
+    auto groups = std::make_shared<TRowGroups>();
+    m_provenKeys.clear();
+    for (size_t group = 0; group < result->Groups.size(); ++group) {
+        // Hard links share their file's number; a file maybe seen through another mount too
+        // is shown but never picked as a copy.
+        const std::vector<size_t> &members = result->Groups[group];
+        std::vector<size_t> fileOf(members.size());
+        std::vector<TFileIdentity> files;
+        for (size_t m = 0; m < members.size(); ++m) {
+            const TFileIdentity identity =
+                result->Identities[members[m]].value_or(TFileIdentity{0, members[m]});
+            const auto same = std::ranges::find_if(files, [&](const TFileIdentity &file) {
+                return file.Device == identity.Device && file.Inode == identity.Inode;
+            });
+            fileOf[m] = size_t(same - files.begin());
+            if (same == files.end())
+                files.push_back(identity);
+        }
+        const std::vector<bool> maybeSame = MaybeSameFiles(files);
+        std::vector<bool> seen(files.size(), false);
+        for (size_t m = 0; m < members.size(); ++m) {
+            const size_t file = fileOf[m];
+            const TFileRec *rec = result->Recs[members[m]];
+            (*groups)[rec] = {int(group), int(file), bool(seen[file]), bool(maybeSame[file])};
+            seen[file] = true;
+            if (result->Identities[members[m]])
+                m_provenKeys[rec] = *result->Identities[members[m]];
+        }
+    }
+    m_provenGroups = std::move(groups);
+    m_provenSummary = {};
+    for (size_t i = 0; i < result->Prints.size(); ++i) {
+        if (result->Prints[i].Kind != TLookPrint::Unreadable)
+            continue;
+        if (m_provenSummary.Unreadable++ == 0)
+            m_provenSummary.FirstUnreadable =
+                result->Paths[i] + " (" + result->Prints[i].Reason + ")";
+    }
+    ShowRows(fkLook);
+}
+
 void TFileListPane::CancelWork()
 {
     if (m_work->Cancel())
@@ -572,7 +643,7 @@ void TFileListPane::ScanDone(const std::shared_ptr<TScanResult> &result)
     std::shared_ptr<TFileLists> old = std::move(m_files);
     m_files = std::move(result->Files);
     m_provenGroups = std::make_shared<TRowGroups>();
-    m_contentKeys.clear();
+    m_provenKeys.clear();
     // The worker is done with the old records and their marks.
     HideSizeMarks(false);
     m_mediaFacts->Forget();
@@ -597,6 +668,8 @@ void TFileListPane::ScanDone(const std::shared_ptr<TScanResult> &result)
         CheckContent();
     else if (m_files->FilterKind == fkLength)
         CheckLengths();
+    else if (m_files->FilterKind == fkLook)
+        CheckLooks();
     else if (m_files->FilterKind != fkNone)
         StartGrouping(m_files->FilterKind);
 }

@@ -131,6 +131,12 @@ class TFileListPane : public QObject
     // filter then becomes fkLength and the rows show the groups, ordered by duration, then
     // name; the facts found fill the media columns too.
     void CheckLengths();
+    // Reads what the listed pictures and videos look like (in parser processes, on the
+    // worker; the fact cache answers for unchanged files) to find those that show the same
+    // picture or video, under InitParam.LookSimilarity and LengthStep. As CheckContent, the
+    // filter then becomes fkLook and the rows show the groups, each with its best quality file
+    // first; the group panel names the files that could not be read.
+    void CheckLooks();
     // Cancels the work running (a scan, a check, a grouping); the rows shown stay.
     void CancelWork();
     // Also while the marks and groups wait to be made again after records changed.
@@ -144,10 +150,11 @@ class TFileListPane : public QObject
     void ShowMediaColumns(bool length, bool resolution);
 
     // --- twin groups --------------------------------------------------------------------
-    // Whether the groups shown are proven equal by content: only then may rows be picked as
-    // copies.
+    // Whether the groups shown are proven equal by content or alike by look: only then may
+    // rows be picked as copies.
     bool CopiesProven() const { return m_model->GroupsProven(); }
-    // Which file each proven group keeps: by the rule last chosen (the oldest at first), ties
+    // Which file each proven group keeps: by the rule last chosen (the oldest at first; the
+    // best quality for look groups until another is chosen), ties
     // broken as KeptOf says, a chosen folder first. The kept rows are marked while proven
     // groups are shown.
     const TKeepChoice &KeepChoice() const { return m_keep; }
@@ -195,6 +202,7 @@ class TFileListPane : public QObject
     void ScanDone(const std::shared_ptr<TScanResult> &result);
     void ContentChecked(const std::shared_ptr<TContentResult> &result, bool proven);
     void LengthsChecked(const std::shared_ptr<TLengthResult> &result, bool proven);
+    void LooksChecked(const std::shared_ptr<TLookResult> &result, bool proven);
     void Grouped(const std::shared_ptr<TGroupResult> &result, std::optional<std::uint8_t> filter,
                  bool marksReleased);
     // The rows of the file list in its present order under this filter, grouped under a
@@ -219,7 +227,8 @@ class TFileListPane : public QObject
     TFolderTree &m_tree;
     const TFolderLists &m_folderOrder;
     TKeepChoice m_keep;
-    bool m_regroupPosted = false; // records changed: the marks and groups are made next
+    bool m_keepRuleChosen = false; // a rule of dates or folders, which look groups follow too
+    bool m_regroupPosted = false;  // records changed: the marks and groups are made next
     TFileListModel *m_model;
     QPointer<TFileListView> m_view;
     std::unique_ptr<TFileListColumns> m_columns;
@@ -232,11 +241,11 @@ class TFileListPane : public QObject
     std::string m_archive;       // the archive the newest tree request extracts, "" for a folder
     std::string m_partName;      // of the part-name filter
     std::uint64_t m_totalKB = 0; // of every listed record, not only the rows shown
-    // The twins a check found (content or length, as TWorkState::Proven tells), valid while
-    // FilterKind is that filter. A grouping on the worker reads them.
+    // The twins a check found (content, length or look, as TWorkState::Proven tells), valid
+    // while FilterKind is that filter. A grouping on the worker reads them.
     std::shared_ptr<TRowGroups> m_provenGroups = std::make_shared<TRowGroups>();
-    // The keys of the content twins, taken by the check before it read them.
-    std::unordered_map<const TFileRec *, TFileIdentity> m_contentKeys;
+    // The keys of the content or look twins, taken by the check before it read them.
+    std::unordered_map<const TFileRec *, TFileIdentity> m_provenKeys;
     // What the group panel tells of the proven twins.
     TGroupSummary m_provenSummary;
 };

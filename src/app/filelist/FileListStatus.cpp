@@ -56,6 +56,8 @@ QString FilterName(std::uint8_t filter)
         return TPaneTexts::tr("by Content");
     case fkLength:
         return TPaneTexts::tr("by Length");
+    case fkLook:
+        return TPaneTexts::tr("by Look");
     default:
         return {};
     }
@@ -118,6 +120,13 @@ QString FilteredOutText(const std::vector<std::pair<std::string, std::int64_t>> 
 QString LengthProgressText(const TMediaProgress &progress)
 {
     return TPaneTexts::tr("Reading media lengths: %1 of %2 files")
+        .arg(ToDisplay(IntToCommaStr(progress.FilesDone)),
+             ToDisplay(IntToCommaStr(progress.FilesToRead)));
+}
+
+QString LookProgressText(const TLookProgress &progress)
+{
+    return TPaneTexts::tr("Reading pictures: %1 of %2")
         .arg(ToDisplay(IntToCommaStr(progress.FilesDone)),
              ToDisplay(IntToCommaStr(progress.FilesToRead)));
 }
@@ -189,9 +198,10 @@ void TFileListStatus::ShowTotals(std::int64_t records, std::uint64_t totalKB, st
         m_panels[0]->setText(m_totalText);
     m_filterPanel->setVisible(filter != fkNone);
     // Said plainly beside the counts: whether the groups shown are proven or only alike.
-    const QString kind = !grouped ? QString()
-                         : proven ? tr(", proven the same")
-                                  : tr(", only alike");
+    const QString kind = !grouped           ? QString()
+                         : !proven          ? tr(", only alike")
+                         : filter == fkLook ? tr(", look the same")
+                                            : tr(", proven the same");
     m_filterPanel->setText(filter == fkNone
                                ? QString()
                                : tr("%1: %2 of %3")

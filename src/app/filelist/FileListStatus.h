@@ -7,6 +7,7 @@
 // the texts are made here.
 
 #include "core/FileClass.h"
+#include "look/LookPrints.h"
 #include "media/MediaFacts.h"
 #include "twins/ContentTwins.h"
 
@@ -37,6 +38,8 @@ QString ExtractProgressText(const std::string &archiveName, qint64 done, qint64 
 QString ContentProgressText(const TTwinProgress &progress);
 // The status line while the length check runs: files read of files to read.
 QString LengthProgressText(const TMediaProgress &progress);
+// The status line while the look check runs: pictures and videos read of those to read.
+QString LookProgressText(const TLookProgress &progress);
 // The status line while the twin groups are made.
 QString GroupingProgressText(qint64 elapsedMs);
 
@@ -46,7 +49,7 @@ struct TGroupSummary
     std::int64_t Groups = 0;
     bool Content = false; // a content check's groups: tells the bytes they free
     std::uint64_t BytesToGain = 0;
-    // A check's groups (content, length): the files it could not read, never twins.
+    // A check's groups (content, length, look): the files it could not read, never twins.
     std::int64_t Unreadable = 0;
     std::string FirstUnreadable; // its path and the reason
 };

@@ -2,7 +2,6 @@
 
 #include "app/filelist/FileListStatus.h"
 
-#include <type_traits>
 #include <utility>
 
 TFileListWork::TFileListWork(QObject *parent) : QObject(parent), m_worker(new TScanWorker)
@@ -35,19 +34,19 @@ TFileListWork::TFileListWork(QObject *parent) : QObject(parent), m_worker(new TS
     connect(m_worker, &TScanWorker::Finished, this, &TFileListWork::Finished);
     connect(m_worker, &TScanWorker::ContentChecked, this,
             [this](quint64 generation, const std::shared_ptr<TContentResult> &result) {
-                const auto fate = m_state.CheckDone(generation, result->Twins.Cancelled);
-                if (fate == TWorkState::ECheckFate::Stale)
-                    return;
-                SyncBusy();
-                emit ContentChecked(result, fate == TWorkState::ECheckFate::Proven);
+                if (const std::optional<bool> proven =
+                        CheckDone(generation, result->Twins.Cancelled))
+                    emit ContentChecked(result, *proven);
             });
     connect(m_worker, &TScanWorker::LengthsChecked, this,
             [this](quint64 generation, const std::shared_ptr<TLengthResult> &result) {
-                const auto fate = m_state.CheckDone(generation, result->Cancelled);
-                if (fate == TWorkState::ECheckFate::Stale)
-                    return;
-                SyncBusy();
-                emit LengthsChecked(result, fate == TWorkState::ECheckFate::Proven);
+                if (const std::optional<bool> proven = CheckDone(generation, result->Cancelled))
+                    emit LengthsChecked(result, *proven);
+            });
+    connect(m_worker, &TScanWorker::LooksChecked, this,
+            [this](quint64 generation, const std::shared_ptr<TLookResult> &result) {
+                if (const std::optional<bool> proven = CheckDone(generation, result->Cancelled))
+                    emit LooksChecked(result, *proven);
             });
     connect(m_worker, &TScanWorker::Grouped, this,
             [this](const std::shared_ptr<TGroupResult> &result) {
@@ -59,6 +58,15 @@ TFileListWork::TFileListWork(QObject *parent) : QObject(parent), m_worker(new TS
             });
     m_thread.setObjectName("FileListWorker");
     m_thread.start();
+}
+
+std::optional<bool> TFileListWork::CheckDone(std::uint64_t generation, bool cancelled)
+{
+    const TWorkState::ECheckFate fate = m_state.CheckDone(generation, cancelled);
+    if (fate == TWorkState::ECheckFate::Stale)
+        return std::nullopt;
+    SyncBusy();
+    return fate == TWorkState::ECheckFate::Proven;
 }
 
 TFileListWork::~TFileListWork()
@@ -87,9 +95,10 @@ TWorkState::TScanStart TFileListWork::Scan(TScanRequest request)
     return start;
 }
 
-template <typename Request>
+template <typename Request, typename Progress>
 bool TFileListWork::StartCheck(EWork check, Request request,
-                               void (TScanWorker::*run)(const Request &))
+                               void (TScanWorker::*run)(const Request &),
+                               QString (*progressText)(const Progress &))
 {
     const std::optional<std::uint64_t> generation =
         m_state.StartCheck(check, request.Cancel, request.ListRead);
@@ -97,12 +106,9 @@ bool TFileListWork::StartCheck(EWork check, Request request,
         return false;
     request.Generation = *generation;
     request.ListInUse = m_listInUse;
-    m_contentProgress.reset();
-    m_lengthProgress.reset();
-    if constexpr (std::is_same_v<Request, TContentRequest>)
-        m_contentProgress = request.Progress;
-    else
-        m_lengthProgress = request.Progress;
+    m_checkProgress = [progressText, progress = request.Progress] {
+        return progressText(*progress);
+    };
     SyncBusy();
     ShowProgress();
     QMetaObject::invokeMethod(
@@ -118,7 +124,8 @@ bool TFileListWork::CheckContent(std::shared_ptr<TFileLists> files,
     TContentRequest request;
     request.Files = std::move(files);
     request.Only = std::move(only);
-    return StartCheck(EWork::CheckingContent, std::move(request), &TScanWorker::CheckContent);
+    return StartCheck(EWork::CheckingContent, std::move(request), &TScanWorker::CheckContent,
+                      &ContentProgressText);
 }
 
 bool TFileListWork::CheckLengths(std::shared_ptr<TFileLists> files, double step)
@@ -126,7 +133,17 @@ bool TFileListWork::CheckLengths(std::shared_ptr<TFileLists> files, double step)
     TLengthRequest request;
     request.Files = std::move(files);
     request.Step = step;
-    return StartCheck(EWork::CheckingLengths, std::move(request), &TScanWorker::CheckLengths);
+    return StartCheck(EWork::CheckingLengths, std::move(request), &TScanWorker::CheckLengths,
+                      &LengthProgressText);
+}
+
+bool TFileListWork::CheckLooks(std::shared_ptr<TFileLists> files, const TLookRule &rule)
+{
+    TLookRequest request;
+    request.Files = std::move(files);
+    request.Rule = rule;
+    return StartCheck(EWork::CheckingLooks, std::move(request), &TScanWorker::CheckLooks,
+                      &LookProgressText);
 }
 
 bool TFileListWork::Group(std::shared_ptr<TFileLists> files, std::uint8_t filter,
@@ -140,7 +157,7 @@ bool TFileListWork::Group(std::shared_ptr<TFileLists> files, std::uint8_t filter
     request.FilterKind = filter;
     if (start.MakeMarks)
         request.MarksFor = partName;
-    if (filter == fkContent || filter == fkLength)
+    if (filter == fkContent || filter == fkLength || filter == fkLook)
         request.Proven = std::move(proven);
     SyncBusy();
     ShowProgress();
@@ -230,10 +247,9 @@ void TFileListWork::ShowProgress()
         text = GroupingProgressText(m_elapsed.elapsed());
         break;
     case EWork::CheckingContent:
-        text = ContentProgressText(*m_contentProgress);
-        break;
     case EWork::CheckingLengths:
-        text = LengthProgressText(*m_lengthProgress);
+    case EWork::CheckingLooks:
+        text = m_checkProgress();
         break;
     case EWork::Extracting:
         text = ExtractProgressText(m_archiveName, m_extractDone, m_extractTotal);

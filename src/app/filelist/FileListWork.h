@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,10 +39,12 @@ class TFileListWork : public QObject
     bool CheckContent(std::shared_ptr<TFileLists> files,
                       std::shared_ptr<const std::unordered_set<const TFileRec *>> only);
     bool CheckLengths(std::shared_ptr<TFileLists> files, double step);
+    // A look check of the list's pictures and videos under the rule; false as above.
+    bool CheckLooks(std::shared_ptr<TFileLists> files, const TLookRule &rule);
     // The rows of files under a same-file filter; under fkPartName the marks are made for
     // partName first unless made already: then true, and the size marks are not to be shown
-    // until a grouping tells them released. proven: the twins a check found, under fkContent
-    // or fkLength.
+    // until a grouping tells them released. proven: the twins a check found, under fkContent,
+    // fkLength or fkLook.
     bool Group(std::shared_ptr<TFileLists> files, std::uint8_t filter, const std::string &partName,
                std::shared_ptr<const TRowGroups> proven);
     // See TWorkState::Cancel and CancelCheck.
@@ -71,6 +74,7 @@ class TFileListWork : public QObject
     // The newest check's result; proven false when it ended without one. The work has ended.
     void ContentChecked(const std::shared_ptr<TContentResult> &result, bool proven);
     void LengthsChecked(const std::shared_ptr<TLengthResult> &result, bool proven);
+    void LooksChecked(const std::shared_ptr<TLookResult> &result, bool proven);
     // A grouping's result: the filter of its rows for the newest, to be shown (the work has
     // ended); marksReleased when the part-name marks it made are in place (also for an older
     // one).
@@ -79,11 +83,16 @@ class TFileListWork : public QObject
 
   private:
     void Finished(const std::shared_ptr<TScanResult> &result);
+    // A check's result has come: nothing when stale, else whether it proved its twins (the
+    // work has ended).
+    std::optional<bool> CheckDone(std::uint64_t generation, bool cancelled);
     void ShowProgress();
     // Starts or stops showing progress as the state has become busy or idle.
     void SyncBusy();
-    template <typename Request>
-    bool StartCheck(EWork check, Request request, void (TScanWorker::*run)(const Request &));
+    // progressText tells the request's progress, read from its counters.
+    template <typename Request, typename Progress>
+    bool StartCheck(EWork check, Request request, void (TScanWorker::*run)(const Request &),
+                    QString (*progressText)(const Progress &));
 
     TWorkState m_state;
     QThread m_thread;
@@ -97,6 +106,5 @@ class TFileListWork : public QObject
     qint64 m_filesFound = 0;
     std::string m_archiveName; // of the archive the newest scan extracts
     qint64 m_extractDone = 0, m_extractTotal = 0;
-    std::shared_ptr<TTwinProgress> m_contentProgress;
-    std::shared_ptr<TMediaProgress> m_lengthProgress;
+    std::function<QString()> m_checkProgress; // the status line's text of the check running
 };

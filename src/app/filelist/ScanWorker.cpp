@@ -1,6 +1,7 @@
 #include "app/filelist/ScanWorker.h"
 
 #include "core/Scan.h"
+#include "look/LookPrints.h"
 #include "media/LengthTwins.h"
 
 #include <algorithm>
@@ -113,9 +114,9 @@ std::vector<TFileRec *> ReadListFiles(const TListCheck &check, Keep keep, Take t
 }
 
 // The rows of a check's twins in the list: group by group, by size (the groups are
-// numbered so), then name; lengths by the duration order their groups and files are
-// numbered in. Reads the records: the worker holds them.
-void ProvenRows(const TFileLists &list, const TRowGroups &proven, bool byLength,
+// numbered so), then name; lengths and looks in the order their check numbered the files in
+// (by duration; the best quality first). Reads the records: the worker holds them.
+void ProvenRows(const TFileLists &list, const TRowGroups &proven, bool inCheckOrder,
                 const TCancel &cancel, TGroupResult &result)
 {
     const std::vector<TFileRec *> all = list.ViewRows(fkNone, cancel);
@@ -131,7 +132,7 @@ void ProvenRows(const TFileLists &list, const TRowGroups &proven, bool byLength,
         const TRowGroup &groupA = proven.at(a), &groupB = proven.at(b);
         if (groupA.Group != groupB.Group)
             return groupA.Group < groupB.Group;
-        if (byLength)
+        if (inCheckOrder)
             return groupA.File < groupB.File;
         return std::tie(a->Name, *a->Folder) < std::tie(b->Name, *b->Folder);
     });
@@ -150,7 +151,7 @@ void ProvenRows(const TFileLists &list, const TRowGroups &proven, bool byLength,
             result.Rows.push_back(rows[row]);
             result.Groups.emplace(rows[row], shown);
         }
-        if (!byLength)
+        if (!inCheckOrder)
             result.BytesToGain += std::uint64_t(rows[begin]->Size) * (files.size() - 1);
         ++result.GroupCount;
     }
@@ -365,7 +366,8 @@ void TScanWorker::Group(const TGroupRequest &request)
             cancel.ThrowIfSet();
             if (request.MarksFor)
                 request.Files->ComputeMarks(*request.MarksFor, cancel);
-            ProvenRows(*request.Files, *request.Proven, request.FilterKind == fkLength, cancel,
+            ProvenRows(*request.Files, *request.Proven,
+                       request.FilterKind == fkLength || request.FilterKind == fkLook, cancel,
                        *result);
         } else {
             FilteredRows(request, cancel, *result);
@@ -393,8 +395,7 @@ void TScanWorker::CheckLengths(const TLengthRequest &request)
         });
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     if (!request.Cancel->load())
-        result->Facts =
-            ReadMediaFacts(result->Paths, {&cache}, *request.Progress, *request.Cancel);
+        result->Facts = ReadMediaFacts(result->Paths, {&cache}, *request.Progress, *request.Cancel);
     result->Cancelled = request.Cancel->load();
     if (!result->Cancelled) {
         std::vector<TLengthEntry> lengths;
@@ -406,4 +407,44 @@ void TScanWorker::CheckLengths(const TLengthRequest &request)
         });
     }
     emit LengthsChecked(request.Generation, std::move(result));
+}
+
+void TScanWorker::CheckLooks(const TLookRequest &request)
+{
+    TWorkerGate::Pass(*request.Cancel);
+    auto result = std::make_shared<TLookResult>();
+    std::vector<std::int64_t> sizes;
+    result->Recs = ReadListFiles(
+        request, [](const TFileRec &rec) { return IsLookCandidate(rec.Name); },
+        [&](const TFileRec &rec) {
+            result->Paths.push_back(rec.FullPath());
+            sizes.push_back(rec.Size);
+        });
+    // Taken before the files are read: a file changed meanwhile then counts as changed since
+    // the check, and a delete refuses it.
+    for (const std::string &path : result->Paths) {
+        if (request.Cancel->load())
+            break;
+        result->Identities.push_back(IdentityOf(path));
+    }
+    TFileFactCache cache(TFileFactCache::DefaultFileName());
+    if (!request.Cancel->load())
+        result->Prints =
+            ReadLookPrints(result->Paths, {0, &cache, {}}, *request.Progress, *request.Cancel);
+    result->Cancelled = request.Cancel->load();
+    if (!result->Cancelled) {
+        for (std::vector<size_t> &group : LookTwinGroups(result->Prints, request.Rule)) {
+            const auto best = std::ranges::find(group, BestQualityOf(group, result->Prints, sizes));
+            std::rotate(group.begin(), best, best + 1);
+            // Hard links to one file look alike without being two files.
+            const auto inode = [&](size_t i) {
+                const std::optional<TFileIdentity> &identity = result->Identities[i];
+                return identity ? std::pair(identity->Device, identity->Inode)
+                                : std::pair(std::uint64_t(0), std::uint64_t(i));
+            };
+            if (std::ranges::any_of(group, [&](size_t i) { return inode(i) != inode(group[0]); }))
+                result->Groups.push_back(std::move(group));
+        }
+    }
+    emit LooksChecked(request.Generation, std::move(result));
 }

@@ -9,6 +9,8 @@
 #include "core/FileClass.h"
 #include "core/FileIdentity.h"
 #include "core/FolderLists.h"
+#include "look/LookGroups.h"
+#include "look/LookPrints.h"
 #include "media/MediaFacts.h"
 #include "tree/Archive.h"
 #include "twins/ContentTwins.h"
@@ -97,13 +99,13 @@ struct TGroupRequest
     std::uint8_t FilterKind = fkNone; // of the rows asked for; fkNone: only the marks
     // When set, the list's marks are made first, for this part name.
     std::optional<std::string> MarksFor;
-    // Under fkContent or fkLength: the twins the check found, which the rows are.
+    // Under fkContent, fkLength or fkLook: the twins the check found, which the rows are.
     std::shared_ptr<const TRowGroups> Proven;
 };
 
 // The rows of the list under its filter, group by group (each group where its first record
-// stands; the twins of a check by size, then name, or lengths by their order), each with its
-// group; nothing when cancelled.
+// stands; the twins of a check by size, then name, or lengths and looks by their order), each
+// with its group; nothing when cancelled.
 struct TGroupResult
 {
     std::uint64_t Generation = 0;
@@ -133,10 +135,31 @@ struct TLengthResult
     bool Cancelled = false;
 };
 
+// A look check of the list's pictures and videos.
+struct TLookRequest : TListCheck
+{
+    std::shared_ptr<TLookProgress> Progress = std::make_shared<TLookProgress>();
+    TLookRule Rule = LookRuleOf(TSimilarity::Normal, 2);
+};
+
+// The prints of each picture and video checked (Recs, at Paths) with the identity each had
+// before it was read, and the groups of its twins by look (indexes into Recs, the best quality
+// first, then in list order; a group of hard links to one file only is none); nothing when
+// cancelled.
+struct TLookResult
+{
+    std::vector<TFileRec *> Recs;
+    std::vector<std::string> Paths;
+    std::vector<std::optional<TFileIdentity>> Identities;
+    std::vector<TLookPrint> Prints;
+    std::vector<std::vector<size_t>> Groups;
+    bool Cancelled = false;
+};
+
 // A test hook: while a gate is set and closed, the worker waits after each folder it lists and
 // each member it extracts, having reported its progress so far, before a content check, a
-// length check or a grouping, and after each file a long delete handles, until the gate opens
-// or the work is cancelled.
+// length or look check or a grouping, and after each file a long delete handles, until the gate
+// opens or the work is cancelled.
 class TWorkerGate
 {
   public:
@@ -172,6 +195,9 @@ class TScanWorker : public QObject
     void Group(const TGroupRequest &request);
     // Runs on the worker's thread, with the user's fact cache when it can be opened.
     void CheckLengths(const TLengthRequest &request);
+    // Runs on the worker's thread, the prints read in parser processes, with the user's fact
+    // cache when it can be opened.
+    void CheckLooks(const TLookRequest &request);
 
   signals:
     // Folders listed and records found so far.
@@ -184,4 +210,5 @@ class TScanWorker : public QObject
     void ContentChecked(quint64 generation, std::shared_ptr<TContentResult> result);
     void Grouped(std::shared_ptr<TGroupResult> result);
     void LengthsChecked(quint64 generation, std::shared_ptr<TLengthResult> result);
+    void LooksChecked(quint64 generation, std::shared_ptr<TLookResult> result);
 };

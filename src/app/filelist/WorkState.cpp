@@ -30,7 +30,8 @@ TWorkState::TScanStart TWorkState::StartScan(bool archive, TCancelFlag cancel)
 std::optional<std::uint64_t> TWorkState::StartCheck(EWork check, TCancelFlag cancel,
                                                     TCancelFlag listRead)
 {
-    assert(check == EWork::CheckingContent || check == EWork::CheckingLengths);
+    assert(check == EWork::CheckingContent || check == EWork::CheckingLengths ||
+           check == EWork::CheckingLooks);
     if (Scanning())
         return std::nullopt;
     const std::uint64_t generation = Supersede(std::move(cancel));
@@ -123,7 +124,9 @@ TWorkState::ECheckFate TWorkState::CheckDone(std::uint64_t generation, bool canc
     // meanwhile has cancelled the check.)
     if (cancelled || m_listVersion != m_checkedVersion)
         return ECheckFate::Void;
-    m_proven = check == EWork::CheckingContent ? fkContent : fkLength;
+    m_proven = check == EWork::CheckingContent   ? fkContent
+               : check == EWork::CheckingLengths ? fkLength
+                                                 : fkLook;
     return ECheckFate::Proven;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The file list's work as one state: which work the worker runs for the pane (none, an
-// archive's extraction, a scan, a grouping of twin rows, a content check, a length check), the
+// archive's extraction, a scan, a grouping of twin rows, a content, length or look check), the
 // newest request's generation and cancel flag, and what the work has made known of the list
 // shown (the twins a check proved, the part-name marks) or waits for (a scan's result held
 // while a command keeps records). Every request, cancel and result is one method here, and
@@ -17,7 +17,15 @@
 
 struct TScanResult;
 
-enum class EWork { Idle, Extracting, Scanning, Grouping, CheckingContent, CheckingLengths };
+enum class EWork {
+    Idle,
+    Extracting,
+    Scanning,
+    Grouping,
+    CheckingContent,
+    CheckingLengths,
+    CheckingLooks
+};
 
 // A request's cancel flag, shared with the worker.
 using TCancelFlag = std::shared_ptr<std::atomic<bool>>;
@@ -31,7 +39,8 @@ class TWorkState
     bool Scanning() const { return m_work == EWork::Extracting || m_work == EWork::Scanning; }
     bool Checking() const
     {
-        return m_work == EWork::CheckingContent || m_work == EWork::CheckingLengths;
+        return m_work == EWork::CheckingContent || m_work == EWork::CheckingLengths ||
+               m_work == EWork::CheckingLooks;
     }
     // Of the newest request; a result of any other is stale.
     std::uint64_t Generation() const { return m_generation; }
@@ -45,8 +54,8 @@ class TWorkState
         std::optional<std::uint8_t> SupersededGrouping;
     };
     TScanStart StartScan(bool archive, TCancelFlag cancel);
-    // A content or length check of the list shown; its generation. Nothing starts while a scan
-    // runs (nullopt): the check would read the list the scan replaces. listRead is set by the
+    // A content, length or look check of the list shown; its generation. Nothing starts while a
+    // scan runs (nullopt): the check would read the list the scan replaces. listRead is set by the
     // worker once it has let go of the records.
     std::optional<std::uint64_t> StartCheck(EWork check, TCancelFlag cancel, TCancelFlag listRead);
     // The rows of the list under a same-file filter, grouped on the worker; under fkNone no
@@ -90,7 +99,8 @@ class TWorkState
     // ends, and their rows are to be grouped.
     enum class ECheckFate { Stale, Void, Proven };
     ECheckFate CheckDone(std::uint64_t generation, bool cancelled);
-    // The filter whose twins are proven for the list shown: fkContent, fkLength or fkNone.
+    // The filter whose twins are proven for the list shown: fkContent, fkLength, fkLook or
+    // fkNone.
     std::uint8_t Proven() const { return m_proven; }
     // A grouping's result: whether the part-name marks it made are now in place (also for a
     // stale one, whose worker has let go of them), and the filter of its rows when they are

@@ -10,6 +10,13 @@ void TCopyChecks::Add(TCheckedFile copy, std::vector<TCheckedFile> kept)
     m_copies[std::move(copy.Path)] = {copy.Key, std::move(kept)};
 }
 
+std::string TCopyChecks::KeptPath(const std::string &copyPath) const
+{
+    const auto found = m_copies.find(copyPath);
+    return found == m_copies.end() || found->second.Kept.empty() ? std::string()
+                                                                 : found->second.Kept.front().Path;
+}
+
 std::string TCopyChecks::Refusal(const std::string &path) const
 {
     const auto found = m_copies.find(path);

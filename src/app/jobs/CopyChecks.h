@@ -30,6 +30,8 @@ class TCopyChecks
     // How many copies may go, and how many files of their groups stay (each counted once).
     size_t CopyCount() const { return m_copies.size(); }
     size_t KeptCount() const { return m_keptPaths.size(); }
+    // The first file kept of the copy's group; empty for none.
+    std::string KeptPath(const std::string &copyPath) const;
 
     // Why the entry at path must stay, looked at now: "changed since the content check",
     // "the file kept of its group changed or went since the content check: <the first kept

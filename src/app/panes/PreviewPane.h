@@ -2,10 +2,12 @@
 
 // The preview below the folder tree: for the file selected in the file list, a still of a
 // video (the frame at a tenth of its duration) or the picture itself, and one line of its
-// media facts. Made on a thread of its own, the media read in a parser process; a new
-// selection cancels the one before (and kills its parser). A file that is no regular file is
-// never opened. The last hundred previews are kept in memory, so going back and forth costs
-// nothing. Hidden by default; Preview1 (F11, in the file-list popup) shows and hides it.
+// media facts; with two rows of one twin group selected, both side by side, each with its
+// resolution, codecs, bit rate and size, so the better one can be told before deleting. Made
+// on a thread of its own, the media read in a parser process; a new selection cancels the one
+// before (and kills its parser). A file that is no regular file is never opened. The last
+// hundred previews are kept in memory, so going back and forth costs nothing. Hidden by
+// default; Preview1 (F11, in the file-list popup) shows and hides it.
 
 #include <QCache>
 #include <QImage>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -26,6 +29,9 @@ struct TPreview
 {
     QImage Picture;    // null when the file has none
     QString FactsLine; // "1:23:45 · 1920x1080 · h264/aac · 4.2 Mb/s"; empty when none
+    // Every fact, also a picture's codec and bit rate, and the file's size: "1920x1080 ·
+    // mjpeg · 2.1 MB", to compare two files by.
+    QString AllFactsLine;
 };
 
 // Makes the preview of the file at path (exact bytes) fitting a box of the given size: a
@@ -49,31 +55,44 @@ class TPreviewPane : public QWidget
 
     QAction *Preview1 = nullptr; // "Preview", F11: shows or hides the pane
 
-    // The file shown, or being made (exact bytes); empty for none.
-    const std::string &ShownPath() const { return m_path; }
-    // Whether the preview of ShownPath is on screen (not still being made).
-    bool Ready() const { return m_ready; }
-    // The full-size still or picture on screen; null when none.
-    const QImage &Picture() const { return m_picture; }
-    QString FactsLine() const;
+    // Side 0 is the file shown alone or on the left, side 1 the one on its right.
+    static constexpr int sides = 2;
+    // Whether two files are shown side by side.
+    bool SideBySide() const { return !m_sides[1].Path.empty(); }
+    // The file shown on the side, or being made (exact bytes); empty for none.
+    const std::string &ShownPath(int side = 0) const { return m_sides[side].Path; }
+    // Whether the previews of every side shown are on screen (not still being made).
+    bool Ready() const { return m_sides[0].Ready && m_sides[1].Ready; }
+    // The full-size still or picture on the side; null when none.
+    const QImage &Picture(int side = 0) const { return m_sides[side].Image; }
+    QString FactsLine(int side = 0) const;
 
   protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
   private:
-    // Shows the preview of the lowest selected file, from memory or made anew.
+    // What one side shows.
+    struct TSide
+    {
+        QLabel *PictureLabel = nullptr;
+        QLabel *FactsLabel = nullptr;
+        QImage Image;
+        std::string Path;
+        bool Ready = true;
+    };
+
+    // The files to show: the two rows of one twin group selected, else the lowest selected
+    // file; none for a folder.
+    std::vector<std::string> SelectedPaths() const;
+    // Shows the previews of the selected files, from memory or made anew.
     void FollowSelection();
     void Made(const QByteArray &path, const TPreview &preview);
-    void Show(const TPreview &preview);
-    void FitPicture();
+    void Show(TSide &side, const TPreview &preview);
+    void FitPicture(TSide &side);
 
     TFileListPane &m_files;
-    QLabel *m_pictureLabel;
-    QLabel *m_factsLabel;
-    QImage m_picture;
-    std::string m_path;
-    bool m_ready = false;
+    TSide m_sides[sides];
     QCache<QByteArray, TPreview> m_cache{cacheSize};
     std::shared_ptr<std::atomic<bool>> m_cancel; // of the preview being made
     QThread m_thread;

@@ -594,15 +594,17 @@ TEST_F(FileList, PopupMenuHoldsRefreashThenTheSameFilterSubmenu)
     for (const QAction *action : commands->SelectCopies1->actions())
         keeps << action->text();
     EXPECT_EQ(keeps, QStringList({"Keep the Oldest", "Keep the Newest",
-                                  "Keep the First in the Folder List", "", "Keep in This Folder"}));
+                                  "Keep the First in the Folder List", "Keep the Best Quality", "",
+                                  "Keep in This Folder"}));
 
     QStringList captions;
     for (const QAction *action : commands->DispFilter1->actions())
         captions << (action->isSeparator() ? "-"
                                            : action->text() + " " + action->shortcut().toString());
-    EXPECT_EQ(captions, QStringList({"by Size F5", "by Content Ctrl+F5", "by Name F6", "by Date F7",
-                                     "by Length Ctrl+F7", "by Name(no SP) Ctrl+F6", "-",
-                                     "PartNameAs.. F9", "-", "Clear F10"}));
+    EXPECT_EQ(captions,
+              QStringList({"by Size F5", "by Content Ctrl+F5", "by Name F6", "by Date F7",
+                           "by Length Ctrl+F7", "by Look Ctrl+F9", "by Name(no SP) Ctrl+F6", "-",
+                           "PartNameAs.. F9", "-", "Clear F10"}));
     EXPECT_EQ(commands->Refreash1->text(), "Refresh");
     EXPECT_EQ(commands->Refreash1->shortcut(), QKeySequence(Qt::Key_F8));
 }

@@ -15,6 +15,7 @@ enum class Ev {
     ScanProgress,
     CheckContent,
     CheckLengths,
+    CheckLooks,
     GroupBySize,
     GroupByPartName,
     GroupProven,
@@ -61,10 +62,12 @@ class TDriver
         case Ev::ScanProgress:
             return m_state.ScanProgressed(Newest()) ? "newest" : "stale";
         case Ev::CheckContent:
-        case Ev::CheckLengths: {
+        case Ev::CheckLengths:
+        case Ev::CheckLooks: {
             m_listRead = std::make_shared<std::atomic<bool>>(false);
-            const auto check =
-                event == Ev::CheckContent ? EWork::CheckingContent : EWork::CheckingLengths;
+            const auto check = event == Ev::CheckContent   ? EWork::CheckingContent
+                               : event == Ev::CheckLengths ? EWork::CheckingLengths
+                                                           : EWork::CheckingLooks;
             TCancelFlag flag = std::make_shared<std::atomic<bool>>(false);
             const std::optional<std::uint64_t> generation =
                 m_state.StartCheck(check, flag, m_listRead);
@@ -130,6 +133,7 @@ class TDriver
         case Ev::AskProven:
             return m_state.Proven() == fkContent  ? "content"
                    : m_state.Proven() == fkLength ? "lengths"
+                   : m_state.Proven() == fkLook   ? "looks"
                                                   : "none";
         }
         return "?";
@@ -222,8 +226,9 @@ class WorkStateTransitions : public ::testing::TestWithParam<TScenario>
 
 const char *WorkName(EWork work)
 {
-    const char *const names[] = {"Idle",     "Extracting",      "Scanning",
-                                 "Grouping", "CheckingContent", "CheckingLengths"};
+    const char *const names[] = {"Idle",         "Extracting",      "Scanning",
+                                 "Grouping",     "CheckingContent", "CheckingLengths",
+                                 "CheckingLooks"};
     return names[int(work)];
 }
 
@@ -244,6 +249,7 @@ const std::string S = std::to_string(fkSize);
 const std::string P = std::to_string(fkPartName);
 const std::string C = std::to_string(fkContent);
 const std::string L = std::to_string(fkLength);
+const std::string K = std::to_string(fkLook);
 
 using W = EWork;
 
@@ -288,6 +294,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {Ev::CheckLengths, W::Scanning, "refused during the scan"},
                    {Ev::ScanResult, W::Idle, "shown"},
                    {Ev::CheckLengths, W::CheckingLengths, "started"}}},
+        TScenario{"ALookCheckIsRefusedDuringAScanAndProvesItsGroupsOnItsList",
+                  {{Ev::ScanFolder, W::Scanning, "started"},
+                   {Ev::CheckLooks, W::Scanning, "refused during the scan"},
+                   {Ev::ScanResult, W::Idle, "shown"},
+                   {Ev::CheckLooks, W::CheckingLooks, "started"},
+                   {Ev::ListRead, W::CheckingLooks, ""},
+                   {Ev::TakeBack, W::CheckingLooks, "nothing"},
+                   {Ev::CheckResult, W::Idle, "proven"},
+                   {Ev::AskProven, W::Idle, "looks"},
+                   {Ev::GroupProven, W::Grouping, "started"},
+                   {Ev::GroupResult, W::Idle, "shown under " + K}}},
+        TScenario{"ALookCheckEndsByEscapeByAFilterOrByANewerCheck",
+                  {{Ev::CheckLooks, W::CheckingLooks, "started"},
+                   {Ev::Cancel, W::Idle, "ended"},
+                   {Ev::CheckResult, W::Idle, "stale"},
+                   {Ev::CheckLooks, W::CheckingLooks, "started"},
+                   {Ev::CancelCheck, W::Idle, "ended"},
+                   {Ev::CheckLooks, W::CheckingLooks, "started"},
+                   {Ev::CheckContent, W::CheckingContent, "started"},
+                   {Ev::CheckResultOfPrevious, W::CheckingContent, "stale"},
+                   {Ev::CheckResult, W::Idle, "proven"},
+                   {Ev::AskProven, W::Idle, "content"}}},
         TScenario{"AScanSupersedingAGroupingKeepsItsFilter",
                   {{Ev::GroupBySize, W::Grouping, "started"},
                    {Ev::ScanFolder, W::Scanning, "started, grouping under " + S + " holds"},

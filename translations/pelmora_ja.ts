@@ -384,6 +384,18 @@ was extracted: %2.</source>
         <source>%1 moved to %2.</source>
         <translation>%1 を %2 に移動しました。</translation>
     </message>
+    <message>
+        <source>Of the groups by look, %1 go and %2 stay.</source>
+        <translation>見た目のグループのうち、%1 を削除し %2 を残します。</translation>
+    </message>
+    <message>
+        <source>Of the groups proven by content, %1 go and %2 stay.</source>
+        <translation>内容で確認したグループのうち、%1 を削除し %2 を残します。</translation>
+    </message>
+    <message>
+        <source>It looks like %1, which stays, but is not the same bytes: only what they show was compared.</source>
+        <translation>残す %1 と見た目は同じですが、バイト単位では同じではありません（比較したのは表示される内容だけです）。</translation>
+    </message>
 </context>
 <context>
     <name>TFileListCommands</name>
@@ -452,8 +464,32 @@ was extracted: %2.</source>
         <translation>長さで</translation>
     </message>
     <message>
-        <source>Only for groups proven by content: these only look alike. Use Compare by Content first.</source>
-        <translation>内容で確認されたグループにのみ使えます: これらは似ているだけです。先に「内容で比較」を実行してください。</translation>
+        <source>by Look</source>
+        <translation>見た目で</translation>
+    </message>
+    <message>
+        <source>Keep in This Folder</source>
+        <translation>このフォルダのものを残す</translation>
+    </message>
+    <message>
+        <source>Files in the folder of the current row are kept first, for the rest of the session</source>
+        <translation>現在の行のフォルダにあるファイルを、このセッションの間は優先して残します</translation>
+    </message>
+    <message>
+        <source>Keep the Best Quality</source>
+        <translation>最も高画質なものを残す</translation>
+    </message>
+    <message>
+        <source>Files in %1 are now kept first.</source>
+        <translation>%1 にあるファイルを優先して残します。</translation>
+    </message>
+    <message>
+        <source>Only for groups by Look: copies by content are of one quality.</source>
+        <translation>見た目のグループでのみ使えます: 内容が同じコピーの画質はどれも同じです。</translation>
+    </message>
+    <message>
+        <source>Only for groups proven by content or by look: these only look alike. Use Compare by Content first.</source>
+        <translation>内容または見た目で確認したグループでのみ使えます: これらは似ているだけです。先に「内容で比較」を使ってください。</translation>
     </message>
 </context>
 <context>
@@ -505,6 +541,46 @@ was extracted: %2.</source>
     <message>
         <source>Resolution</source>
         <translation>解像度</translation>
+    </message>
+    <message>
+        <source>Kept: the oldest of its group</source>
+        <translation>残す: グループ内で最も古いもの</translation>
+    </message>
+    <message>
+        <source>Kept: the newest of its group</source>
+        <translation>残す: グループ内で最も新しいもの</translation>
+    </message>
+    <message>
+        <source>Kept: the first of its group in the folder list</source>
+        <translation>残す: グループ内でフォルダリストの先にあるもの</translation>
+    </message>
+    <message>
+        <source>Kept: the best quality of its group (the most pixels, then the higher bit rate, then the larger file)</source>
+        <translation>残す: グループ内で最も高画質なもの（画素数、次にビットレート、次にファイルサイズの大きい順）</translation>
+    </message>
+    <message>
+        <source>Kept: the only file of its group</source>
+        <translation>残す: グループ内の唯一のファイル</translation>
+    </message>
+    <message>
+        <source>Kept: in %1, the folder you chose to keep files in</source>
+        <translation>残す: 残すフォルダとして選んだ %1 にあります</translation>
+    </message>
+    <message>
+        <source>; of those alike by that, its folder comes first in the folder list</source>
+        <translation>。その点で同じもののうち、フォルダがフォルダリストの先にあります</translation>
+    </message>
+    <message>
+        <source>; of those alike by that, it is not in a folder named like a backup or a copy</source>
+        <translation>。その点で同じもののうち、バックアップやコピーらしい名前のフォルダにありません</translation>
+    </message>
+    <message>
+        <source>; of those alike by that, its path comes first</source>
+        <translation>。その点で同じもののうち、パスが先にあります</translation>
+    </message>
+    <message>
+        <source>Proven by look: the same picture or video as the other files of its group, not proven the same bytes</source>
+        <translation>見た目で確認済み: グループ内の他のファイルと同じ画像または動画ですが、バイト単位で同じとは確認していません</translation>
     </message>
 </context>
 <context>
@@ -641,6 +717,26 @@ was extracted: %2.</source>
         <source>Grouping twins (%1 s)</source>
         <translation>重複をグループ化中 (%1 秒)</translation>
     </message>
+    <message>
+        <source>by Look</source>
+        <translation>見た目で</translation>
+    </message>
+    <message>
+        <source>0 of 1 file matches %2</source>
+        <translation>1 個のファイルのうち %2 に合うものは 0 個です</translation>
+    </message>
+    <message>
+        <source>0 of %1 files match %2</source>
+        <translation>%1 個のファイルのうち %2 に合うものは 0 個です</translation>
+    </message>
+    <message>
+        <source>Reading pictures: %1 of %2</source>
+        <translation>画像を読み取り中: %1 / %2</translation>
+    </message>
+    <message>
+        <source>, look the same</source>
+        <translation>、見た目が同じ</translation>
+    </message>
 </context>
 <context>
     <name>TFindCommands</name>
@@ -726,6 +822,10 @@ was extracted: %2.</source>
     <message>
         <source>Property</source>
         <translation>プロパティ</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>スキャン</translation>
     </message>
 </context>
 <context>
@@ -1093,6 +1193,26 @@ was extracted: %2.</source>
     <message>
         <source>Watching the clipboard needs an X11 session or XWayland.</source>
         <translation>クリップボードの監視には X11 セッションか XWayland が必要です。</translation>
+    </message>
+    <message>
+        <source>strict</source>
+        <translation>厳密</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>loose</source>
+        <translation>緩やか</translation>
+    </message>
+    <message>
+        <source>%1 (%2 of 64 bits may differ)</source>
+        <translation>%1（64 ビット中 %2 ビットまで違ってよい）</translation>
+    </message>
+    <message>
+        <source>by Look: </source>
+        <translation>見た目で: </translation>
     </message>
 </context>
 <context>

@@ -430,7 +430,7 @@ void TScanWorker::CheckLooks(const TLookRequest &request)
     TFileFactCache cache(TFileFactCache::DefaultFileName());
     if (!request.Cancel->load())
         result->Prints =
-            ReadLookPrints(result->Paths, {0, &cache, {}}, *request.Progress, *request.Cancel);
+            ReadLookPrints(result->Paths, {&cache, {}}, *request.Progress, *request.Cancel);
     result->Cancelled = request.Cancel->load();
     if (!result->Cancelled) {
         for (std::vector<size_t> &group : LookTwinGroups(result->Prints, request.Rule)) {

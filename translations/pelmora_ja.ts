@@ -385,12 +385,12 @@ was extracted: %2.</source>
         <translation>%1 を %2 に移動しました。</translation>
     </message>
     <message>
-        <source>Of the groups by look, %1 go and %2 stay.</source>
-        <translation>見た目のグループのうち、%1 を削除し %2 を残します。</translation>
+        <source>Groups by look: %1 to delete, %2 kept.</source>
+        <translation>見た目のグループ: %1 を削除、%2 を残します。</translation>
     </message>
     <message>
-        <source>Of the groups proven by content, %1 go and %2 stay.</source>
-        <translation>内容で確認したグループのうち、%1 を削除し %2 を残します。</translation>
+        <source>Groups proven by content: %1 to delete, %2 kept.</source>
+        <translation>内容で確認したグループ: %1 を削除、%2 を残します。</translation>
     </message>
     <message>
         <source>It looks like %1, which stays, but is not the same bytes: only what they show was compared.</source>

@@ -79,8 +79,8 @@ QString DeleteQuestionText(const std::string &path, DeleteWay way, const std::er
     const QString copiesLine =
         copies.Empty()
             ? QString()
-            : (byLook ? TFileCommands::tr("Of the groups by look, %1 go and %2 stay.")
-                      : TFileCommands::tr("Of the groups proven by content, %1 go and %2 stay."))
+            : (byLook ? TFileCommands::tr("Groups by look: %1 to delete, %2 kept.")
+                      : TFileCommands::tr("Groups proven by content: %1 to delete, %2 kept."))
                       .arg(FilesText(copies.CopyCount()), FilesText(copies.KeptCount())) +
                   "\r\n";
     QString where = TFileCommands::tr("It goes to the trash.");

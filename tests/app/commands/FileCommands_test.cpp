@@ -659,8 +659,8 @@ TEST_F(FileCommandsTest, TheQuestionForCopiesCountsTheFilesGoingAndStaying)
     PressInList(Qt::Key_Delete);
     const QStringList asked = Prompt::TakeShownMessages();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith("Of the groups proven by content, 2 files go and 2 files "
-                                    "stay.\r\nDo you delete this file?\r\n" +
+    EXPECT_TRUE(asked[0].startsWith("Groups proven by content: 2 files to delete, 2 files "
+                                    "kept.\r\nDo you delete this file?\r\n" +
                                     ToDisplay(copy)))
         << asked[0].toStdString();
     EXPECT_FALSE(Exists(copy));

@@ -123,8 +123,10 @@ TEST_F(LookTwinsView, KeepTheBestQualitySelectsTheLesserCopyAndTheQuestionSaysIt
     PressInList(Qt::Key_Delete);
     const QStringList asked = Prompt::TakeShownMessages();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith("Do you delete this file?\r\n" +
-                                    QString::fromStdString(Path("photo half.jpg"))));
+    EXPECT_TRUE(asked[0].startsWith("Groups by look: 1 file to delete, 1 file kept.\r\n"
+                                    "Do you delete this file?\r\n" +
+                                    QString::fromStdString(Path("photo half.jpg"))))
+        << asked[0].toStdString();
     EXPECT_TRUE(asked[0].endsWith("\r\nIt looks like " + QString::fromStdString(Path("photo.png")) +
                                   ", which stays, but is not the same bytes: only what they "
                                   "show was compared."))
